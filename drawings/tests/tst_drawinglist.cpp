@@ -1,0 +1,267 @@
+#include "drawings/drawinglist.h"
+#include "drawings/pathjoin.h"
+
+#include <QDir>
+#include <QLocale>
+#include <QRandomGenerator>
+#include <QSignalSpy>
+#include <QTest>
+
+namespace {
+
+QString p(const QString &name)
+{
+    return joinPath(QStringLiteral("/d"), name);
+}
+
+QStringList paths(const QStringList &names)
+{
+    QStringList result;
+    for (const QString &name : names)
+        result.append(p(name));
+    return result;
+}
+
+} // namespace
+
+class tst_DrawingList : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void startsEmptyUnsortedAndSavable();
+    void pathJoinKeepsEverySeparator_data();
+    void pathJoinKeepsEverySeparator();
+    void addAllKeepsOrderAndDuplicates();
+    void addSelectedTakesFlaggedNamesOnly();
+    void saveAllowedFollowsEachCommand();
+    void removeCurrent();
+    void czechOrderWhenSorted_data();
+    void czechOrderWhenSorted();
+    void sortingOffKeepsOrderAndAppends();
+    void batchWhileSortedMatchesOneByOne();
+    void scanReplacesTheList();
+    void updatesAreBatched();
+};
+
+void tst_DrawingList::initTestCase()
+{
+    // The sorted mode follows the user's locale; the tests pin it to Czech.
+    QLocale::setDefault(QLocale(QLocale::Czech, QLocale::Czechia));
+}
+
+void tst_DrawingList::startsEmptyUnsortedAndSavable()
+{
+    DrawingList list;
+    QCOMPARE(list.rowCount(), 0);
+    QVERIFY(!list.isSorted());
+    QVERIFY(list.saveAllowed());
+}
+
+void tst_DrawingList::pathJoinKeepsEverySeparator_data()
+{
+    QTest::addColumn<QString>("folder");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("path");
+    const QString s = QDir::separator();
+    QTest::newRow("folder") << QStringLiteral("/data/v") << QStringLiteral("A 1.dwg")
+                            << QStringLiteral("/data/v") + s + QStringLiteral("A 1.dwg");
+    QTest::newRow("root gives two separators") << QDir::rootPath() << QStringLiteral("x.dwg")
+                                               << QDir::rootPath() + s + QStringLiteral("x.dwg");
+    QTest::newRow("trailing separator kept") << QStringLiteral("/a/") << QStringLiteral("b")
+                                             << QStringLiteral("/a/") + s + QStringLiteral("b");
+    QTest::newRow("nothing normalised") << QStringLiteral("/a/./b/..") << QStringLiteral(" č .dwg ")
+                                        << QStringLiteral("/a/./b/..") + s + QStringLiteral(" č .dwg ");
+}
+
+void tst_DrawingList::pathJoinKeepsEverySeparator()
+{
+    QFETCH(QString, folder);
+    QFETCH(QString, name);
+    QFETCH(QString, path);
+    QCOMPARE(joinPath(folder, name), path);
+}
+
+void tst_DrawingList::addAllKeepsOrderAndDuplicates()
+{
+    DrawingList list;
+    list.addAll(QStringLiteral("/d"), {QStringLiteral("b.dwg"), QStringLiteral("a.dwg")});
+    list.addAll(QStringLiteral("/e"), {QStringLiteral("b.dwg")});
+    list.addAll(QStringLiteral("/d"), {QStringLiteral("b.dwg")});
+    QCOMPARE(list.entries(), QStringList({p(QStringLiteral("b.dwg")), p(QStringLiteral("a.dwg")),
+                                          joinPath(QStringLiteral("/e"), QStringLiteral("b.dwg")),
+                                          p(QStringLiteral("b.dwg"))}));
+    QCOMPARE(list.data(list.index(1)).toString(), p(QStringLiteral("a.dwg")));
+}
+
+void tst_DrawingList::addSelectedTakesFlaggedNamesOnly()
+{
+    DrawingList list;
+    list.addSelected(QStringLiteral("/d"),
+                     {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"), QStringLiteral("d")},
+                     {true, false, true, false});
+    QCOMPARE(list.entries(), paths({QStringLiteral("a"), QStringLiteral("c")}));
+}
+
+void tst_DrawingList::saveAllowedFollowsEachCommand()
+{
+    DrawingList list;
+    QSignalSpy changes(&list, &DrawingList::saveAllowedChanged);
+    list.clearAll();
+    QVERIFY(!list.saveAllowed());
+    list.addAll(QStringLiteral("/d"), {});
+    QVERIFY2(list.saveAllowed(), "an empty file list still enables Save");
+    list.clearAll();
+    list.addSelected(QStringLiteral("/d"), {QStringLiteral("a")}, {false});
+    QVERIFY2(list.saveAllowed(), "nothing selected still enables Save");
+    QCOMPARE(list.rowCount(), 0);
+    list.clearAll();
+    list.removeCurrent(-1);
+    QVERIFY2(list.saveAllowed(), "removing nothing still enables Save");
+    list.clearAll();
+    list.toggleSorting();
+    QVERIFY2(!list.saveAllowed(), "sorting leaves Save alone");
+    list.replaceWithScan(QStringLiteral("/d"), {});
+    QVERIFY(!list.saveAllowed());
+    list.replaceWithScan(QStringLiteral("/d"), {QStringLiteral("a.dwg")});
+    QVERIFY(list.saveAllowed());
+    QCOMPARE(changes.count(), 8);
+}
+
+void tst_DrawingList::removeCurrent()
+{
+    DrawingList list;
+    list.addAll(QStringLiteral("/d"), {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")});
+    list.clearAll();
+    list.addAll(QStringLiteral("/d"), {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")});
+    list.removeCurrent(1);
+    QCOMPARE(list.entries(), paths({QStringLiteral("a"), QStringLiteral("c")}));
+    list.removeCurrent(5);
+    list.removeCurrent(-1);
+    QCOMPARE(list.rowCount(), 2);
+    list.removeCurrent(0);
+    list.removeCurrent(0);
+    QCOMPARE(list.rowCount(), 0);
+    QVERIFY2(list.saveAllowed(), "removing the last entry keeps Save enabled");
+}
+
+void tst_DrawingList::czechOrderWhenSorted_data()
+{
+    QTest::addColumn<QStringList>("names");
+    QTest::addColumn<QStringList>("sorted");
+    QTest::newRow("ch after h") << QStringList{QStringLiteral("ch.dwg"), QStringLiteral("i.dwg"), QStringLiteral("h.dwg"), QStringLiteral("c.dwg")}
+                                << QStringList{QStringLiteral("c.dwg"), QStringLiteral("h.dwg"), QStringLiteral("ch.dwg"), QStringLiteral("i.dwg")};
+    QTest::newRow("č right after c") << QStringList{QStringLiteral("d.dwg"), QStringLiteral("čap.dwg"), QStringLiteral("cz.dwg")}
+                                     << QStringList{QStringLiteral("cz.dwg"), QStringLiteral("čap.dwg"), QStringLiteral("d.dwg")};
+    QTest::newRow("case ignored, ties fixed") << QStringList{QStringLiteral("b.dwg"), QStringLiteral("a.DWG"), QStringLiteral("A.dwg"), QStringLiteral("a.dwg"), QStringLiteral("B.dwg")}
+                                              << QStringList{QStringLiteral("A.dwg"), QStringLiteral("a.DWG"), QStringLiteral("a.dwg"), QStringLiteral("B.dwg"), QStringLiteral("b.dwg")};
+}
+
+void tst_DrawingList::czechOrderWhenSorted()
+{
+    QFETCH(QStringList, names);
+    QFETCH(QStringList, sorted);
+    // Sorting an existing list, adding one by one and adding a batch while
+    // sorted must all agree.
+    DrawingList toggled;
+    toggled.addAll(QStringLiteral("/d"), names);
+    toggled.toggleSorting();
+    QCOMPARE(toggled.entries(), paths(sorted));
+
+    DrawingList oneByOne;
+    oneByOne.toggleSorting();
+    for (const QString &name : names)
+        oneByOne.addSelected(QStringLiteral("/d"), {name}, {true});
+    QCOMPARE(oneByOne.entries(), paths(sorted));
+
+    DrawingList scanned;
+    scanned.toggleSorting();
+    scanned.replaceWithScan(QStringLiteral("/d"), names);
+    QCOMPARE(scanned.entries(), paths(sorted));
+}
+
+void tst_DrawingList::sortingOffKeepsOrderAndAppends()
+{
+    DrawingList list;
+    QSignalSpy sorting(&list, &DrawingList::sortingChanged);
+    list.addAll(QStringLiteral("/d"), {QStringLiteral("c"), QStringLiteral("a")});
+    list.toggleSorting();
+    QVERIFY(list.isSorted());
+    list.addAll(QStringLiteral("/d"), {QStringLiteral("b")});
+    QCOMPARE(list.entries(), paths({QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")}));
+    list.toggleSorting();
+    QVERIFY(!list.isSorted());
+    list.addAll(QStringLiteral("/d"), {QStringLiteral("0")});
+    QCOMPARE(list.entries(), paths({QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"), QStringLiteral("0")}));
+    QCOMPARE(sorting.count(), 2);
+    QCOMPARE(sorting.at(0).at(0).toBool(), true);
+    QCOMPARE(sorting.at(1).at(0).toBool(), false);
+}
+
+void tst_DrawingList::batchWhileSortedMatchesOneByOne()
+{
+    // Random names with duplicates, mixed case and Czech letters, merged in
+    // batches into a list that is already sorted.
+    const QStringList alphabet = {QStringLiteral("a"), QStringLiteral("B"), QStringLiteral("c"), QStringLiteral("č"),
+                                  QStringLiteral("ch"), QStringLiteral("H"), QStringLiteral("ř"), QStringLiteral("z")};
+    QRandomGenerator random(42);
+    const auto name = [&] {
+        QString n;
+        for (int i = random.bounded(1, 4); i > 0; --i)
+            n += alphabet.at(random.bounded(int(alphabet.size())));
+        return n;
+    };
+    DrawingList batched;
+    DrawingList single;
+    batched.toggleSorting();
+    single.toggleSorting();
+    QStringList all;
+    for (int round = 0; round < 20; ++round) {
+        QStringList batch;
+        for (int i = random.bounded(0, 30); i > 0; --i)
+            batch.append(name());
+        batched.addAll(QStringLiteral("/d"), batch);
+        for (const QString &n : batch)
+            single.addSelected(QStringLiteral("/d"), {n}, {true});
+        all += batch;
+    }
+    QVERIFY(batched.rowCount() > 100);
+    QCOMPARE(batched.entries(), single.entries());
+    DrawingList sortedAtOnce;
+    sortedAtOnce.addAll(QStringLiteral("/d"), all);
+    sortedAtOnce.toggleSorting();
+    QCOMPARE(batched.entries(), sortedAtOnce.entries());
+}
+
+void tst_DrawingList::scanReplacesTheList()
+{
+    DrawingList list;
+    list.addAll(QStringLiteral("/old"), {QStringLiteral("x.dwg")});
+    list.replaceWithScan(QStringLiteral("/d"), {QStringLiteral("z.dwg"), QStringLiteral("a.dwg")});
+    QCOMPARE(list.entries(), paths({QStringLiteral("z.dwg"), QStringLiteral("a.dwg")}));
+    list.replaceWithScan(QStringLiteral("/empty"), {});
+    QCOMPARE(list.rowCount(), 0);
+    QVERIFY(!list.saveAllowed());
+}
+
+void tst_DrawingList::updatesAreBatched()
+{
+    DrawingList list;
+    QSignalSpy inserted(&list, &QAbstractItemModel::rowsInserted);
+    QSignalSpy reset(&list, &QAbstractItemModel::modelReset);
+    QStringList many;
+    for (int i = 0; i < 1000; ++i)
+        many.append(QString::number(i));
+    list.addAll(QStringLiteral("/d"), many);
+    QCOMPARE(inserted.count(), 1);
+    list.toggleSorting();
+    list.addAll(QStringLiteral("/d"), many);
+    list.replaceWithScan(QStringLiteral("/d"), many);
+    QCOMPARE(inserted.count(), 1);
+    QCOMPARE(reset.count(), 3);
+    QCOMPARE(list.rowCount(), 1000);
+}
+
+QTEST_GUILESS_MAIN(tst_DrawingList)
+#include "tst_drawinglist.moc"

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+class QIODevice;
+
+// Why entries can't go into a script, naming the first such entry, or nothing
+// when every entry can be written. A CR, LF or double quote would end the
+// quoted path and let a file name inject commands into the CAD application;
+// a path whose file-system bytes don't decode back to itself would be written
+// altered. Either way nothing is written.
+std::optional<QString> scriptRefusal(const QStringList &entries);
+
+// Writes the whole script for entries (which must pass scriptRefusal) to
+// device, in large chunks rather than a write per line. False as soon as the
+// device refuses a write; what reached it before stays.
+bool writeScript(const QStringList &entries, QIODevice *device);
