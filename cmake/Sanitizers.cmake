@@ -1,0 +1,1 @@
+# Sanitizer flags for the whole tree (TARVOLIN_SANITIZE)
