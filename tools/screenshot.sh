@@ -1,0 +1,96 @@
+#!/bin/sh
+# Refreshes docs/screenshot.png from the real program: starts the built
+# tarvolin under a virtual X server in a folder of example drawings, collects
+# them with "Vše ->" and photographs the window.
+#
+# Usage: tools/screenshot.sh [BUILD_DIR]    (default: build)
+# Installs xvfb, xauth, xdotool and imagemagick when missing (Debian, as root
+# or with sudo).
+set -eu
+self="$(cd "$(dirname "$0")" && pwd)/$(basename "$0")"
+cd "$(dirname "$self")/.."
+
+# Where "Vše ->" sits in the window's designed layout: the transfer column
+# starts after the folder list, the file list and two splitters, and the
+# middle band starts below the menu bar and the 25 pixel folder bar.
+COLUMN_X=$((191 + 2 + 320 + 1))
+ALL_BUTTON_X=$((COLUMN_X + 8 + 57 / 2))
+ALL_BUTTON_Y=$((25 + 48 + 25 / 2))
+CLIENT_HEIGHT=375
+
+fail() {
+    echo "screenshot.sh: $*" >&2
+    exit 1
+}
+
+# Runs under the virtual X server: $1 scratch folder, $2 program, $3 PNG.
+photograph() {
+    scratch=$1 program=$2 out=$3
+    folder="$scratch/Rodinný dům Lipová/Výkresy"
+
+    cd "$folder"
+    env LC_ALL=C.UTF-8 LANG=C.UTF-8 QT_QPA_PLATFORM=xcb "$program" &
+    app=$!
+    # The program ends with the X server anyway; this just avoids a stray
+    # process when the script fails half-way.
+    trap 'kill "$app" 2>/dev/null || true' EXIT
+
+    window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Tarvolin$') ||
+        fail "no window titled Tarvolin appeared within 20 s"
+    set -- $window
+    window=$1
+    sleep 1
+
+    eval "$(xdotool getwindowgeometry --shell "$window")"
+    menu_height=$((HEIGHT - CLIENT_HEIGHT))
+    xdotool mousemove --window "$window" "$ALL_BUTTON_X" $((menu_height + ALL_BUTTON_Y)) click 1
+    # Park the pointer off the window so no button shows as hovered.
+    xdotool mousemove 0 0
+    sleep 1
+    import -window "$window" -strip "$out"
+
+    # The drawing list's inside, away from its frame: dark text there means
+    # the click reached "Vše ->" and the list was filled.
+    list_x=$((COLUMN_X + 81 + 1 + 6))
+    ink=$(convert "$out" -crop "300x200+$list_x+$((menu_height + 25 + 6))" +repage \
+        -colorspace gray -threshold 50% -format '%[fx:1-mean]' info:)
+    awk -v ink="$ink" 'BEGIN { exit !(ink > 0.005) }' ||
+        fail "the drawing list in $out is empty: the window's layout no longer matches this script"
+}
+
+if [ "${1:-}" = "--under-x" ]; then
+    shift
+    photograph "$@"
+    exit 0
+fi
+
+build=${1:-build}
+program="$(cd "$build" 2>/dev/null && pwd)/app/tarvolin"
+[ -x "$program" ] || fail "no program at $build/app/tarvolin: build first (./build.sh test)"
+
+missing=""
+command -v xvfb-run >/dev/null || missing="$missing xvfb"
+command -v xauth >/dev/null || missing="$missing xauth"
+command -v xdotool >/dev/null || missing="$missing xdotool"
+command -v import >/dev/null || missing="$missing imagemagick"
+if [ -n "$missing" ]; then
+    as_root=""
+    [ "$(id -u)" -eq 0 ] || as_root="sudo"
+    $as_root apt-get update
+    DEBIAN_FRONTEND=noninteractive $as_root apt-get install -y --no-install-recommends $missing
+fi
+
+scratch=$(mktemp -d "${TMPDIR:-/tmp}/Projekty.XXXXXX")
+trap 'rm -rf "$scratch"' EXIT
+folder="$scratch/Rodinný dům Lipová/Výkresy"
+mkdir -p "$folder/Archiv"
+for name in "Situace.dwg" "Půdorys 1.NP.dwg" "Půdorys 2.NP.dwg" "Základy.dwg" \
+            "Řez A-A.dwg" "Řez B-B.dwg" "Pohled severní.dwg" "Pohled jižní.dwg" \
+            "Krov.dwg" "Technická zpráva.pdf"; do
+    : >"$folder/$name"
+done
+
+mkdir -p docs
+xvfb-run --auto-servernum --server-args="-screen 0 1280x720x24 -nolisten tcp" \
+    sh "$self" --under-x "$scratch" "$program" "$PWD/docs/screenshot.png"
+echo "wrote docs/screenshot.png"
