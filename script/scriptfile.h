@@ -12,3 +12,7 @@
 // in place. Returns the error text the user sees (without the closing full
 // stop), or nothing on success.
 std::optional<QString> saveScript(const QString &fileName, const QStringList &entries);
+
+// Writes the script for entries to the standard output, with the same refusal
+// (nothing is printed) and the same error texts as saveScript.
+std::optional<QString> printScript(const QStringList &entries);

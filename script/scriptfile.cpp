@@ -1,0 +1,295 @@
+#include "script/scriptfile.h"
+
+#include "script/ioerror.h"
+#include "script/scriptwriter.h"
+
+#ifdef Q_OS_WIN
+
+#include <QFile>
+#include <QSaveFile>
+
+#include <cstdio>
+
+#include <fcntl.h>
+#include <io.h>
+#include <windows.h>
+
+namespace {
+
+// Runs one step of the save with a clean error slot, so a failure is reported
+// with the Win32 code of that step and not a stale one.
+template<typename Step>
+int failedStep(Step step, int fallback)
+{
+    ::SetLastError(ERROR_SUCCESS);
+    if (step())
+        return 0;
+    const DWORD code = ::GetLastError();
+    return code != ERROR_SUCCESS ? int(code) : fallback;
+}
+
+} // namespace
+
+std::optional<QString> saveScript(const QString &fileName, const QStringList &entries)
+{
+    if (auto refusal = scriptRefusal(entries))
+        return refusal;
+    QSaveFile file(fileName);
+    // Writing straight into the target would leave half a script on failure.
+    file.setDirectWriteFallback(false);
+    int error = failedStep([&] { return file.open(QIODevice::WriteOnly); }, ERROR_ACCESS_DENIED);
+    if (error == 0)
+        error = failedStep([&] { return writeScript(entries, &file); }, ERROR_WRITE_FAULT);
+    if (error == 0)
+        error = failedStep([&] { return file.commit(); }, ERROR_WRITE_FAULT);
+    if (error == 0)
+        return std::nullopt;
+    file.cancelWriting();
+    return ioErrorText(error);
+}
+
+std::optional<QString> printScript(const QStringList &entries)
+{
+    if (auto refusal = scriptRefusal(entries))
+        return refusal;
+    // Text mode would turn every LF of the CR LF line ends into CR LF again.
+    _setmode(_fileno(stdout), _O_BINARY);
+    QFile out;
+    const int error = failedStep(
+        [&] {
+            return out.open(stdout, QIODevice::WriteOnly | QIODevice::Unbuffered)
+                && writeScript(entries, &out) && out.flush();
+        },
+        ERROR_WRITE_FAULT);
+    if (error == 0)
+        return std::nullopt;
+    return ioErrorText(error);
+}
+
+#else
+
+#include "script/fdoutputdevice.h"
+
+#include <QByteArray>
+#include <QFile>
+#include <QRandomGenerator>
+
+#include <cerrno>
+#include <climits>
+#include <csignal>
+
+#include <fcntl.h>
+#include <pthread.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+// The most symbolic links followed before giving up, as the kernel does.
+constexpr int MaxLinkHops = 40;
+
+// A file-size limit would otherwise kill the program with SIGXFSZ; ignored,
+// the write fails with EFBIG and is reported like a full disk.
+void ignoreFileSizeSignal()
+{
+    static const bool ignored = [] {
+        std::signal(SIGXFSZ, SIG_IGN);
+        return true;
+    }();
+    Q_UNUSED(ignored);
+}
+
+// Every function below returns 0 or the errno the user is shown.
+
+int writeAll(int fd, const QStringList &entries)
+{
+    FdOutputDevice device(fd);
+    device.open(QIODevice::WriteOnly | QIODevice::Unbuffered);
+    return writeScript(entries, &device) ? 0 : device.lastErrno();
+}
+
+// A reader that goes away (a FIFO, a pipe behind /dev/stdout) must fail the
+// save with EPIPE, not kill the program with SIGPIPE.
+int writeAllWithoutBrokenPipeSignal(int fd, const QStringList &entries)
+{
+    sigset_t brokenPipe;
+    sigemptyset(&brokenPipe);
+    sigaddset(&brokenPipe, SIGPIPE);
+    sigset_t pending;
+    sigpending(&pending);
+    const bool wasPending = sigismember(&pending, SIGPIPE) == 1;
+    sigset_t previous;
+    pthread_sigmask(SIG_BLOCK, &brokenPipe, &previous);
+    const int error = writeAll(fd, entries);
+    if (error == EPIPE && !wasPending) {
+        // Take the signal our write raised before unblocking delivers it.
+        const timespec noWait{};
+        sigtimedwait(&brokenPipe, nullptr, &noWait);
+    }
+    pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+    return error;
+}
+
+int closeChecked(int fd, int error)
+{
+    // After EINTR Linux has closed the descriptor already, and the data was
+    // flushed before, so only a real failure counts.
+    if (::close(fd) != 0 && errno != EINTR && error == 0)
+        return errno;
+    return error;
+}
+
+// Follows symbolic links from path to the file they finally name, which may
+// not exist yet (a dangling link then names the file to create). found is the
+// lstat() of that file, exists whether there was one.
+int resolveLinks(QByteArray &path, struct stat &found, bool &exists)
+{
+    for (int hop = 0; hop < MaxLinkHops; ++hop) {
+        if (::lstat(path.constData(), &found) != 0) {
+            exists = false;
+            // A missing file is the one to create; anything else is final.
+            return errno == ENOENT ? 0 : errno;
+        }
+        exists = true;
+        if (!S_ISLNK(found.st_mode))
+            return 0;
+        char link[PATH_MAX];
+        const ssize_t size = ::readlink(path.constData(), link, sizeof link);
+        if (size < 0)
+            return errno;
+        if (size == ssize_t(sizeof link))
+            return ENAMETOOLONG;
+        const QByteArray target(link, size);
+        if (target.startsWith('/'))
+            path = target;
+        else
+            path = path.left(path.lastIndexOf('/') + 1) + target;
+    }
+    return ELOOP;
+}
+
+// The new file is created beside the target so the final rename stays on one
+// file system. Hidden, and short enough to be a valid name when the target's
+// own name is already near the limit.
+int createTemporary(const QByteArray &target, mode_t mode, QByteArray &temporary, int &fd)
+{
+    const qsizetype slash = target.lastIndexOf('/');
+    const QByteArray folder = target.left(slash + 1);
+    const QByteArray name = target.mid(slash + 1).left(NAME_MAX - 8);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        temporary = folder + '.' + name + '.'
+            + QByteArray::number(QRandomGenerator::global()->generate() % 0x1000000, 16)
+                  .rightJustified(6, '0');
+        fd = ::open(temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+        if (fd >= 0)
+            return 0;
+        if (errno != EEXIST)
+            return errno;
+    }
+    return EEXIST;
+}
+
+// What the replaced file had, as far as the process may grant it: the
+// permission bits always, owner and group when allowed.
+int takeOverAttributes(int fd, const struct stat &replaced)
+{
+    // Before chmod, as changing the owner clears set-user-ID bits.
+    if (replaced.st_uid != ::geteuid() || replaced.st_gid != ::getegid()) {
+        const int ignored = ::fchown(fd, replaced.st_uid, replaced.st_gid);
+        Q_UNUSED(ignored);
+    }
+    return ::fchmod(fd, replaced.st_mode & 07777) == 0 ? 0 : errno;
+}
+
+void syncFolder(const QByteArray &target)
+{
+    const qsizetype slash = target.lastIndexOf('/');
+    const QByteArray folder = slash < 0 ? QByteArray(".") : target.left(slash + 1);
+    const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+}
+
+int replaceFile(const QByteArray &target, const struct stat *replaced,
+                const QStringList &entries)
+{
+    QByteArray temporary;
+    int fd = -1;
+    // A new file gets what any new file gets here: 0666 less the umask (or
+    // the folder's default ACL), applied by the kernel.
+    if (const int error = createTemporary(target, replaced ? 0600 : 0666, temporary, fd))
+        return error;
+    int error = replaced ? takeOverAttributes(fd, *replaced) : 0;
+    if (error == 0)
+        error = writeAll(fd, entries);
+    if (error == 0 && ::fsync(fd) != 0)
+        error = errno;
+    error = closeChecked(fd, error);
+    if (error == 0 && ::rename(temporary.constData(), target.constData()) != 0)
+        error = errno;
+    if (error != 0) {
+        ::unlink(temporary.constData());
+        return error;
+    }
+    syncFolder(target);
+    return 0;
+}
+
+// FIFOs and devices can't be replaced by a new file; they take the script as
+// any program's output would.
+int writeInPlace(const QByteArray &path, const QStringList &entries)
+{
+    const int fd = ::open(path.constData(), O_WRONLY | O_TRUNC | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        return errno;
+    return closeChecked(fd, writeAllWithoutBrokenPipeSignal(fd, entries));
+}
+
+int save(const QByteArray &fileName, const QStringList &entries)
+{
+    if (fileName.isEmpty())
+        return ENOENT;
+    struct stat status;
+    if (::stat(fileName.constData(), &status) == 0 && !S_ISREG(status.st_mode))
+        return writeInPlace(fileName, entries);
+
+    QByteArray target = fileName;
+    bool exists = false;
+    if (const int error = resolveLinks(target, status, exists))
+        return error;
+    if (exists) {
+        // The rename below would replace a read-only file without asking its
+        // write bits, and root passes access() regardless of them.
+        if (::access(target.constData(), W_OK) != 0)
+            return errno;
+        if ((status.st_mode & 0222) == 0)
+            return EACCES;
+    }
+    return replaceFile(target, exists ? &status : nullptr, entries);
+}
+
+} // namespace
+
+std::optional<QString> saveScript(const QString &fileName, const QStringList &entries)
+{
+    if (auto refusal = scriptRefusal(entries))
+        return refusal;
+    ignoreFileSizeSignal();
+    if (const int error = save(QFile::encodeName(fileName), entries))
+        return ioErrorText(error);
+    return std::nullopt;
+}
+
+std::optional<QString> printScript(const QStringList &entries)
+{
+    if (auto refusal = scriptRefusal(entries))
+        return refusal;
+    ignoreFileSizeSignal();
+    if (const int error = writeAllWithoutBrokenPipeSignal(STDOUT_FILENO, entries))
+        return ioErrorText(error);
+    return std::nullopt;
+}
+
+#endif

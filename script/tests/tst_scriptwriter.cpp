@@ -1,0 +1,204 @@
+#include "script/scriptwriter.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// Keeps what it is given and counts the writes that reach it; from the write
+// that would take it past limit bytes on, it refuses every write.
+class RecordingDevice final : public QIODevice
+{
+public:
+    explicit RecordingDevice(qint64 limit = std::numeric_limits<qint64>::max())
+        : m_limit(limit)
+    {
+        open(QIODevice::WriteOnly | QIODevice::Unbuffered);
+    }
+
+    QByteArray bytes;
+    int writes = 0;
+    int failedWrite = 0;
+
+protected:
+    qint64 readData(char *, qint64) override { return -1; }
+    qint64 writeData(const char *data, qint64 size) override
+    {
+        ++writes;
+        if (failedWrite == 0 && bytes.size() + size > m_limit)
+            failedWrite = writes;
+        if (failedWrite != 0)
+            return -1;
+        bytes.append(data, size);
+        return size;
+    }
+
+private:
+    qint64 m_limit;
+};
+
+QByteArray scriptOf(const QStringList &entries)
+{
+    RecordingDevice device;
+    if (!writeScript(entries, &device))
+        return {};
+    return device.bytes;
+}
+
+QStringList manyEntries(int count)
+{
+    QStringList entries;
+    for (int i = 0; i < count; ++i)
+        entries << u"/srv/drawings/project %1/Výkres %1.dwg"_s.arg(i);
+    return entries;
+}
+
+} // namespace
+
+class TestScriptWriter final : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void matchesGoldenFile_data();
+    void matchesGoldenFile();
+    void sizeIsFixedPlusPathBytes_data();
+    void sizeIsFixedPlusPathBytes();
+    void refusal_data();
+    void refusal();
+    void failedWriteStopsWriting_data();
+    void failedWriteStopsWriting();
+    void writesInLargeChunks();
+};
+
+void TestScriptWriter::matchesGoldenFile_data()
+{
+    QTest::addColumn<QStringList>("entries");
+    QTest::addColumn<QString>("golden");
+
+    QTest::newRow("empty list") << QStringList() << u"data/empty.scr"_s;
+    // Czech letters and spaces unchanged, both separators of a root join
+    // kept, and a drawing listed twice gets two blocks.
+    QTest::newRow("several")
+        << QStringList { u"/drawings/Výkres č. 1.dwg"_s, u"/drawings/A 1.dwg"_s,
+                         u"//root.dwg"_s, u"/drawings/A 1.dwg"_s }
+        << u"data/several.scr"_s;
+}
+
+void TestScriptWriter::matchesGoldenFile()
+{
+    QFETCH(QStringList, entries);
+    QFETCH(QString, golden);
+
+    QFile file(QFINDTESTDATA(golden));
+    QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(golden));
+    QCOMPARE(scriptOf(entries), file.readAll());
+}
+
+void TestScriptWriter::sizeIsFixedPlusPathBytes_data()
+{
+    QTest::addColumn<QStringList>("entries");
+    QTest::addColumn<int>("size");
+
+    QTest::newRow("empty") << QStringList() << 22;
+    QTest::newRow("ascii path") << QStringList { u"/d/Vykresy/A 1.dwg"_s } << 22 + 56 + 18;
+    // Counted in bytes, not characters: "ř" and "č" take two each.
+    QTest::newRow("czech path") << QStringList { u"/d/ř/č.dwg"_s } << 22 + 56 + 12;
+}
+
+void TestScriptWriter::sizeIsFixedPlusPathBytes()
+{
+    QFETCH(QStringList, entries);
+    QFETCH(int, size);
+
+    const QByteArray script = scriptOf(entries);
+    QCOMPARE(script.size(), size);
+    QVERIFY(script.endsWith("\r\nfiledia\r\n1"));
+}
+
+void TestScriptWriter::refusal_data()
+{
+    QTest::addColumn<QStringList>("entries");
+    // The part of the message that names the entry, empty when accepted.
+    QTest::addColumn<QString>("named");
+
+    QTest::newRow("spaces and czech letters")
+        << QStringList { u"/d/Výkres č. 1.dwg"_s, u"//root.dwg"_s } << QString();
+    QTest::newRow("line feed")
+        << QStringList { u"/d/ok.dwg"_s, u"/d/a\n_erase.dwg"_s } << u"\"/d/a\\n_erase.dwg\""_s;
+    QTest::newRow("carriage return")
+        << QStringList { u"/d/a\r.dwg"_s } << u"\"/d/a\\r.dwg\""_s;
+    QTest::newRow("double quote")
+        << QStringList { u"/d/a\" _erase.dwg"_s } << u"\"/d/a\" _erase.dwg\""_s;
+    // How a file name with bytes the locale can't decode arrives.
+    QTest::newRow("replacement character")
+        << QStringList { u"/d/x\uFFFDy.dwg"_s } << u"\"/d/x\uFFFDy.dwg\""_s;
+    QTest::newRow("lone surrogate")
+        << QStringList { QStringView(u"/d/").toString() + QChar(0xD800) + u".dwg"_s }
+        << u"\"/d/"_s;
+    QTest::newRow("first offender named")
+        << QStringList { u"/d/ok.dwg"_s, u"/d/\"1\".dwg"_s, u"/d/\"2\".dwg"_s }
+        << u"\"/d/\"1\".dwg\""_s;
+}
+
+void TestScriptWriter::refusal()
+{
+    QFETCH(QStringList, entries);
+    QFETCH(QString, named);
+
+    const std::optional<QString> refusal = scriptRefusal(entries);
+    if (named.isEmpty()) {
+        QVERIFY2(!refusal, qPrintable(refusal.value_or(QString())));
+        return;
+    }
+    QVERIFY(refusal);
+    QVERIFY2(refusal->startsWith(u"Drawing path "_s + named), qPrintable(*refusal));
+    QVERIFY2(refusal->contains(u"cannot be written"_s), qPrintable(*refusal));
+    // The message must stay on one line of the error box and of stderr.
+    QVERIFY(!refusal->contains(u'\n') && !refusal->contains(u'\r'));
+}
+
+void TestScriptWriter::failedWriteStopsWriting_data()
+{
+    QTest::addColumn<int>("entryCount");
+    QTest::addColumn<qint64>("limit");
+
+    QTest::newRow("the only write fails") << 3 << qint64(0);
+    QTest::newRow("a later write fails") << 4000 << qint64(100'000);
+}
+
+void TestScriptWriter::failedWriteStopsWriting()
+{
+    QFETCH(int, entryCount);
+    QFETCH(qint64, limit);
+
+    const QStringList entries = manyEntries(entryCount);
+    RecordingDevice device(limit);
+    QVERIFY(!writeScript(entries, &device));
+    // The refused write was the last one tried, and what reached the device
+    // before it is the script's start.
+    QCOMPARE(device.writes, device.failedWrite);
+    QVERIFY(scriptOf(entries).startsWith(device.bytes));
+}
+
+void TestScriptWriter::writesInLargeChunks()
+{
+    const QStringList entries = manyEntries(1000);
+    RecordingDevice device;
+    QVERIFY(writeScript(entries, &device));
+    // About 100 KiB of script: a write per line would be 10,000 writes.
+    QVERIFY2(device.writes <= 4, qPrintable(QString::number(device.writes)));
+
+    QByteArray expected = "filedia\r\n0\r\n";
+    for (const QString &path : entries)
+        expected += "_open\r\n\"" + path.toUtf8()
+            + "\"\r\n_zoom\r\n_E\r\n_PURGE\r\n_B\r\n\r\n_N\r\n_qsave\r\n_close\r\n";
+    expected += "filedia\r\n1";
+    QCOMPARE(device.bytes, expected);
+}
+
+QTEST_GUILESS_MAIN(TestScriptWriter)
+#include "tst_scriptwriter.moc"
