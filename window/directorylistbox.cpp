@@ -94,7 +94,7 @@ void DirectoryListBox::fillItems()
 
     const QIcon closedIcon = style()->standardIcon(QStyle::SP_DirClosedIcon);
     QList<QTreeWidgetItem *> subFolders;
-    for (const QString &name : sortedNames(level.entryList(QDir::Dirs | QDir::NoDotAndDotDot))) {
+    for (const QString &name : sortedNames(level.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Unsorted))) {
         auto *subFolder = new QTreeWidgetItem({name});
         subFolder->setData(0, PathRole, level.filePath(name));
         subFolder->setIcon(0, closedIcon);

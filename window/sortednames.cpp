@@ -3,7 +3,7 @@
 #include <QCollator>
 
 #include <algorithm>
-#include <utility>
+#include <numeric>
 #include <vector>
 
 QStringList sortedNames(const QStringList &names)
@@ -12,17 +12,20 @@ QStringList sortedNames(const QStringList &names)
     collator.setCaseSensitivity(Qt::CaseInsensitive);
     // The keys are built from case-folded names: in the C locale Qt's sort
     // keys ignore the collator's case setting.
-    std::vector<std::pair<QCollatorSortKey, qsizetype>> keys;
+    std::vector<QCollatorSortKey> keys;
     keys.reserve(names.size());
-    for (qsizetype i = 0; i < names.size(); ++i)
-        keys.emplace_back(collator.sortKey(names.at(i).toCaseFolded()), i);
-    std::sort(keys.begin(), keys.end(), [](const auto &a, const auto &b) {
-        const int order = a.first.compare(b.first);
-        return order != 0 ? order < 0 : a.second < b.second;
+    for (const QString &name : names)
+        keys.push_back(collator.sortKey(name.toCaseFolded()));
+    // Sorting positions rather than (key, name) pairs keeps the keys in place.
+    std::vector<qsizetype> order(names.size());
+    std::iota(order.begin(), order.end(), qsizetype(0));
+    std::sort(order.begin(), order.end(), [&keys](qsizetype a, qsizetype b) {
+        const int byKey = keys[a].compare(keys[b]);
+        return byKey != 0 ? byKey < 0 : a < b;
     });
     QStringList sorted;
     sorted.reserve(names.size());
-    for (const auto &key : keys)
-        sorted.append(names.at(key.second));
+    for (const qsizetype i : order)
+        sorted.append(names.at(i));
     return sorted;
 }
