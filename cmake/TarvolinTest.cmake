@@ -8,4 +8,6 @@ function(tarvolin_test name)
     add_test(NAME ${name} COMMAND ${name})
     set_tests_properties(${name} PROPERTIES
         ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8;LANG=C.UTF-8;LANGUAGE=;TZ=UTC")
+    # Sanitizer run-time options, empty unless TARVOLIN_SANITIZE is on.
+    set_property(TEST ${name} APPEND PROPERTY ENVIRONMENT ${TARVOLIN_TEST_ENVIRONMENT})
 endfunction()

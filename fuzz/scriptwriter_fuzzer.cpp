@@ -1,0 +1,133 @@
+// Holds the script writer and the path join against their promises for any
+// list of file-name bytes: the writer either refuses with a reason that holds,
+// or writes a script that reads back into exactly the entries' bytes.
+
+#include "drawings/pathjoin.h"
+#include "fuzz/scriptreader.h"
+#include "script/scriptwriter.h"
+
+#include <QBuffer>
+#include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QList>
+#include <QStringList>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+[[noreturn]] void fault(const char *what, const QString &detail = QString())
+{
+    std::fprintf(stderr, "scriptwriter_fuzzer: %s %s\n", what, qPrintable(detail));
+    std::abort();
+}
+
+// The reasons the writer may give for refusing an entry, stated here on their
+// own rather than borrowed from the writer.
+bool unwritable(const QString &entry)
+{
+    return entry.contains(u'\r') || entry.contains(u'\n') || entry.contains(u'"')
+        || entry.contains(QChar::ReplacementCharacter)
+        || QFile::decodeName(QFile::encodeName(entry)) != entry;
+}
+
+QByteArray scriptFor(const QStringList &entries)
+{
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    if (!writeScript(entries, &buffer))
+        fault("writeScript failed on a buffer");
+    return buffer.data();
+}
+
+void checkWriter(const QStringList &entries)
+{
+    bool anyUnwritable = false;
+    for (const QString &entry : entries)
+        anyUnwritable = anyUnwritable || unwritable(entry);
+
+    if (const auto refusal = scriptRefusal(entries)) {
+        if (!anyUnwritable)
+            fault("refused a list that can be written:", *refusal);
+        if (refusal->isEmpty())
+            fault("refused without a reason");
+        return;
+    }
+    if (anyUnwritable)
+        fault("accepted an entry it can't write unchanged");
+
+    QList<QByteArray> encoded;
+    qsizetype expectedSize = 22;
+    for (const QString &entry : entries) {
+        encoded.append(QFile::encodeName(entry));
+        expectedSize += 56 + encoded.constLast().size();
+    }
+    const QByteArray script = scriptFor(entries);
+    if (script.size() != expectedSize)
+        fault("script size is not 22 + sum(56 + N)");
+
+    ScriptReader reader;
+    if (!reader.read(script))
+        fault("the writer's script doesn't read back:", reader.errorString());
+    // The written paths must be the entries' own file-system bytes, or the
+    // script would open files other than the ones listed.
+    if (reader.paths() != encoded)
+        fault("the script names other files than the list");
+}
+
+// Whatever the reader accepts, the writer must produce from the paths read:
+// the reader is no more lenient than the format.
+void checkReader(const QByteArray &data)
+{
+    ScriptReader reader;
+    if (!reader.read(data))
+        return;
+    QStringList entries;
+    for (const QByteArray &path : reader.paths()) {
+        entries.append(QFile::decodeName(path));
+        // Decoding drops a leading byte-order mark; such a path can't come
+        // back from text, which is no fault of the reader.
+        if (QFile::encodeName(entries.constLast()) != path)
+            return;
+    }
+    if (scriptRefusal(entries))
+        return;
+    if (scriptFor(entries) != data)
+        fault("the reader accepted bytes the writer would not write");
+}
+
+void checkJoin(const QStringList &parts)
+{
+    const QString folder = parts.value(0);
+    for (const QString &name : parts) {
+        const QString path = joinPath(folder, name);
+        if (path != folder + QDir::separator() + name)
+            fault("joinPath is not folder + separator + name:", path);
+        if (!path.startsWith(folder) || path.at(folder.size()) != QDir::separator()
+            || path.mid(folder.size() + 1) != name)
+            fault("joinPath doesn't split back into folder and name:", path);
+    }
+}
+
+} // namespace
+
+// The input is a list of file names separated by NUL, the one byte no file
+// name can hold; no input at all is the empty list.
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    const QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char *>(data),
+                                                     qsizetype(size));
+    QStringList entries;
+    if (!bytes.isEmpty()) {
+        for (const QByteArray &name : bytes.split('\0'))
+            entries.append(QFile::decodeName(name));
+    }
+
+    checkWriter(entries);
+    checkReader(bytes);
+    checkJoin(entries);
+    return 0;
+}

@@ -1,0 +1,142 @@
+#include "fuzz/scriptreader.h"
+#include "script/scriptwriter.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QTest>
+
+namespace {
+
+const QByteArray Empty = "filedia\r\n0\r\nfiledia\r\n1";
+
+QByteArray block(const QByteArray &path)
+{
+    return "_open\r\n\"" + path
+        + "\"\r\n_zoom\r\n_E\r\n_PURGE\r\n_B\r\n\r\n_N\r\n_qsave\r\n_close\r\n";
+}
+
+QByteArray script(const QList<QByteArray> &paths)
+{
+    QByteArray bytes = "filedia\r\n0\r\n";
+    for (const QByteArray &path : paths)
+        bytes += block(path);
+    return bytes + "filedia\r\n1";
+}
+
+// One well-formed two-entry script with one line changed.
+QByteArray twoEntriesWith(const QByteArray &from, const QByteArray &to)
+{
+    QByteArray bytes = script({"/d/a.dwg", "/d/b.dwg"});
+    const qsizetype at = bytes.indexOf(from);
+    Q_ASSERT(at >= 0);
+    return bytes.replace(at, from.size(), to);
+}
+
+} // namespace
+
+class tst_ScriptReader : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void accepts_data();
+    void accepts();
+    void rejects_data();
+    void rejects();
+    void readsWhatTheWriterWrote_data();
+    void readsWhatTheWriterWrote();
+};
+
+void tst_ScriptReader::accepts_data()
+{
+    QTest::addColumn<QByteArray>("script");
+    QTest::addColumn<QList<QByteArray>>("paths");
+
+    QTest::newRow("empty list") << Empty << QList<QByteArray>{};
+    QTest::newRow("spaces, Czech, root, duplicate")
+        << script({"/v/A 1.dwg", "/v/\xc4\x8d\x65sk\xc3\xbd.dwg", "//x.dwg", "/v/A 1.dwg"})
+        << QList<QByteArray>{"/v/A 1.dwg", "/v/\xc4\x8d\x65sk\xc3\xbd.dwg", "//x.dwg",
+                             "/v/A 1.dwg"};
+    // The writer has no reason to refuse an empty entry, so neither does the reader.
+    QTest::newRow("empty path") << script({""}) << QList<QByteArray>{""};
+}
+
+void tst_ScriptReader::accepts()
+{
+    QFETCH(QByteArray, script);
+    QFETCH(QList<QByteArray>, paths);
+
+    ScriptReader reader;
+    QVERIFY2(reader.read(script), qPrintable(reader.errorString()));
+    QCOMPARE(reader.paths(), paths);
+}
+
+void tst_ScriptReader::rejects_data()
+{
+    QTest::addColumn<QByteArray>("script");
+    QTest::addColumn<QString>("line");
+
+    QTest::newRow("nothing") << QByteArray() << "line 1:";
+    QTest::newRow("line end after the last 1") << Empty + "\r\n" << "line 5:";
+    QTest::newRow("LF line ends") << QByteArray("filedia\n0\nfiledia\n1") << "line 1:";
+    QTest::newRow("CR inside a path") << twoEntriesWith("a.dwg", "a\r.dwg") << "line 4:";
+    QTest::newRow("prologue value") << twoEntriesWith("0\r\n", "1\r\n") << "line 2:";
+    QTest::newRow("epilogue value") << twoEntriesWith("\r\n1", "\r\n0") << "line 24:";
+    QTest::newRow("command case") << twoEntriesWith("_qsave", "_QSAVE") << "line 11:";
+    QTest::newRow("purge answer") << twoEntriesWith("\r\n\r\n_N", "\r\n_Y\r\n_N") << "line 9:";
+    QTest::newRow("second block opens")
+        << twoEntriesWith("_open\r\n\"/d/b", "_Open\r\n\"/d/b") << "line 13:";
+    QTest::newRow("path without closing quote") << twoEntriesWith("a.dwg\"", "a.dwg") << "line 4:";
+    QTest::newRow("quote inside the path") << twoEntriesWith("a.dwg", "a\".dwg") << "line 4:";
+    QTest::newRow("path unquoted") << twoEntriesWith("\"/d/a.dwg\"", "/d/a.dwg") << "line 4:";
+    QTest::newRow("a block short of a line")
+        << twoEntriesWith("_zoom\r\n_E\r\n", "_zoom\r\n") << "line 23:";
+    QTest::newRow("a line too many") << twoEntriesWith("_close\r\n", "_close\r\n\r\n") << "line 25:";
+}
+
+void tst_ScriptReader::rejects()
+{
+    QFETCH(QByteArray, script);
+    QFETCH(QString, line);
+
+    ScriptReader reader;
+    QVERIFY(!reader.read(script));
+    QVERIFY2(reader.errorString().startsWith(line), qPrintable(reader.errorString()));
+    QVERIFY(reader.paths().isEmpty());
+}
+
+void tst_ScriptReader::readsWhatTheWriterWrote_data()
+{
+    QTest::addColumn<QStringList>("entries");
+
+    QTest::newRow("empty") << QStringList();
+    QTest::newRow("one") << QStringList{QStringLiteral("D:\\Vykresy\\A 1.dwg")};
+    QTest::newRow("Czech and a duplicate")
+        << QStringList{QStringLiteral("/v/\u010derven\u00fd.dwg"), QStringLiteral("/v/x.dwg"),
+                       QStringLiteral("/v/\u010derven\u00fd.dwg")};
+    // Enough entries that the writer hands the device more than one chunk.
+    QStringList many;
+    for (int i = 0; i < 3000; ++i)
+        many.append(QStringLiteral("/drawings/folder %1/part-%2.dwg").arg(i % 7).arg(i));
+    QTest::newRow("3000") << many;
+}
+
+void tst_ScriptReader::readsWhatTheWriterWrote()
+{
+    QFETCH(QStringList, entries);
+    QVERIFY(!scriptRefusal(entries));
+
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    QVERIFY(writeScript(entries, &buffer));
+
+    QList<QByteArray> expected;
+    for (const QString &entry : entries)
+        expected.append(QFile::encodeName(entry));
+    ScriptReader reader;
+    QVERIFY2(reader.read(buffer.data()), qPrintable(reader.errorString()));
+    QCOMPARE(reader.paths(), expected);
+}
+
+QTEST_GUILESS_MAIN(tst_ScriptReader)
+#include "tst_scriptreader.moc"
