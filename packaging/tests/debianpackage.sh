@@ -1,10 +1,11 @@
 #!/bin/sh
 # Builds the Debian package from a finished build tree, unpacks it into a
 # scratch root and checks that what a user installs is complete and runs.
-# Usage: debianpackage.sh <build>/CPackConfig.cmake
+# Usage: debianpackage.sh <cpack> <build>/CPackConfig.cmake
 set -eu
 
-config=$1
+cpack=$1
+config=$2
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 
@@ -14,7 +15,7 @@ fail() {
 }
 
 # The package goes to the scratch folder, so the build tree stays as it was.
-if ! cpack -G DEB --config "$config" -B "$scratch/out" >"$scratch/cpack.log" 2>&1; then
+if ! "$cpack" -G DEB --config "$config" -B "$scratch/out" >"$scratch/cpack.log" 2>&1; then
     cat "$scratch/cpack.log" >&2
     fail "cpack could not build the package"
 fi
