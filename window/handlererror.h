@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <utility>
+
 // Thrown by a window handler that can't finish. The window catches it where
 // the handlers are connected and shows the text in the one error box; the
 // handler leaves its state as it stood at the failure.

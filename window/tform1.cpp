@@ -18,7 +18,6 @@
 #include <QDir>
 #include <QFrame>
 #include <QLabel>
-#include <QLineEdit>
 #include <QListView>
 #include <QMenu>
 #include <QMenuBar>
@@ -217,7 +216,6 @@ void TForm1::buildBottomBar()
     cbxMaska->setInsertPolicy(QComboBox::NoInsert);
     cbxMaska->setCompleter(nullptr);
     cbxMaska->addItems({u"*.dwg"_s, u"*.acd"_s, u"*.*"_s});
-    cbxMaska->setEditText(u"*.dwg"_s);
     placed(cbxMaska, u"cbxMaska"_s, 195, 8, 65, 21);
 
     btnUloz = button(u"btnUloz"_s, u"Ulož"_s, Panel1, 320, 8, 75, 25);
