@@ -3,7 +3,6 @@
 #include "drawings/drawinglist.h"
 #include "drawings/foldersearch.h"
 #include "drawings/pathjoin.h"
-#include "drawings/wildcard.h"
 #include "script/ioerror.h"
 #include "script/scriptfile.h"
 
@@ -114,13 +113,12 @@ std::optional<QString> ScriptCommand::parse(const QStringList &arguments)
 
 QStringList ScriptCommand::drawings() const
 {
-    const Wildcard drawingPattern(QStringLiteral("*.dwg"));
     DrawingList list;
     for (const QString &path : m_paths) {
         const QString text = absoluteText(path);
         if (QFileInfo(text).isDir()) {
             const QString folder = folderText(text);
-            list.addAll(folder, searchFolder(folder, drawingPattern));
+            list.addAll(folder, searchDrawings(folder));
         } else {
             // Split at the last separator so the list's join gives the path
             // back exactly as it stands.

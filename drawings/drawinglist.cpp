@@ -2,8 +2,6 @@
 
 #include "drawings/pathjoin.h"
 
-#include <QCollatorSortKey>
-
 #include <algorithm>
 #include <vector>
 
@@ -23,9 +21,6 @@ QStringList joinedTo(const QString &folder, const QStringList &names)
 DrawingList::DrawingList(QObject *parent)
     : QAbstractListModel(parent)
 {
-    // Users sort by name as they read it: "Č" right after "C", and in Czech
-    // "ch" after "h", whatever the letter case.
-    m_collator.setCaseSensitivity(Qt::CaseInsensitive);
 }
 
 int DrawingList::rowCount(const QModelIndex &parent) const
@@ -82,7 +77,7 @@ void DrawingList::toggleSorting()
     m_sorted = !m_sorted;
     if (m_sorted) {
         beginResetModel();
-        sortInPlace(m_entries);
+        m_order.sort(m_entries);
         endResetModel();
     }
     emit sortingChanged(m_sorted);
@@ -93,39 +88,9 @@ void DrawingList::replaceWithScan(const QString &folder, const QStringList &name
     beginResetModel();
     m_entries = joinedTo(folder, names);
     if (m_sorted)
-        sortInPlace(m_entries);
+        m_order.sort(m_entries);
     endResetModel();
     setSaveAllowed(!m_entries.isEmpty());
-}
-
-bool DrawingList::lessThan(const QString &a, const QString &b) const
-{
-    const int order = m_collator.compare(a, b);
-    // Entries the collator calls equal ("a.dwg", "A.dwg") still need one
-    // fixed order, so that the same set always sorts the same way.
-    return order != 0 ? order < 0 : a < b;
-}
-
-void DrawingList::sortInPlace(QStringList &paths) const
-{
-    // One sort key per entry, computed once, instead of a full collation at
-    // each of the n log n comparisons.
-    std::vector<QCollatorSortKey> keys;
-    keys.reserve(paths.size());
-    for (const QString &path : std::as_const(paths))
-        keys.push_back(m_collator.sortKey(path));
-    std::vector<qsizetype> order(paths.size());
-    for (qsizetype i = 0; i < paths.size(); ++i)
-        order[i] = i;
-    std::sort(order.begin(), order.end(), [&](qsizetype a, qsizetype b) {
-        const int byKey = keys[a].compare(keys[b]);
-        return byKey != 0 ? byKey < 0 : paths.at(a) < paths.at(b);
-    });
-    QStringList sorted;
-    sorted.reserve(paths.size());
-    for (qsizetype i : order)
-        sorted.append(std::move(paths[i]));
-    paths = std::move(sorted);
 }
 
 void DrawingList::append(const QStringList &paths)
@@ -141,7 +106,7 @@ void DrawingList::append(const QStringList &paths)
     }
     if (paths.size() == 1) {
         const auto at = std::upper_bound(m_entries.cbegin(), m_entries.cend(), paths.first(),
-                                         [this](const QString &a, const QString &b) { return lessThan(a, b); });
+                                         [this](const QString &a, const QString &b) { return m_order.lessThan(a, b); });
         const int row = int(at - m_entries.cbegin());
         beginInsertRows(QModelIndex(), row, row);
         m_entries.insert(row, paths.first());
@@ -152,8 +117,8 @@ void DrawingList::append(const QStringList &paths)
     // place by binary search from the previous one's, so the whole costs
     // O(k log k + k log n + n) rather than one O(n) insertion per entry.
     QStringList batch = paths;
-    sortInPlace(batch);
-    const auto less = [this](const QString &a, const QString &b) { return lessThan(a, b); };
+    m_order.sort(batch);
+    const auto less = [this](const QString &a, const QString &b) { return m_order.lessThan(a, b); };
     QStringList merged;
     merged.reserve(m_entries.size() + batch.size());
     auto from = m_entries.cbegin();

@@ -1,7 +1,8 @@
 #pragma once
 
+#include "drawings/nameorder.h"
+
 #include <QAbstractListModel>
-#include <QCollator>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -46,11 +47,9 @@ signals:
 private:
     void append(const QStringList &paths);
     void setSaveAllowed(bool allowed);
-    bool lessThan(const QString &a, const QString &b) const;
-    void sortInPlace(QStringList &paths) const;
 
     QStringList m_entries;
-    QCollator m_collator;
+    NameOrder m_order;
     bool m_sorted = false;
     bool m_saveAllowed = true;
 };

@@ -54,3 +54,9 @@ QStringList searchFolder(const QString &folder, const Wildcard &pattern)
 }
 
 #endif
+
+QStringList searchDrawings(const QString &folder)
+{
+    static const Wildcard scanMask(QStringLiteral("*.dwg"));
+    return searchFolder(folder, scanMask);
+}

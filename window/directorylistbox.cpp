@@ -3,7 +3,7 @@
 #include "window/filelistbox.h"
 #include "window/folderpaths.h"
 #include "window/shortenedfolder.h"
-#include "window/sortednames.h"
+#include "drawings/nameorder.h"
 
 #include <QDir>
 #include <QLabel>
@@ -94,7 +94,7 @@ void DirectoryListBox::fillItems()
 
     const QIcon closedIcon = style()->standardIcon(QStyle::SP_DirClosedIcon);
     QList<QTreeWidgetItem *> subFolders;
-    for (const QString &name : sortedNames(level.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Unsorted))) {
+    for (const QString &name : NameOrder().sorted(level.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Unsorted))) {
         auto *subFolder = new QTreeWidgetItem({name});
         subFolder->setData(0, PathRole, level.filePath(name));
         subFolder->setIcon(0, closedIcon);

@@ -2,7 +2,7 @@
 
 #include "window/directorylistbox.h"
 #include "window/folderpaths.h"
-#include "window/sortednames.h"
+#include "drawings/nameorder.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -41,7 +41,7 @@ QStringList DriveComboBox::mountedVolumes()
             && !roots.contains(volume.rootPath()))
             roots.append(volume.rootPath());
     }
-    return sortedNames(roots);
+    return NameOrder().sorted(roots);
 }
 
 void DriveComboBox::setDirList(DirectoryListBox *dirList, const QString &startFolder)

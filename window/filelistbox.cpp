@@ -1,7 +1,7 @@
 #include "window/filelistbox.h"
 
 #include "drawings/wildcard.h"
-#include "window/sortednames.h"
+#include "drawings/nameorder.h"
 
 #include <QDirIterator>
 #include <QStringListModel>
@@ -68,5 +68,5 @@ void FileListBox::readFolder()
     }
     // One reset for the whole folder: row-by-row inserts would crawl on
     // folders of many thousand files.
-    m_model->setStringList(sortedNames(names));
+    m_model->setStringList(NameOrder().sorted(names));
 }

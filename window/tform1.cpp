@@ -3,7 +3,6 @@
 #include "drawings/drawinglist.h"
 #include "drawings/foldersearch.h"
 #include "drawings/pathjoin.h"
-#include "drawings/wildcard.h"
 #include "script/ioerror.h"
 #include "script/scriptfile.h"
 #include "window/applicationtitle.h"
@@ -33,8 +32,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// The scan always looks for drawings, whatever the mask box shows.
-const QString ScanMask = u"*.dwg"_s;
 const QString DefaultScriptName = u"CISTI.scr"_s;
 
 QString sortCaption(bool sorted)
@@ -321,5 +318,5 @@ void TForm1::DirectoryListBox1Change()
     // refills the drawing list and moves where the script is saved.
     const QString folder = DirectoryListBox1->folder();
     m_scriptFolder = joinPath(folder, QString());
-    m_list->replaceWithScan(folder, searchFolder(folder, Wildcard(ScanMask)));
+    m_list->replaceWithScan(folder, searchDrawings(folder));
 }

@@ -39,6 +39,7 @@ private slots:
     void removeCurrent();
     void czechOrderWhenSorted_data();
     void czechOrderWhenSorted();
+    void caseIgnoredInTheCLocaleToo();
     void sortingOffKeepsOrderAndAppends();
     void batchWhileSortedMatchesOneByOne();
     void scanReplacesTheList();
@@ -179,6 +180,25 @@ void tst_DrawingList::czechOrderWhenSorted()
     scanned.toggleSorting();
     scanned.replaceWithScan(QStringLiteral("/d"), names);
     QCOMPARE(scanned.entries(), paths(sorted));
+}
+
+void tst_DrawingList::caseIgnoredInTheCLocaleToo()
+{
+    // Qt's sort keys ignore the case setting in the C locale; sorting a whole
+    // list and placing one entry must still agree.
+    QLocale::setDefault(QLocale::c());
+    const QStringList names = {QStringLiteral("b"), QStringLiteral("A"), QStringLiteral("a"), QStringLiteral("C")};
+    DrawingList toggled;
+    toggled.addAll(QStringLiteral("/d"), names);
+    toggled.toggleSorting();
+    DrawingList oneByOne;
+    oneByOne.toggleSorting();
+    for (const QString &name : names)
+        oneByOne.addSelected(QStringLiteral("/d"), {name}, {true});
+    QLocale::setDefault(QLocale(QLocale::Czech, QLocale::Czechia));
+    const QStringList expected = paths({QStringLiteral("A"), QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("C")});
+    QCOMPARE(toggled.entries(), expected);
+    QCOMPARE(oneByOne.entries(), expected);
 }
 
 void tst_DrawingList::sortingOffKeepsOrderAndAppends()

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QCollator>
+#include <QString>
+#include <QStringList>
+
+// The one ascending order of names and paths the user sees, in the drawing
+// list's sorted mode and in the browser: by the user's locale ("Č" right
+// after "C", in Czech "ch" after "h"), ignoring letter case, with names that
+// collate equal kept in one fixed order.
+class NameOrder final
+{
+public:
+    NameOrder();
+
+    bool lessThan(const QString &a, const QString &b) const;
+    // One collation key per name, computed once, rather than a full
+    // collation at each of the n log n comparisons.
+    void sort(QStringList &names) const;
+    QStringList sorted(QStringList names) const;
+
+private:
+    QCollator m_collator;
+};
