@@ -1,0 +1,348 @@
+#include "fuzz/scriptreader.h"
+#include "hardening/permissionbits.h"
+#include "hardening/rawnames.h"
+#include "hardening/windowdriver.h"
+#include "script/scriptwriter.h"
+
+#include <QApplication>
+#include <QBuffer>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTreeWidgetItem>
+
+#include <algorithm>
+#include <memory>
+
+#include <unistd.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QByteArray PreviousScript = "filedia\r\n0\r\nfiledia\r\n1 (kept)";
+
+QByteArray scriptOf(const QStringList &entries)
+{
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    writeScript(entries, &buffer);
+    return buffer.data();
+}
+
+QByteArray readAll(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QList<QByteArray> sorted(QList<QByteArray> list)
+{
+    std::sort(list.begin(), list.end());
+    return list;
+}
+
+// The drawings a scan of folder must find, as the file system spells them:
+// every entry whose name ends in ".dwg" in any case, joined to the folder.
+QList<QByteArray> drawingPaths(const QByteArray &folder)
+{
+    QList<QByteArray> paths;
+    for (const QByteArray &name : rawNames(folder)) {
+        if (name.toLower().endsWith(".dwg"))
+            paths.append(folder + '/' + name);
+    }
+    return paths;
+}
+
+} // namespace
+
+class tst_HostileFolders : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void oddNames_data();
+    void oddNames();
+    void tenThousandSubFolders();
+    void symbolicLinkLoops();
+    void folderChangesWhileShown_data();
+    void folderChangesWhileShown();
+
+private:
+    QByteArray raw(const QString &relative) const
+    {
+        return QFile::encodeName(m_tmp->filePath(relative));
+    }
+    // The save dialog answers out/CISTI.scr, which holds a previous script.
+    void openWindowIn(const QString &relative);
+
+    std::unique_ptr<QTemporaryDir> m_tmp;
+    QString m_target;
+    std::unique_ptr<WindowDriver> m_driver;
+};
+
+void tst_HostileFolders::init()
+{
+    m_tmp = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_tmp->isValid());
+    QVERIFY(QDir().mkpath(m_tmp->filePath(u"out"_s)));
+    m_target = m_tmp->filePath(u"out/CISTI.scr"_s);
+    QFile previous(m_target);
+    QVERIFY(previous.open(QIODevice::WriteOnly));
+    QCOMPARE(previous.write(PreviousScript), PreviousScript.size());
+}
+
+void tst_HostileFolders::cleanup()
+{
+    m_driver.reset();
+    // QDir can't name what isn't valid text, so it couldn't remove it.
+    removeRawTree(QFile::encodeName(m_tmp->path()));
+    m_tmp.reset();
+}
+
+void tst_HostileFolders::openWindowIn(const QString &relative)
+{
+    m_driver = std::make_unique<WindowDriver>(m_tmp->filePath(relative),
+                                              QStringList{m_tmp->path()});
+    m_driver->setAnswer([this](const QString &, const QString &) { return m_target; });
+}
+
+void tst_HostileFolders::oddNames_data()
+{
+    QTest::addColumn<QByteArray>("name");
+    QTest::addColumn<bool>("isFolder");
+    // written: the script names exactly the files on disk; refused: the save
+    // names the entry and writes nothing; either: one or the other, as long
+    // as no other file is named; unreachable: the folder can't be opened, so
+    // the list stays empty and Save off, or it isn't even listed.
+    QTest::addColumn<QString>("outcome");
+    // Parts of the name the refusal must show (around what it can't print).
+    QTest::addColumn<QStringList>("shown");
+
+    QTest::newRow("line feed") << QByteArray("line\nfeed.dwg") << false << u"refused"_s
+                               << QStringList{u"line"_s, u"feed.dwg"_s};
+    QTest::newRow("carriage return") << QByteArray("carriage\rreturn.dwg") << false
+                                     << u"refused"_s
+                                     << QStringList{u"carriage"_s, u"return.dwg"_s};
+    QTest::newRow("double quote") << QByteArray("say \"hi\".dwg") << false << u"refused"_s
+                                  << QStringList{u"say \"hi\".dwg"_s};
+    QTest::newRow("bytes that aren't UTF-8") << QByteArray("bad\xff\xfe.dwg") << false
+                                             << u"refused"_s
+                                             << QStringList{u"bad"_s, u".dwg"_s};
+    QTest::newRow("leading space") << QByteArray(" leading.dwg") << false << u"written"_s
+                                   << QStringList();
+    QTest::newRow("leading semicolon") << QByteArray(";semi.dwg") << false << u"written"_s
+                                       << QStringList();
+    QTest::newRow("leading tilde") << QByteArray("~tilde.dwg") << false << u"written"_s
+                                   << QStringList();
+    QTest::newRow("Czech") << QByteArray("\xc4\x8d\x65rven\xc3\xbd.dwg") << false << u"written"_s
+                           << QStringList();
+    QTest::newRow("255 bytes") << QByteArray(251, 'l') + ".dwg" << false << u"written"_s
+                               << QStringList();
+    // Decoding drops a leading byte-order mark: the list would name another file.
+    QTest::newRow("byte-order mark first") << QByteArray("\xef\xbb\xbf" "bom.dwg") << false
+                                           << u"either"_s << QStringList{u"bom.dwg"_s};
+    QTest::newRow("folder with a trailing space") << QByteArray("trailing ") << true
+                                                  << u"written"_s << QStringList();
+    QTest::newRow("folder with a trailing dot") << QByteArray("trailing.") << true
+                                                << u"written"_s << QStringList();
+    QTest::newRow("folder with a line feed") << QByteArray("sub\nfolder") << true << u"refused"_s
+                                             << QStringList{u"case/sub"_s, u"folder/plain.dwg"_s};
+    QTest::newRow("folder in bytes that aren't UTF-8") << QByteArray("sub\xff") << true
+                                                       << u"unreachable"_s << QStringList();
+}
+
+void tst_HostileFolders::oddNames()
+{
+    QFETCH(QByteArray, name);
+    QFETCH(bool, isFolder);
+    QFETCH(QString, outcome);
+    QFETCH(QStringList, shown);
+
+    // A folder holding an ordinary drawing and the odd name, or holding an
+    // odd-named folder with an ordinary drawing in it.
+    const QByteArray folder = raw(u"case"_s);
+    QVERIFY(createRawFolder(folder));
+    QByteArray opened = folder;
+    if (isFolder) {
+        opened = folder + '/' + name;
+        QVERIFY(createRawFolder(opened));
+        QVERIFY(createRawFile(opened + "/plain.dwg"));
+    } else {
+        QVERIFY(createRawFile(folder + "/plain.dwg"));
+        QVERIFY(createRawFile(folder + '/' + name));
+    }
+
+    openWindowIn(QString());
+    QCOMPARE(m_driver->openFolder(u"case"_s), QStringList());
+    if (isFolder) {
+        QTreeWidgetItem *item = nullptr;
+        for (QTreeWidgetItem *candidate : m_driver->folderItems()) {
+            if (candidate->text(0) == QFile::decodeName(name))
+                item = candidate;
+        }
+        // A name that can't be spelled as text can't be opened either; the
+        // folder list may leave it out.
+        if (!item && outcome == u"unreachable"_s)
+            return;
+        QVERIFY2(item, "the odd folder is not in the folder list");
+        QCOMPARE(m_driver->openFolder(item), QStringList());
+    }
+
+    const QList<QByteArray> onDisk = drawingPaths(opened);
+    if (outcome == u"unreachable"_s) {
+        QVERIFY(m_driver->entries().isEmpty());
+        QVERIFY(!m_driver->saveEnabled());
+        return;
+    }
+    // The scan shows every drawing, odd name or not; the file list at least
+    // every one whose name can be spelled as text.
+    QCOMPARE(m_driver->entries().size(), onDisk.size());
+    const qsizetype spelled = std::count_if(onDisk.cbegin(), onDisk.cend(), [](const QByteArray &path) {
+        return QFile::encodeName(QFile::decodeName(path)) == path;
+    });
+    QVERIFY(m_driver->fileNames().size() >= spelled);
+    QVERIFY(m_driver->fileNames().size() <= onDisk.size());
+
+    const QStringList boxes = m_driver->save();
+    if (boxes.isEmpty()) {
+        QVERIFY2(outcome != u"refused"_s, "an unsafe name was written into the script");
+        ScriptReader reader;
+        QVERIFY2(reader.read(readAll(m_target)), qPrintable(reader.errorString()));
+        for (const QByteArray &path : reader.paths())
+            QVERIFY2(onDisk.contains(path), "the script names a file that is not in the folder: " + path);
+        QCOMPARE(sorted(reader.paths()), sorted(onDisk));
+    } else {
+        QVERIFY2(outcome != u"written"_s, qPrintable(boxes.join(u'\n')));
+        QCOMPARE(boxes.size(), 1);
+        for (const QString &part : shown)
+            QVERIFY2(boxes.first().contains(part), qPrintable(boxes.first()));
+        QCOMPARE(readAll(m_target), PreviousScript);
+        QCOMPARE(rawNames(raw(u"out"_s)), QList<QByteArray>{"CISTI.scr"});
+    }
+}
+
+void tst_HostileFolders::tenThousandSubFolders()
+{
+    const QByteArray big = raw(u"big"_s);
+    QVERIFY(createRawFolder(big));
+    for (int i = 0; i < 10000; ++i)
+        QVERIFY(createRawFolder(big + '/' + QByteArray::number(i).rightJustified(5, '0') + ".dwg"));
+
+    openWindowIn(QString());
+    QElapsedTimer clock;
+    clock.start();
+    QCOMPARE(m_driver->openFolder(u"big"_s), QStringList());
+    // Folders named like drawings are part of the scan.
+    QCOMPARE(m_driver->entries().size(), 10000);
+    QCOMPARE(m_driver->save(), QStringList());
+    const qint64 elapsed = clock.elapsed();
+    QVERIFY2(elapsed < 30000, qPrintable(u"took %1 ms"_s.arg(elapsed)));
+    QCOMPARE(m_driver->folderItems().size(), 10000 + 2);
+    QCOMPARE(readAll(m_target), scriptOf(m_driver->entries()));
+}
+
+void tst_HostileFolders::symbolicLinkLoops()
+{
+    const QByteArray loops = raw(u"loops"_s);
+    QVERIFY(createRawFolder(loops));
+    QVERIFY(createRawFile(loops + "/plain.dwg"));
+    QCOMPARE(::symlink("self.dwg", loops + "/self.dwg"), 0);
+    QCOMPARE(::symlink("b.dwg", loops + "/a.dwg"), 0);
+    QCOMPARE(::symlink("a.dwg", loops + "/b.dwg"), 0);
+    QCOMPARE(::symlink(".", loops + "/up"), 0);
+
+    openWindowIn(QString());
+    QCOMPARE(m_driver->openFolder(u"loops"_s), QStringList());
+    QCOMPARE(m_driver->entries().size(), 4);
+    // A link to its own folder can be entered again and again.
+    for (int depth = 1; depth <= 5; ++depth) {
+        // The link is the one sub-folder, listed last.
+        QTreeWidgetItem *up = m_driver->folderItems().last();
+        QCOMPARE(up->text(0), u"up"_s);
+        QCOMPARE(m_driver->openFolder(up), QStringList());
+        QVERIFY2(m_driver->browserFolder().endsWith(QString(u"/up"_s).repeated(depth)),
+                 qPrintable(m_driver->browserFolder()));
+        QCOMPARE(m_driver->entries().size(), 4);
+    }
+    QCOMPARE(m_driver->save(), QStringList());
+    QCOMPARE(readAll(m_target), scriptOf(m_driver->entries()));
+}
+
+void tst_HostileFolders::folderChangesWhileShown_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::newRow("vanishes") << u"vanishes"_s;
+    QTest::newRow("loses read permission") << u"unreadable"_s;
+    QTest::newRow("replaced by a file") << u"file"_s;
+}
+
+void tst_HostileFolders::folderChangesWhileShown()
+{
+    QFETCH(QString, change);
+
+    const QString shown = m_tmp->filePath(u"shown"_s);
+    QVERIFY(QDir().mkpath(shown + u"/sub"_s));
+    for (const char *name : {"/a.dwg", "/b.dwg"})
+        QVERIFY(createRawFile(QFile::encodeName(shown) + name));
+    openWindowIn(QString());
+    QCOMPARE(m_driver->openFolder(u"shown"_s), QStringList());
+    QCOMPARE(m_driver->entries().size(), 2);
+
+    std::unique_ptr<PermissionBits> bits;
+    if (change == u"unreadable"_s) {
+        QVERIFY(QFile::setPermissions(shown, {}));
+        bits = std::make_unique<PermissionBits>();
+        if (!bits->apply()) {
+            QFile::setPermissions(shown, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+            QSKIP("can't hold root to permission bits here");
+        }
+    } else {
+        QVERIFY(QDir(shown).removeRecursively());
+        if (change == u"file"_s)
+            QVERIFY(createRawFile(QFile::encodeName(shown)));
+    }
+
+    // The user goes on: another mask re-reads the folder, the stale names are
+    // taken, Save writes what the list shows.
+    QCOMPARE(m_driver->typeMask(u"*.*"_s), QStringList());
+    QVERIFY(m_driver->fileNames().isEmpty());
+    QCOMPARE(m_driver->click(u"Button1"_s), QStringList());
+    QCOMPARE(m_driver->entries().size(), 2);
+    QCOMPARE(m_driver->save(), QStringList());
+    QCOMPARE(readAll(m_target), scriptOf(m_driver->entries()));
+
+    // The stale sub-folder still listed can be opened; that is a change of
+    // folder to something that can't be read, which empties the list.
+    QCOMPARE(m_driver->openFolder(u"sub"_s), QStringList());
+    QVERIFY(m_driver->entries().isEmpty());
+    QVERIFY(!m_driver->saveEnabled());
+    QVERIFY(m_driver->fileNames().isEmpty());
+
+    // Back up: what is left is listed as it is now.
+    QCOMPARE(m_driver->openFolder(m_driver->folderItems().first()), QStringList());
+    const QList<QTreeWidgetItem *> items = m_driver->folderItems();
+    const bool listed = std::any_of(items.cbegin(), items.cend(), [](const QTreeWidgetItem *item) {
+        return item->text(0) == u"shown"_s;
+    });
+    QCOMPARE(listed, change == u"unreadable"_s);
+
+    bits.reset();
+    if (change == u"unreadable"_s)
+        QFile::setPermissions(shown, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    tst_HostileFolders test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_hostilefolders.moc"

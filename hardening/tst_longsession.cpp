@@ -1,0 +1,197 @@
+#include "hardening/privatemounts.h"
+#include "hardening/windowdriver.h"
+#include "script/ioerror.h"
+#include "script/scriptwriter.h"
+
+#include <QApplication>
+#include <QBuffer>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QMap>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTreeWidgetItem>
+
+#include <algorithm>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// Fixed, so a failure comes back on every run; the log names the step.
+constexpr quint32 Seed = 20261215;
+constexpr int Steps = 10000;
+
+const QStringList Masks = {u"*.dwg"_s, u"*.*"_s, u"*.acd"_s, u"a*"_s, u"*.DWG;*.txt"_s, QString()};
+const QStringList ScriptNames = {u"CISTI.scr"_s, u"other.scr"_s, u"no extension"_s};
+
+QByteArray scriptOf(const QStringList &entries)
+{
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    writeScript(entries, &buffer);
+    return buffer.data();
+}
+
+QByteArray readAll(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void createFiles(const QString &folder, const QStringList &names)
+{
+    QDir().mkpath(folder);
+    for (const QString &name : names) {
+        QFile file(folder + u'/' + name);
+        file.open(QIODevice::WriteOnly);
+    }
+}
+
+} // namespace
+
+class tst_LongSession : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void randomUserActions();
+};
+
+void tst_LongSession::randomUserActions()
+{
+    QTemporaryDir tmp;
+    QVERIFY(tmp.isValid());
+    // Two volumes: folders with drawings in several spellings, one without
+    // any, one holding a name the script can't take, and a sub-folder.
+    const QString one = tmp.filePath(u"one"_s);
+    const QString two = tmp.filePath(u"two"_s);
+    createFiles(one + u"/a"_s, {u"a1.dwg"_s, u"A2.DWG"_s, u"\u010derven\u00fd.dwg"_s,
+                                u"with space.dwg"_s, u"notes.txt"_s, u".hidden.dwg"_s});
+    createFiles(one + u"/a/inner"_s, {u"i1.dwg"_s, u"i2.dwg"_s, u"plan.acd"_s});
+    createFiles(one + u"/b"_s, {u"b1.dwg"_s, u"b2.dwg"_s, u"b3.dwg"_s, u"b4.dwg"_s,
+                                u"chata.dwg"_s, u"hrad.dwg"_s, u"cesta.dwg"_s});
+    createFiles(one + u"/c"_s, {u"readme.txt"_s});
+    createFiles(one + u"/q"_s, {u"say \"hi\".dwg"_s, u"plain.dwg"_s});
+    createFiles(two + u"/d"_s, {u"d1.dwg"_s, u"d2.dwg"_s});
+    const QString out = tmp.filePath(u"out"_s);
+    QVERIFY(QDir().mkpath(out));
+    // A disk in memory where we may mount one: hundreds of saves, each
+    // flushed to the disk, are slow on a real one.
+    const bool inMemory = PrivateMounts::mountTmpfs(out, 64 * 1024 * 1024);
+
+    WindowDriver driver(one + u"/a"_s, {one, two});
+    QString answer;
+    driver.setAnswer([&answer](const QString &, const QString &) { return answer; });
+
+    QRandomGenerator random(Seed);
+    QMap<QString, QByteArray> written;
+    QStringList log;
+    int saves = 0;
+    int refusals = 0;
+    qsizetype longestSaved = 0;
+    int sortedSaves = 0;
+    QElapsedTimer clock;
+    clock.start();
+    for (int step = 0; step < Steps; ++step) {
+        const int action = random.bounded(100);
+        QStringList boxes;
+        QString what;
+        if (action < 14) {
+            const QList<QTreeWidgetItem *> items = driver.folderItems();
+            QTreeWidgetItem *item = items.at(random.bounded(int(items.size())));
+            what = u"open folder "_s + item->text(0);
+            boxes = driver.openFolder(item);
+        } else if (action < 18) {
+            const bool down = random.bounded(2) == 0;
+            what = down ? u"next drive"_s : u"previous drive"_s;
+            boxes = driver.stepDrive(down);
+        } else if (action < 28) {
+            const QString mask = Masks.at(random.bounded(int(Masks.size())));
+            what = u"mask "_s + mask;
+            boxes = driver.typeMask(mask);
+        } else if (action < 42) {
+            what = u"Vše ->"_s;
+            boxes = driver.click(u"Button1"_s);
+        } else if (action < 56) {
+            QList<int> rows;
+            const int count = int(driver.fileNames().size());
+            for (int row = 0; row < count; ++row) {
+                if (random.bounded(2) == 0)
+                    rows.append(row);
+            }
+            what = u"-> %1 of %2 rows"_s.arg(rows.size()).arg(count);
+            driver.selectFiles(rows);
+            boxes = driver.click(u"Button2"_s);
+        } else if (action < 68) {
+            const int count = int(driver.entries().size());
+            const int row = count == 0 ? -1 : int(random.bounded(count + 1)) - 1;
+            what = u"<- row %1"_s.arg(row);
+            driver.selectEntry(row);
+            boxes = driver.click(u"Button4"_s);
+        } else if (action < 72) {
+            what = u"Smaž vše"_s;
+            boxes = driver.click(u"Button3"_s);
+        } else if (action < 82) {
+            what = u"sort button"_s;
+            boxes = driver.click(u"btnTridit"_s);
+        } else {
+            const QString name = ScriptNames.at(random.bounded(int(ScriptNames.size())));
+            answer = random.bounded(10) == 0 ? QString() : out + u'/' + name;
+            what = u"save "_s + (answer.isEmpty() ? u"(cancelled)"_s : name);
+            const QStringList entries = driver.entries();
+            const bool enabled = driver.saveEnabled();
+            boxes = driver.save();
+            log.append(what);
+            const QString context = log.mid(log.size() - 20).join(u'\n')
+                + u"\n(step %1)"_s.arg(step);
+            if (!enabled || answer.isEmpty()) {
+                // A disabled button or a cancelled dialog writes nothing.
+                QVERIFY2(boxes.isEmpty(), qPrintable(context));
+            } else if (const auto refusal = scriptRefusal(entries)) {
+                ++refusals;
+                QCOMPARE(boxes, QStringList{WindowDriver::box(withFullStop(*refusal))});
+                QVERIFY2(readAll(answer) == written.value(answer), qPrintable(context));
+            } else {
+                ++saves;
+                longestSaved = std::max(longestSaved, entries.size());
+                sortedSaves += driver.sortCaption() == u"Netřídit"_s ? 1 : 0;
+                QVERIFY2(boxes.isEmpty(), qPrintable(context + u'\n' + boxes.join(u'\n')));
+                written.insert(answer, scriptOf(entries));
+                QVERIFY2(readAll(answer) == written.value(answer), qPrintable(context));
+            }
+            QCOMPARE(driver.entries(), entries);
+            // No temporary file survives a save, done or failed.
+            QCOMPARE(QDir(out).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                     QStringList(written.keys()).replaceInStrings(out + u'/', QString()));
+            continue;
+        }
+        log.append(what);
+        QVERIFY2(boxes.isEmpty(), qPrintable(what + u'\n' + boxes.join(u'\n')));
+    }
+    if (inMemory)
+        PrivateMounts::unmount(out);
+    qInfo("%d steps in %lld ms: %d saves (%d sorted, up to %lld entries), %d refused, "
+          "scripts on %s",
+          Steps, clock.elapsed(), saves, sortedSaves, qlonglong(longestSaved), refusals,
+          inMemory ? "a disk in memory" : "the temporary folder's disk");
+    // The run must have reached the paths it is there for.
+    QVERIFY(saves > 100);
+    QVERIFY(sortedSaves > 0);
+    QVERIFY(longestSaved > 20);
+    QVERIFY(refusals > 0);
+}
+
+int main(int argc, char **argv)
+{
+    // Before the first thread starts, so the whole process shares it.
+    PrivateMounts::enter();
+    QApplication app(argc, argv);
+    tst_LongSession test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_longsession.moc"

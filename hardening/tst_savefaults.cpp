@@ -1,0 +1,229 @@
+#include "hardening/permissionbits.h"
+#include "hardening/privatemounts.h"
+#include "hardening/rawnames.h"
+#include "hardening/windowdriver.h"
+#include "script/scriptwriter.h"
+
+#include <QApplication>
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QMap>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QByteArray PreviousScript = "filedia\r\n0\r\nfiledia\r\n1 (the script from last week)";
+
+// Every file of a folder with its content: what a failed save must leave.
+QMap<QByteArray, QByteArray> snapshot(const QString &folder)
+{
+    QMap<QByteArray, QByteArray> files;
+    const QByteArray base = QFile::encodeName(folder) + '/';
+    for (const QByteArray &name : rawNames(QFile::encodeName(folder))) {
+        QFile file(QFile::decodeName(base + name));
+        files.insert(name, file.open(QIODevice::ReadOnly) ? file.readAll() : "<not a file>");
+    }
+    return files;
+}
+
+QByteArray scriptOf(const QStringList &entries)
+{
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    writeScript(entries, &buffer);
+    return buffer.data();
+}
+
+QByteArray readAll(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// The soft file-size limit of the process, for one save.
+class FileSizeLimit final
+{
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        ::getrlimit(RLIMIT_FSIZE, &m_previous);
+        rlimit limited = m_previous;
+        limited.rlim_cur = bytes;
+        m_set = ::setrlimit(RLIMIT_FSIZE, &limited) == 0;
+    }
+    ~FileSizeLimit() { ::setrlimit(RLIMIT_FSIZE, &m_previous); }
+    bool isSet() const { return m_set; }
+
+private:
+    rlimit m_previous{};
+    bool m_set = false;
+};
+
+} // namespace
+
+class tst_SaveFaults : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void failedSaveKeepsEverything_data();
+    void failedSaveKeepsEverything();
+    void longestNameSaves();
+
+private:
+    std::unique_ptr<QTemporaryDir> m_tmp;
+    QString m_out;
+    bool m_mounted = false;
+    std::unique_ptr<WindowDriver> m_driver;
+};
+
+void tst_SaveFaults::init()
+{
+    m_tmp = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_tmp->isValid());
+    // A hundred drawings with long names: three "Vše ->" make a script of
+    // about 85 KB, more than the small disk below holds.
+    const QString drawings = m_tmp->filePath(u"drawings"_s);
+    QVERIFY(QDir().mkpath(drawings));
+    for (int i = 0; i < 100; ++i) {
+        QFile file(drawings + u'/' + QString::number(i).rightJustified(3, u'0') + u' '
+                   + QString(200, u'v') + u".dwg"_s);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+    }
+    m_out = m_tmp->filePath(u"out"_s);
+    QVERIFY(QDir().mkpath(m_out));
+    m_driver = std::make_unique<WindowDriver>(drawings, QStringList{m_tmp->path()});
+    for (int i = 0; i < 3; ++i)
+        QVERIFY(m_driver->click(u"Button1"_s).isEmpty());
+    QCOMPARE(m_driver->entries().size(), 300);
+}
+
+void tst_SaveFaults::cleanup()
+{
+    m_driver.reset();
+    if (m_mounted)
+        PrivateMounts::unmount(m_out);
+    m_mounted = false;
+    if (QFileInfo::exists(m_out))
+        QFile::setPermissions(m_out, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    m_tmp.reset();
+}
+
+void tst_SaveFaults::failedSaveKeepsEverything_data()
+{
+    QTest::addColumn<QString>("fault");
+    QTest::addColumn<QString>("message");
+
+    QTest::newRow("disk full in the middle") << u"disk full"_s << u"I/O error 28."_s;
+    QTest::newRow("file-size limit") << u"size limit"_s << u"I/O error 27."_s;
+    QTest::newRow("folder removed while the dialog was open") << u"folder removed"_s
+                                                              << u"File not found."_s;
+    QTest::newRow("target is a folder") << u"target is a folder"_s << u"File access denied."_s;
+    QTest::newRow("read-only folder") << u"read-only folder"_s << u"File access denied."_s;
+    QTest::newRow("name too long") << u"name too long"_s << u"Invalid filename."_s;
+}
+
+void tst_SaveFaults::failedSaveKeepsEverything()
+{
+    QFETCH(QString, fault);
+    QFETCH(QString, message);
+
+    if (fault == u"disk full"_s) {
+        m_mounted = PrivateMounts::mountTmpfs(m_out, 64 * 1024);
+        if (!m_mounted)
+            QSKIP("a small disk needs a mount namespace of our own (root with CAP_SYS_ADMIN)");
+    }
+    const QString target = m_out + u"/CISTI.scr"_s;
+    {
+        QFile previous(target);
+        QVERIFY(previous.open(QIODevice::WriteOnly));
+        QCOMPARE(previous.write(PreviousScript), PreviousScript.size());
+        QFile bystander(m_out + u"/notes.txt"_s);
+        QVERIFY(bystander.open(QIODevice::WriteOnly));
+        QCOMPARE(bystander.write("not ours"), 8);
+    }
+    const QMap<QByteArray, QByteArray> outBefore = snapshot(m_out);
+    const QMap<QByteArray, QByteArray> tmpBefore = snapshot(m_tmp->path());
+    const QStringList entries = m_driver->entries();
+
+    QString answer = target;
+    if (fault == u"folder removed"_s) {
+        m_driver->setAnswer([this](const QString &, const QString &) {
+            QDir(m_out).removeRecursively();
+            return m_out + u"/CISTI.scr"_s;
+        });
+    } else {
+        if (fault == u"target is a folder"_s)
+            answer = m_out;
+        else if (fault == u"name too long"_s)
+            answer = m_out + u'/' + QString(256, u'n');
+        m_driver->setAnswer([answer](const QString &, const QString &) { return answer; });
+    }
+
+    QStringList boxes;
+    if (fault == u"size limit"_s) {
+        const FileSizeLimit limit(16 * 1024);
+        QVERIFY(limit.isSet());
+        boxes = m_driver->save();
+    } else if (fault == u"read-only folder"_s) {
+        QVERIFY(QFile::setPermissions(m_out, QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup
+                                                 | QFile::ExeGroup | QFile::ReadOther
+                                                 | QFile::ExeOther));
+        const PermissionBits bits;
+        if (!bits.apply())
+            QSKIP("can't hold root to permission bits here");
+        boxes = m_driver->save();
+    } else {
+        boxes = m_driver->save();
+    }
+
+    QCOMPARE(boxes, QStringList{WindowDriver::box(message)});
+    if (fault == u"folder removed"_s) {
+        // Nothing may appear where the folder was, nor beside it.
+        QMap<QByteArray, QByteArray> tmpAfter = tmpBefore;
+        tmpAfter.remove("out");
+        QCOMPARE(snapshot(m_tmp->path()), tmpAfter);
+    } else {
+        // The previous script byte for byte, and no temporary file.
+        QCOMPARE(snapshot(m_out), outBefore);
+        QCOMPARE(readAll(target), PreviousScript);
+    }
+    // A failed save changes nothing in the window either.
+    QCOMPARE(m_driver->entries(), entries);
+    QVERIFY(m_driver->saveEnabled());
+}
+
+void tst_SaveFaults::longestNameSaves()
+{
+    // A name as long as the file system allows leaves no room for a longer
+    // temporary name beside it; the save must still work.
+    const QString target = m_out + u'/' + QString(255, u'n');
+    m_driver->setAnswer([target](const QString &, const QString &) { return target; });
+    QCOMPARE(m_driver->save(), QStringList());
+    QCOMPARE(readAll(target), scriptOf(m_driver->entries()));
+    QCOMPARE(rawNames(QFile::encodeName(m_out)), QList<QByteArray>{QFile::encodeName(target).mid(m_out.size() + 1)});
+}
+
+int main(int argc, char **argv)
+{
+    // Before the first thread starts, so the whole process shares it.
+    PrivateMounts::enter();
+    QApplication app(argc, argv);
+    tst_SaveFaults test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_savefaults.moc"
