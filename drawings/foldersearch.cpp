@@ -1,27 +1,58 @@
 #include "drawings/foldersearch.h"
 
 #include <QFile>
+#include <QStringDecoder>
+
+#include <algorithm>
 
 #ifdef Q_OS_WIN
 #include <QDirIterator>
 #else
 #include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
 #endif
+
+namespace {
+
+const Wildcard &scanMask()
+{
+    static const Wildcard mask(QStringLiteral("*.dwg"));
+    return mask;
+}
+
+enum class Kind { Folder, File, Other };
+
+bool matchesAny(const QList<Wildcard> &patterns, const QString &name)
+{
+    return std::any_of(patterns.cbegin(), patterns.cend(),
+                       [&name](const Wildcard &pattern) { return pattern.matches(name); });
+}
+
+} // namespace
 
 #ifdef Q_OS_WIN
 
-QStringList searchFolder(const QString &folder, const Wildcard &pattern)
+namespace {
+
+// The browser's idea of an entry: shortcuts count as neither file nor folder.
+template <typename Visit>
+void forEachEntry(const QString &folder, Visit visit)
 {
-    QStringList names;
     QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
     while (it.hasNext()) {
         it.next();
-        const QString name = it.fileName();
-        if (pattern.matches(name))
-            names.append(name);
+        const QFileInfo info = it.fileInfo();
+        const auto kind = [&info] {
+            if (info.isDir())
+                return Kind::Folder;
+            return info.isFile() && !info.isShortcut() ? Kind::File : Kind::Other;
+        };
+        visit(info.fileName(), info.isHidden(), kind);
     }
-    return names;
 }
+
+} // namespace
 
 #else
 
@@ -32,31 +63,85 @@ bool isDotOrDotDot(const char *name)
     return name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'));
 }
 
+Kind kindOf(int folder, const dirent *entry)
+{
+    switch (entry->d_type) {
+    case DT_DIR:
+        return Kind::Folder;
+    case DT_REG:
+        return Kind::File;
+    case DT_LNK:
+    case DT_UNKNOWN:
+        break;
+    default:
+        return Kind::Other;
+    }
+    // A link counts as what it points to; a dangling one as nothing.
+    struct stat status;
+    if (::fstatat(folder, entry->d_name, &status, 0) != 0)
+        return Kind::Other;
+    if (S_ISDIR(status.st_mode))
+        return Kind::Folder;
+    return S_ISREG(status.st_mode) ? Kind::File : Kind::Other;
+}
+
+// visit(name, hidden, kind) for every entry but "." and "..", in the file
+// system's order; kind() costs a stat for some entries, so it is asked only
+// when needed. A folder that can't be read has no entries.
+template <typename Visit>
+void forEachEntry(const QString &folder, Visit visit)
+{
+    DIR *dir = ::opendir(QFile::encodeName(folder).constData());
+    if (!dir)
+        return;
+    // The decoding of QFile::decodeName, except that a byte-order mark at
+    // the start of a name is kept: dropped, the entry would name a file
+    // that isn't there.
+    QStringDecoder decodeName(QStringConverter::System, QStringConverter::Flag::Stateless
+                                                            | QStringConverter::Flag::ConvertInitialBom);
+    const int fd = ::dirfd(dir);
+    while (const dirent *entry = ::readdir(dir)) {
+        if (isDotOrDotDot(entry->d_name))
+            continue;
+        visit(QString(decodeName(entry->d_name)), entry->d_name[0] == '.',
+              [fd, entry] { return kindOf(fd, entry); });
+    }
+    ::closedir(dir);
+}
+
 } // namespace
+
+#endif
 
 QStringList searchFolder(const QString &folder, const Wildcard &pattern)
 {
     QStringList names;
-    DIR *dir = ::opendir(QFile::encodeName(folder).constData());
-    if (!dir)
-        return names;
-    // readdir gives the names in the file system's own order, and the match
-    // needs nothing but the name, so no entry is stat'ed.
-    while (const dirent *entry = ::readdir(dir)) {
-        if (isDotOrDotDot(entry->d_name))
-            continue;
-        const QString name = QFile::decodeName(entry->d_name);
+    // The match needs nothing but the name, so no entry is stat'ed.
+    forEachEntry(folder, [&](const QString &name, bool, auto) {
         if (pattern.matches(name))
             names.append(name);
-    }
-    ::closedir(dir);
+    });
     return names;
 }
 
-#endif
-
 QStringList searchDrawings(const QString &folder)
 {
-    static const Wildcard scanMask(QStringLiteral("*.dwg"));
-    return searchFolder(folder, scanMask);
+    return searchFolder(folder, scanMask());
+}
+
+FolderContents readFolderContents(const QString &folder, const QList<Wildcard> &filePatterns)
+{
+    FolderContents contents;
+    forEachEntry(folder, [&](const QString &name, bool hidden, auto kind) {
+        if (scanMask().matches(name))
+            contents.drawings.append(name);
+        if (hidden)
+            return;
+        const Kind found = kind();
+        if (found == Kind::Folder)
+            contents.subFolders.append(name);
+        else if (found == Kind::File && matchesAny(filePatterns, name))
+            contents.files.append(name);
+    });
+    return contents;
 }

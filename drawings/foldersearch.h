@@ -2,6 +2,7 @@
 
 #include "drawings/wildcard.h"
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -14,3 +15,21 @@ QStringList searchFolder(const QString &folder, const Wildcard &pattern);
 // The folder scan's search: every entry matching "*.dwg", whatever mask the
 // file list shows.
 QStringList searchDrawings(const QString &folder);
+
+// What the browser and the folder scan need of one folder, each list in the
+// order the file system returns the entries.
+struct FolderContents
+{
+    // Folders and links to folders, hidden ones left out.
+    QStringList subFolders;
+    // Ordinary files and links to them that match one of the file patterns,
+    // hidden ones left out.
+    QStringList files;
+    // Every entry matching "*.dwg", as searchDrawings finds them.
+    QStringList drawings;
+};
+
+// All three from a single pass over the folder: a change of folder reads a
+// large folder once, not once for each list. An entry is stat'ed only when
+// the directory doesn't tell its type, or it is a link.
+FolderContents readFolderContents(const QString &folder, const QList<Wildcard> &filePatterns);

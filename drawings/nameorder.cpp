@@ -1,10 +1,116 @@
 #include "drawings/nameorder.h"
 
 #include <QCollatorSortKey>
+#include <QLocale>
+#include <QtEndian>
 
 #include <algorithm>
+#include <cstring>
 #include <numeric>
 #include <vector>
+
+namespace {
+
+// The positions of names in ascending order, given how two positions compare
+// by collation (negative, zero, positive); names that collate equal are kept
+// in one fixed order.
+template <typename Collate>
+std::vector<qsizetype> sortedPositions(const QStringList &names, Collate collate)
+{
+    std::vector<qsizetype> order(names.size());
+    std::iota(order.begin(), order.end(), qsizetype(0));
+    std::sort(order.begin(), order.end(), [&](qsizetype a, qsizetype b) {
+        const int byCollation = collate(a, b);
+        return byCollation != 0 ? byCollation < 0 : names.at(a) < names.at(b);
+    });
+    return order;
+}
+
+// In the C locale Qt's collation key of a text is its UTF-8 bytes, compared
+// byte by byte. Kept in one block with the first sixteen bytes beside each
+// position (names in one folder often share a long start), most comparisons of a large list are settled without reaching
+// into memory scattered over the heap, several times faster on folders of
+// many thousand names, in exactly the same order.
+// Appends the UTF-8 bytes of text folded as QString::toCaseFolded does, one
+// code point at a time, without a folded copy and a byte array per name.
+void appendFoldedUtf8(QByteArray &bytes, const QString &text)
+{
+    const bool surrogates = std::any_of(text.cbegin(), text.cend(), [](QChar c) { return c.isSurrogate(); });
+    if (surrogates) {
+        bytes += text.toCaseFolded().toUtf8();
+        return;
+    }
+    for (const QChar c : text) {
+        const char16_t u = c.unicode() < 0x80
+            ? (c.unicode() >= u'A' && c.unicode() <= u'Z' ? char16_t(c.unicode() + 0x20) : c.unicode())
+            : QChar::toCaseFolded(c.unicode());
+        if (u < 0x80) {
+            bytes += char(u);
+        } else if (u < 0x800) {
+            bytes += char(0xC0 | (u >> 6));
+            bytes += char(0x80 | (u & 0x3F));
+        } else {
+            bytes += char(0xE0 | (u >> 12));
+            bytes += char(0x80 | ((u >> 6) & 0x3F));
+            bytes += char(0x80 | (u & 0x3F));
+        }
+    }
+}
+
+std::vector<qsizetype> codePointOrder(const QStringList &names)
+{
+    QByteArray bytes;
+    qsizetype characters = 0;
+    for (const QString &name : names)
+        characters += name.size();
+    bytes.reserve(characters + characters / 4);
+    std::vector<qsizetype> offsets;
+    offsets.reserve(names.size() + 1);
+    for (const QString &name : names) {
+        offsets.push_back(bytes.size());
+        appendFoldedUtf8(bytes, name);
+    }
+    offsets.push_back(bytes.size());
+    const char *data = bytes.constData();
+
+    // A start that every key shares (the folder, in a list of paths) can't
+    // tell two keys apart; the heads are taken after it.
+    qsizetype shared = names.isEmpty() ? 0 : offsets[1];
+    for (size_t i = 1; i + 1 < offsets.size() && shared > 0; ++i) {
+        const qsizetype size = std::min(shared, offsets[i + 1] - offsets[i]);
+        shared = std::mismatch(data, data + size, data + offsets[i]).first - data;
+    }
+
+    struct Key
+    {
+        quint64 head[2];
+        qsizetype offset;
+        qsizetype size;
+    };
+    std::vector<Key> keys;
+    keys.reserve(names.size());
+    for (size_t i = 0; i + 1 < offsets.size(); ++i) {
+        const qsizetype offset = offsets[i] + shared;
+        const qsizetype size = offsets[i + 1] - offset;
+        char head[16] = {};
+        std::memcpy(head, data + offset, size_t(std::min<qsizetype>(16, size)));
+        keys.push_back({{qFromBigEndian<quint64>(head), qFromBigEndian<quint64>(head + 8)}, offset, size});
+    }
+    return sortedPositions(names, [&](qsizetype a, qsizetype b) {
+        const Key &x = keys[a];
+        const Key &y = keys[b];
+        for (int i = 0; i < 2; ++i) {
+            if (x.head[i] != y.head[i])
+                return x.head[i] < y.head[i] ? -1 : 1;
+        }
+        const int byBytes = std::memcmp(data + x.offset, data + y.offset, size_t(std::min(x.size, y.size)));
+        if (byBytes != 0)
+            return byBytes;
+        return x.size == y.size ? 0 : (x.size < y.size ? -1 : 1);
+    });
+}
+
+} // namespace
 
 NameOrder::NameOrder()
 {
@@ -21,16 +127,18 @@ bool NameOrder::lessThan(const QString &a, const QString &b) const
 
 void NameOrder::sort(QStringList &names) const
 {
-    std::vector<QCollatorSortKey> keys;
-    keys.reserve(names.size());
-    for (const QString &name : std::as_const(names))
-        keys.push_back(m_collator.sortKey(name.toCaseFolded()));
-    std::vector<qsizetype> order(names.size());
-    std::iota(order.begin(), order.end(), qsizetype(0));
-    std::sort(order.begin(), order.end(), [&](qsizetype a, qsizetype b) {
-        const int byKey = keys[a].compare(keys[b]);
-        return byKey != 0 ? byKey < 0 : names.at(a) < names.at(b);
-    });
+    std::vector<qsizetype> order;
+    if (m_collator.locale().language() == QLocale::C) {
+        order = codePointOrder(names);
+    } else {
+        // One collation key per name, computed once, rather than a full
+        // collation at each of the n log n comparisons.
+        std::vector<QCollatorSortKey> keys;
+        keys.reserve(names.size());
+        for (const QString &name : std::as_const(names))
+            keys.push_back(m_collator.sortKey(name.toCaseFolded()));
+        order = sortedPositions(names, [&keys](qsizetype a, qsizetype b) { return keys[a].compare(keys[b]); });
+    }
     QStringList sorted;
     sorted.reserve(names.size());
     for (const qsizetype i : order)

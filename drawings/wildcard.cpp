@@ -1,5 +1,7 @@
 #include "drawings/wildcard.h"
 
+#include <algorithm>
+
 namespace {
 
 QString caseFolded(QStringView text)
@@ -7,16 +9,48 @@ QString caseFolded(QStringView text)
     return text.toString().toCaseFolded();
 }
 
-// Iterative match with one back-tracking point per '*': linear in practice,
-// never exponential on patterns like "*a*a*a*b".
-bool matchFolded(QStringView pattern, QStringView name)
+bool holdsSurrogates(QStringView text)
 {
+    return std::any_of(text.cbegin(), text.cend(), [](QChar c) { return c.isSurrogate(); });
+}
+
+// Whether text, folded character by character, equals pattern, where '?'
+// takes any one character.
+template <typename Fold>
+bool equalsFolded(QStringView pattern, QStringView text, Fold fold)
+{
+    for (qsizetype i = 0; i < pattern.size(); ++i) {
+        if (pattern[i] != u'?' && pattern[i] != fold(text[i]))
+            return false;
+    }
+    return true;
+}
+
+// Iterative match with one back-tracking point per '*': linear in practice,
+// never exponential on patterns like "*a*a*a*b". fold gives the name's
+// character at an index in the folded form the pattern is in.
+template <typename Fold>
+bool matchFolded(QStringView pattern, QStringView name, Fold fold)
+{
+    // What follows the last '*' can only match the end of the name. Checked
+    // first, it settles a pattern like "*.dwg" in a few comparisons, where
+    // the back-tracking would try every position of the name.
+    const qsizetype lastStar = pattern.lastIndexOf(u'*');
+    if (lastStar >= 0) {
+        const QStringView tail = pattern.sliced(lastStar + 1);
+        if (tail.size() > name.size() || !equalsFolded(tail, name.last(tail.size()), fold))
+            return false;
+        pattern = pattern.first(lastStar + 1);
+        name = name.first(name.size() - tail.size());
+        if (pattern.size() == 1)
+            return true;
+    }
     qsizetype p = 0;
     qsizetype n = 0;
     qsizetype starAt = -1;
     qsizetype resumeAt = 0;
     while (n < name.size()) {
-        if (p < pattern.size() && (pattern[p] == u'?' || pattern[p] == name[n])) {
+        if (p < pattern.size() && (pattern[p] == u'?' || pattern[p] == fold(name[n]))) {
             ++p;
             ++n;
         } else if (p < pattern.size() && pattern[p] == u'*') {
@@ -34,6 +68,26 @@ bool matchFolded(QStringView pattern, QStringView name)
     return p == pattern.size();
 }
 
+// Folds one character as QString::toCaseFolded would; ASCII, by far the
+// most frequent in file names, without a call into the Unicode tables.
+QChar foldedChar(QChar c)
+{
+    if (c.unicode() < 0x80)
+        return c.unicode() >= u'A' && c.unicode() <= u'Z' ? QChar(c.unicode() + 0x20) : c;
+    return QChar(QChar::toCaseFolded(c.unicode()));
+}
+
+template <typename Fold>
+bool matchName(QStringView pattern, QStringView name, Fold fold)
+{
+    if (matchFolded(pattern, name, fold))
+        return true;
+    // "name.*" also takes a name without any dot, so "*.*" lists every file.
+    if (pattern.endsWith(u".*") && !name.contains(u'.'))
+        return matchFolded(pattern.chopped(2), name, fold);
+    return false;
+}
+
 } // namespace
 
 Wildcard::Wildcard(const QString &pattern)
@@ -44,11 +98,11 @@ Wildcard::Wildcard(const QString &pattern)
 
 bool Wildcard::matches(QStringView name) const
 {
-    const QString folded = caseFolded(name);
-    if (matchFolded(m_folded, folded))
-        return true;
-    // "name.*" also takes a name without any dot, so "*.*" lists every file.
-    if (m_folded.endsWith(u".*") && !folded.contains(u'.'))
-        return matchFolded(QStringView(m_folded).chopped(2), folded);
-    return false;
+    // Qt folds one code point at a time, so folding each character as it is
+    // compared equals folding the whole name, without a copy per name (a
+    // folder scan matches every entry). A surrogate pair folds as one code
+    // point, so such names are folded whole.
+    if (holdsSurrogates(name))
+        return matchName(m_folded, caseFolded(name), [](QChar c) { return c; });
+    return matchName(m_folded, name, foldedChar);
 }

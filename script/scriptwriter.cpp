@@ -3,12 +3,15 @@
 #include <QByteArray>
 #include <QFile>
 #include <QIODevice>
+#include <QStringEncoder>
+
+#include <algorithm>
 
 namespace {
 
-// Large enough that a script of thousands of drawings takes a handful of
+// Large enough that even a script of a million drawings takes a few dozen
 // device writes, small enough not to matter in memory.
-constexpr qsizetype ChunkSize = 64 * 1024;
+constexpr qsizetype ChunkSize = 1024 * 1024;
 
 QString visible(QString path)
 {
@@ -20,8 +23,19 @@ QString visible(QString path)
 bool writeChunk(QIODevice *device, QByteArray &chunk)
 {
     const bool written = device->write(chunk) == chunk.size();
-    chunk.clear();
+    // Emptied, not cleared: the next chunk reuses the memory.
+    chunk.resize(0);
     return written;
+}
+
+bool breaksTheLine(QChar c)
+{
+    return c == u'\r' || c == u'\n' || c == u'"';
+}
+
+bool isAscii(const QString &path)
+{
+    return std::all_of(path.cbegin(), path.cend(), [](QChar c) { return c.unicode() < 0x80; });
 }
 
 } // namespace
@@ -29,13 +43,17 @@ bool writeChunk(QIODevice *device, QByteArray &chunk)
 std::optional<QString> scriptRefusal(const QStringList &entries)
 {
     for (const QString &path : entries) {
-        if (path.contains(u'\r') || path.contains(u'\n') || path.contains(u'"')) {
+        if (std::any_of(path.cbegin(), path.cend(), breaksTheLine)) {
             return QStringLiteral("Drawing path \"%1\" holds a line break or a double quote "
                                   "and cannot be written into the script")
                 .arg(visible(path));
         }
         // An undecodable file-name byte reaches us as U+FFFD, which would be
-        // written as that character's bytes and name a different file.
+        // written as that character's bytes and name a different file. Plain
+        // ASCII is the same in every file-system encoding, so most paths of
+        // a large list skip the round trip.
+        if (isAscii(path))
+            continue;
         if (path.contains(QChar::ReplacementCharacter)
             || QFile::decodeName(QFile::encodeName(path)) != path) {
             return QStringLiteral("Drawing path \"%1\" holds characters that cannot be "
@@ -58,12 +76,17 @@ bool writeScript(const QStringList &entries, QIODevice *device)
     // No line end after the last "1": the file ends in that character.
     static constexpr char Epilogue[] = "filedia\r\n1";
 
+    // The encoding of QFile::encodeName, straight into the chunk rather than
+    // through a byte array of its own for each path.
+    QStringEncoder encodeName(QStringConverter::System, QStringConverter::Flag::Stateless);
     QByteArray chunk;
     chunk.reserve(ChunkSize + 4096);
     chunk.append(Prologue);
     for (const QString &path : entries) {
         chunk.append(BlockHead);
-        chunk.append(QFile::encodeName(path));
+        const qsizetype at = chunk.size();
+        chunk.resize(at + encodeName.requiredSpace(path.size()));
+        chunk.resize(encodeName.appendToBuffer(chunk.data() + at, path) - chunk.constData());
         chunk.append(BlockTail);
         if (chunk.size() >= ChunkSize && !writeChunk(device, chunk))
             return false;

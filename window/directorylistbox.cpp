@@ -3,10 +3,12 @@
 #include "window/filelistbox.h"
 #include "window/folderpaths.h"
 #include "window/shortenedfolder.h"
+#include "drawings/foldersearch.h"
 #include "drawings/nameorder.h"
 
 #include <QDir>
 #include <QLabel>
+#include <QScopeGuard>
 #include <QStyle>
 
 namespace {
@@ -44,22 +46,32 @@ QString DirectoryListBox::folder() const
 
 void DirectoryListBox::showFolder(const QString &root, const QString &path)
 {
+    show(root, path);
+}
+
+void DirectoryListBox::changeFolder(const QString &root, const QString &path)
+{
+    m_drawings = show(root, path);
+    // Held only while the handlers run: on a large folder it is a big list.
+    const auto release = qScopeGuard([this] { m_drawings.clear(); });
+    emit changed();
+}
+
+QStringList DirectoryListBox::show(const QString &root, const QString &path)
+{
     m_folder = cleanedFolder(path);
     m_root = cleanedFolder(root);
     // A folder outside the given volume is still shown, from the top of its
     // file system ("/" or its drive).
     if (!isInsideFolder(m_folder, m_root))
         m_root = m_folder.left(m_folder.indexOf(u'/') + 1);
-    fillItems();
+    FolderContents contents =
+        readFolderContents(m_folder, m_fileList ? m_fileList->patterns() : QList<Wildcard>());
+    fillItems(contents.subFolders);
     if (m_fileList)
-        m_fileList->setFolder(folder());
+        m_fileList->setFolder(folder(), std::move(contents.files));
     updateLabel();
-}
-
-void DirectoryListBox::changeFolder(const QString &root, const QString &path)
-{
-    showFolder(root, path);
-    emit changed();
+    return std::move(contents.drawings);
 }
 
 void DirectoryListBox::resizeEvent(QResizeEvent *event)
@@ -75,7 +87,7 @@ void DirectoryListBox::openItem(QTreeWidgetItem *item)
         changeFolder(m_root, path);
 }
 
-void DirectoryListBox::fillItems()
+void DirectoryListBox::fillItems(const QStringList &subFolders)
 {
     clear();
     const QIcon openIcon = style()->standardIcon(QStyle::SP_DirOpenIcon);
@@ -93,14 +105,14 @@ void DirectoryListBox::fillItems()
     QTreeWidgetItem *current = item;
 
     const QIcon closedIcon = style()->standardIcon(QStyle::SP_DirClosedIcon);
-    QList<QTreeWidgetItem *> subFolders;
-    for (const QString &name : NameOrder().sorted(level.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Unsorted))) {
+    QList<QTreeWidgetItem *> children;
+    for (const QString &name : NameOrder().sorted(subFolders)) {
         auto *subFolder = new QTreeWidgetItem({name});
         subFolder->setData(0, PathRole, level.filePath(name));
         subFolder->setIcon(0, closedIcon);
-        subFolders.append(subFolder);
+        children.append(subFolder);
     }
-    current->addChildren(subFolders);
+    current->addChildren(children);
     expandAll();
     setCurrentItem(current);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <QTreeWidget>
 
 class FileListBox;
@@ -11,6 +12,8 @@ class QLabel;
 // Enter) changes folder; an ancestor item goes up. Each change of folder first
 // points the linked file list at it, then sets the linked folder label, and
 // only then emits changed(), so a handler of changed() sees all three agree.
+// Each shown folder is read once, for the folder list, the file list and the
+// folder scan together.
 class DirectoryListBox final : public QTreeWidget
 {
     Q_OBJECT
@@ -29,6 +32,10 @@ public:
     void showFolder(const QString &root, const QString &path);
     // A change of folder: like showFolder, then changed().
     void changeFolder(const QString &root, const QString &path);
+    // The entries matching "*.dwg" that the read of the new folder found, in
+    // the file system's order; for handlers of changed(), empty at any other
+    // time.
+    const QStringList &drawings() const { return m_drawings; }
 
 signals:
     void changed();
@@ -37,8 +44,10 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    // showFolder, returning the drawings its read found.
+    QStringList show(const QString &root, const QString &path);
     void openItem(QTreeWidgetItem *item);
-    void fillItems();
+    void fillItems(const QStringList &subFolders);
     void updateLabel();
 
     FileListBox *m_fileList = nullptr;
@@ -46,4 +55,5 @@ private:
     // Both cleaned, with '/' separators; m_folder lies in m_root.
     QString m_root;
     QString m_folder;
+    QStringList m_drawings;
 };

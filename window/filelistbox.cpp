@@ -1,12 +1,9 @@
 #include "window/filelistbox.h"
 
-#include "drawings/wildcard.h"
+#include "drawings/foldersearch.h"
 #include "drawings/nameorder.h"
 
-#include <QDirIterator>
 #include <QStringListModel>
-
-#include <algorithm>
 
 FileListBox::FileListBox(QWidget *parent)
     : QListView(parent)
@@ -18,10 +15,10 @@ FileListBox::FileListBox(QWidget *parent)
     setUniformItemSizes(true);
 }
 
-void FileListBox::setFolder(const QString &folder)
+void FileListBox::setFolder(const QString &folder, QStringList files)
 {
     m_folder = folder;
-    readFolder();
+    showFiles(std::move(files));
 }
 
 void FileListBox::setMask(const QString &mask)
@@ -29,7 +26,13 @@ void FileListBox::setMask(const QString &mask)
     if (mask == m_mask)
         return;
     m_mask = mask;
-    readFolder();
+    m_patterns.clear();
+    for (const QString &part : m_mask.split(u';', Qt::SkipEmptyParts)) {
+        const QString pattern = part.trimmed();
+        if (!pattern.isEmpty())
+            m_patterns.append(Wildcard(pattern));
+    }
+    showFiles(m_folder.isEmpty() ? QStringList() : readFolderContents(m_folder, m_patterns).files);
 }
 
 QStringList FileListBox::names() const
@@ -45,28 +48,10 @@ QList<bool> FileListBox::selectedFlags() const
     return flags;
 }
 
-void FileListBox::readFolder()
+void FileListBox::showFiles(QStringList files)
 {
-    QList<Wildcard> patterns;
-    for (const QString &part : m_mask.split(u';', Qt::SkipEmptyParts)) {
-        const QString pattern = part.trimmed();
-        if (!pattern.isEmpty())
-            patterns.append(Wildcard(pattern));
-    }
-    QStringList names;
-    if (!m_folder.isEmpty() && !patterns.isEmpty()) {
-        // Without QDir::Hidden and QDir::System the iterator already skips
-        // hidden entries and anything that isn't an ordinary file.
-        QDirIterator entries(m_folder, QDir::Files);
-        while (entries.hasNext()) {
-            entries.next();
-            const QString name = entries.fileName();
-            const auto matches = [&name](const Wildcard &pattern) { return pattern.matches(name); };
-            if (std::any_of(patterns.cbegin(), patterns.cend(), matches))
-                names.append(name);
-        }
-    }
+    NameOrder().sort(files);
     // One reset for the whole folder: row-by-row inserts would crawl on
     // folders of many thousand files.
-    m_model->setStringList(NameOrder().sorted(names));
+    m_model->setStringList(files);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "drawings/wildcard.h"
+
 #include <QList>
 #include <QListView>
 #include <QString>
@@ -9,8 +11,9 @@ class QStringListModel;
 
 // The names of the ordinary files of one folder that match a mask, in
 // ascending order. Hidden files, system files (devices, FIFOs, sockets) and
-// folders are left out. The folder is read once per setFolder and once per
-// change of mask, never on its own.
+// folders are left out. A new folder comes with its files from the folder
+// list's one pass over it; the file list itself reads the folder only when
+// its mask changes.
 class FileListBox final : public QListView
 {
     Q_OBJECT
@@ -19,21 +22,25 @@ public:
     explicit FileListBox(QWidget *parent = nullptr);
 
     const QString &folder() const { return m_folder; }
-    // Re-reads, even when folder is the one shown: it may have changed on disk.
-    void setFolder(const QString &folder);
+    // Shows folder with files, the names that a pass over it found for
+    // patterns() (readFolderContents), in any order.
+    void setFolder(const QString &folder, QStringList files);
 
     const QString &mask() const { return m_mask; }
     // Patterns separated by ';'. A mask equal to the present one reads nothing.
     void setMask(const QString &mask);
+    // The mask split into its patterns.
+    const QList<Wildcard> &patterns() const { return m_patterns; }
 
     QStringList names() const;
     // One flag per name, in the order of names().
     QList<bool> selectedFlags() const;
 
 private:
-    void readFolder();
+    void showFiles(QStringList files);
 
     QStringListModel *m_model;
     QString m_folder;
     QString m_mask = QStringLiteral("*.*");
+    QList<Wildcard> m_patterns = {Wildcard(m_mask)};
 };

@@ -1,7 +1,6 @@
 #include "window/tform1.h"
 
 #include "drawings/drawinglist.h"
-#include "drawings/foldersearch.h"
 #include "drawings/pathjoin.h"
 #include "script/ioerror.h"
 #include "script/scriptfile.h"
@@ -315,8 +314,10 @@ void TForm1::cbxMaskaChange()
 void TForm1::DirectoryListBox1Change()
 {
     // The file list and label have already followed the browser; this only
-    // refills the drawing list and moves where the script is saved.
+    // refills the drawing list and moves where the script is saved. The
+    // folder list's read of the new folder found its drawings already: a
+    // second read would double the cost of opening a large folder.
     const QString folder = DirectoryListBox1->folder();
     m_scriptFolder = joinPath(folder, QString());
-    m_list->replaceWithScan(folder, searchDrawings(folder));
+    m_list->replaceWithScan(folder, DirectoryListBox1->drawings());
 }

@@ -1,0 +1,311 @@
+// tarvolin-bench: builds folders of 10,000 to 1,000,000 drawings, works the
+// real window on them offscreen and sets each step against a bare baseline
+// run in the same process on the same data.
+//
+//   tarvolin-bench [--sizes N,N,...] [--repeat R]
+//   tarvolin-bench --memory FOLDER   (internal: the memory figure, in a child)
+
+#include "baselines.h"
+#include "benchfixture.h"
+#include "peakmemory.h"
+#include "resulttable.h"
+#include "windowrunner.h"
+
+#include "script/scriptwriter.h"
+
+#include <QApplication>
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLocale>
+#include <QProcess>
+#include <QTextStream>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <limits>
+#include <map>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr double MiB = 1024.0 * 1024.0;
+constexpr int TargetSize = 100000;
+constexpr double MemoryLimitMiB = 100;
+constexpr double GrowthLimit = 1.5;
+
+QTextStream &out()
+{
+    static QTextStream stream(stdout);
+    return stream;
+}
+
+[[noreturn]] void fail(const QString &what)
+{
+    out() << "tarvolin-bench: " << what << Qt::endl;
+    std::exit(2);
+}
+
+template <typename Action>
+double secondsOf(Action action)
+{
+    const auto start = std::chrono::steady_clock::now();
+    action();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// Best of the repetitions: the machine is shared and only ever slows us down.
+struct Best
+{
+    double seconds = std::numeric_limits<double>::infinity();
+    void take(double s) { seconds = std::min(seconds, s); }
+};
+
+struct SizeResult
+{
+    int entries = 0;
+    Best bare, scan, plainSortTime, sortOn, clear, addAll, save, plainSaveTime, remove;
+    double peakMiB = 0;
+    double childPeakMiB = -1;
+    QString childNote;
+};
+
+QString duration(double seconds)
+{
+    if (seconds < 1e-3)
+        return QString::number(seconds * 1e6, 'f', 1) + u" µs"_s;
+    if (seconds < 1)
+        return QString::number(seconds * 1e3, 'f', 1) + u" ms"_s;
+    return QString::number(seconds, 'f', 2) + u" s"_s;
+}
+
+QString perEntry(double seconds, int entries)
+{
+    return QString::number(seconds / entries * 1e9, 'f', 1) + u" ns/entry"_s;
+}
+
+QString mib(double value)
+{
+    return QString::number(value, 'f', 1) + u" MiB"_s;
+}
+
+QByteArray scriptBytes(const QStringList &entries)
+{
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    if (!writeScript(entries, &buffer))
+        fail(u"the script could not be written to memory"_s);
+    return buffer.data();
+}
+
+QByteArray contentOf(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// The memory figure comes from a fresh process, so that larger runs and the
+// baselines of this one don't count.
+void measureMemory(const BenchFixture &fixture, SizeResult &result)
+{
+    QProcess child;
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    child.start(QCoreApplication::applicationFilePath(), {u"--memory"_s, fixture.bigFolder()});
+    if (!child.waitForFinished(-1) || child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0) {
+        result.childNote = u"child failed"_s;
+        return;
+    }
+    const QList<QByteArray> fields = child.readAllStandardOutput().trimmed().split(' ');
+    if (fields.size() != 3 || fields.at(1).toInt() != fixture.drawings()
+        || fields.at(2).toInt() != fixture.drawings()) {
+        result.childNote = u"child saw the wrong folder"_s;
+        return;
+    }
+    result.childPeakMiB = fields.at(0).toDouble() / MiB;
+}
+
+int memoryChild(const QString &folder)
+{
+    const QFileInfo info(folder);
+    WindowRunner window(info.path());
+    window.openSubFolder(info.fileName());
+    out() << peakResidentBytes() << ' ' << window.fileCount() << ' ' << window.entries().size()
+          << Qt::endl;
+    return 0;
+}
+
+SizeResult measure(const BenchFixture &fixture, int repeat)
+{
+    SizeResult result;
+    result.entries = fixture.drawings();
+    const int n = fixture.drawings();
+    const QString big = QDir::toNativeSeparators(fixture.bigFolder());
+    const QString saved = QDir(fixture.root()).filePath(u"CISTI.scr"_s);
+    const QString plainSaved = QDir(fixture.root()).filePath(u"plain.scr"_s);
+    WindowRunner window(fixture.root());
+
+    for (int rep = 0; rep < repeat; ++rep) {
+        int matches = 0;
+        result.bare.take(secondsOf([&] { matches = barePass(big); }));
+        if (matches != n)
+            fail(u"bare pass found %1 of %2 drawings"_s.arg(matches).arg(n));
+
+        result.scan.take(secondsOf([&] { window.openSubFolder(u"big"_s); }));
+        if (window.browserFolder() != big || window.fileCount() != n || window.entries().size() != n)
+            fail(u"the window did not show the folder"_s);
+
+        const QStringList scanned = window.entries();
+        QStringList plainSorted;
+        result.plainSortTime.take(secondsOf([&] { plainSorted = plainSort(scanned); }));
+        result.sortOn.take(secondsOf([&] { window.click(u"btnTridit"_s); }));
+        if (window.sortCaption() != u"Netřídit"_s || window.entries().size() != n)
+            fail(u"sorting did not come on"_s);
+        window.click(u"btnTridit"_s);
+
+        result.clear.take(secondsOf([&] { window.click(u"Button3"_s); }));
+        if (!window.entries().isEmpty())
+            fail(u"\"Smaž vše\" left entries"_s);
+        result.addAll.take(secondsOf([&] { window.click(u"Button1"_s); }));
+        if (window.entries().size() != n)
+            fail(u"\"Vše ->\" added %1 of %2"_s.arg(window.entries().size()).arg(n));
+
+        const QByteArray bytes = scriptBytes(window.entries());
+        bool savedOk = false;
+        result.save.take(secondsOf([&] { savedOk = window.saveTo(saved); }));
+        if (!savedOk || contentOf(saved) != bytes)
+            fail(u"the save did not write the script"_s);
+        bool plainOk = false;
+        result.plainSaveTime.take(secondsOf([&] { plainOk = plainSave(plainSaved, bytes); }));
+        if (!plainOk)
+            fail(u"the plain write failed"_s);
+
+        window.selectEntry(n / 2);
+        result.remove.take(secondsOf([&] { window.click(u"Button4"_s); }));
+        if (window.entries().size() != n - 1)
+            fail(u"\"<-\" did not remove one entry"_s);
+
+        window.openRoot();
+    }
+    QFile::remove(saved);
+    QFile::remove(plainSaved);
+    result.peakMiB = peakResidentBytes() / MiB;
+    measureMemory(fixture, result);
+    return result;
+}
+
+struct Verdicts
+{
+    bool allMet = true;
+    QString judge(bool met)
+    {
+        allMet = allMet && met;
+        return met ? u"met"_s : u"NOT MET"_s;
+    }
+};
+
+void addRatioRow(ResultTable &table, Verdicts &verdicts, const QString &step, const SizeResult &r,
+                 const Best &time, const Best &baseline, double limit)
+{
+    const double ratio = time.seconds / baseline.seconds;
+    const bool judged = r.entries == TargetSize;
+    table.addRow({step, QString::number(r.entries), duration(time.seconds), duration(baseline.seconds),
+                  QString::number(ratio, 'f', 2) + u'x',
+                  judged ? u"<= "_s + QString::number(limit) + u'x' : u"(at 100000)"_s,
+                  judged ? verdicts.judge(ratio <= limit) : u"-"_s, mib(r.peakMiB)});
+}
+
+void addGrowthRow(ResultTable &table, Verdicts &verdicts, const QString &step,
+                  const SizeResult &small, const SizeResult &large, const Best SizeResult::*time)
+{
+    const double from = (small.*time).seconds / small.entries;
+    const double to = (large.*time).seconds / large.entries;
+    const double growth = to / from;
+    table.addRow({step, u"%1 -> %2"_s.arg(small.entries).arg(large.entries),
+                  perEntry((large.*time).seconds, large.entries),
+                  perEntry((small.*time).seconds, small.entries),
+                  QString::number(growth, 'f', 2) + u'x',
+                  u"<= "_s + QString::number(GrowthLimit) + u'x', verdicts.judge(growth <= GrowthLimit),
+                  u""_s});
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+
+    const QStringList args = QCoreApplication::arguments().mid(1);
+    if (args.size() == 2 && args.first() == u"--memory"_s)
+        return memoryChild(args.at(1));
+
+    QList<int> sizes = {10000, 100000, 1000000};
+    int repeat = 3;
+    for (qsizetype i = 0; i + 1 < args.size(); i += 2) {
+        if (args.at(i) == u"--sizes"_s) {
+            sizes.clear();
+            for (const QString &size : args.at(i + 1).split(u','))
+                sizes.append(size.toInt());
+        } else if (args.at(i) == u"--repeat"_s) {
+            repeat = std::max(1, args.at(i + 1).toInt());
+        } else {
+            fail(u"unknown option "_s + args.at(i));
+        }
+    }
+    if (args.size() % 2 != 0 || sizes.contains(0))
+        fail(u"usage: tarvolin-bench [--sizes N,N,...] [--repeat R]"_s);
+    std::sort(sizes.begin(), sizes.end());
+
+    out() << "Collation locale: " << QLocale().name() << ", best of " << repeat
+          << " runs, temporary folders under " << QDir::tempPath() << Qt::endl;
+    const auto start = std::chrono::steady_clock::now();
+    std::map<int, SizeResult> results;
+    for (const int size : std::as_const(sizes)) {
+        BenchFixture fixture(size);
+        if (!fixture.isValid())
+            fail(u"could not create the folder of %1 drawings"_s.arg(size));
+        out() << "  " << size << " drawings and as many other files created in "
+              << duration(fixture.creationSeconds()) << "; measuring..." << Qt::endl;
+        results[size] = measure(fixture, repeat);
+    }
+
+    Verdicts verdicts;
+    ResultTable table({u"step"_s, u"entries"_s, u"time"_s, u"baseline"_s, u"ratio"_s, u"target"_s,
+                       u"result"_s, u"peak RSS"_s});
+    for (const auto &[size, r] : results) {
+        addRatioRow(table, verdicts, u"1 folder scan into window"_s, r, r.scan, r.bare, 3);
+        addRatioRow(table, verdicts, u"2 sorting on"_s, r, r.sortOn, r.plainSortTime, 1.5);
+        addRatioRow(table, verdicts, u"3 save"_s, r, r.save, r.plainSaveTime, 1.5);
+        addRatioRow(table, verdicts, u"4 \"Vše ->\""_s, r, r.addAll, r.bare, 3);
+        table.addRow({u"  \"<-\" (middle entry)"_s, QString::number(r.entries), duration(r.remove.seconds),
+                      u"-"_s, u"-"_s, u"growth"_s, u"-"_s, u""_s});
+        table.addRow({u"  \"Smaž vše\""_s, QString::number(r.entries), duration(r.clear.seconds),
+                      u"-"_s, u"-"_s, u"growth"_s, u"-"_s, u""_s});
+        const bool worked = r.childPeakMiB >= 0;
+        const bool judged = r.entries == TargetSize;
+        table.addRow({u"5 memory, lists filled"_s, QString::number(r.entries), u"-"_s, u"-"_s, u"-"_s,
+                      judged ? u"<= 100 MiB"_s : u"works"_s,
+                      verdicts.judge(worked && (!judged || r.childPeakMiB <= MemoryLimitMiB)),
+                      worked ? mib(r.childPeakMiB) : r.childNote});
+    }
+    if (results.size() >= 2) {
+        const SizeResult &small = results.begin()->second;
+        const SizeResult &large = results.rbegin()->second;
+        addGrowthRow(table, verdicts, u"6 growth: 1 folder scan"_s, small, large, &SizeResult::scan);
+        addGrowthRow(table, verdicts, u"6 growth: 2 sorting on"_s, small, large, &SizeResult::sortOn);
+        addGrowthRow(table, verdicts, u"6 growth: 3 save"_s, small, large, &SizeResult::save);
+        addGrowthRow(table, verdicts, u"6 growth: 4 \"Vše ->\""_s, small, large, &SizeResult::addAll);
+        addGrowthRow(table, verdicts, u"6 growth: \"<-\""_s, small, large, &SizeResult::remove);
+        addGrowthRow(table, verdicts, u"6 growth: \"Smaž vše\""_s, small, large, &SizeResult::clear);
+    }
+    out() << Qt::endl << table.text() << Qt::endl;
+    out() << "Growth rows: time = per entry at the largest size, baseline = at the smallest." << Qt::endl;
+    out() << "Whole run: "
+          << duration(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count())
+          << (verdicts.allMet ? ", every target met" : ", some targets NOT met") << Qt::endl;
+    return verdicts.allMet ? 0 : 1;
+}
