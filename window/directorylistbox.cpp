@@ -1,5 +1,6 @@
 #include "window/directorylistbox.h"
 
+#include "window/busycursor.h"
 #include "window/filelistbox.h"
 #include "window/folderpaths.h"
 #include "window/shortenedfolder.h"
@@ -51,6 +52,8 @@ void DirectoryListBox::showFolder(const QString &root, const QString &path)
 
 void DirectoryListBox::changeFolder(const QString &root, const QString &path)
 {
+    // Covers the read of the new folder and the handlers of changed().
+    const BusyCursor busy;
     m_drawings = show(root, path);
     // Held only while the handlers run: on a large folder it is a big list.
     const auto release = qScopeGuard([this] { m_drawings.clear(); });

@@ -5,6 +5,7 @@
 #include "script/ioerror.h"
 #include "script/scriptfile.h"
 #include "window/applicationtitle.h"
+#include "window/busycursor.h"
 #include "window/directorylistbox.h"
 #include "window/drivecombobox.h"
 #include "window/filelistbox.h"
@@ -297,7 +298,14 @@ void TForm1::btnUlozClick()
     const QString fileName = SaveDialog1(this, m_scriptFolder, DefaultScriptName);
     if (fileName.isEmpty())
         return;
-    if (const std::optional<QString> error = saveScript(fileName, m_list->entries()))
+    std::optional<QString> error;
+    {
+        // Only the write: the dialog is the user's time, and the error box
+        // must not show a wait cursor.
+        const BusyCursor busy;
+        error = saveScript(fileName, m_list->entries());
+    }
+    if (error)
         throw HandlerError(*error);
 }
 

@@ -1,3 +1,4 @@
+#include "drawings/drawinglist.h"
 #include "drawings/pathjoin.h"
 #include "window/applicationtitle.h"
 #include "window/directorylistbox.h"
@@ -105,6 +106,7 @@ private slots:
     void saveCancelOverwriteAndOffer();
     void saveFailureShowsOneBox_data();
     void saveFailureShowsOneBox();
+    void busyCursorOnlyWhileWorking();
     void exitEndsProgram_data();
     void exitEndsProgram();
 
@@ -654,6 +656,40 @@ void TestTForm1::saveFailureShowsOneBox()
         QCOMPARE(readAll(m_answer), QByteArray("previous script"));
     QCOMPARE(entries(), before);
     QVERIFY(saveEnabled());
+}
+
+void TestTForm1::busyCursorOnlyWhileWorking()
+{
+    openWindow(m_vol);
+    const auto busy = [] {
+        return QGuiApplication::overrideCursor()
+            && QGuiApplication::overrideCursor()->shape() == Qt::WaitCursor;
+    };
+    // Both lists are refilled while the new folder is read and scanned.
+    QStringList seen;
+    connect(control<QListView>(u"FileListBox1"_s)->model(), &QAbstractItemModel::modelReset, this,
+            [&] { seen.append(u"files "_s + (busy() ? u"busy"_s : u"idle"_s)); });
+    connect(m_window->findChild<DrawingList *>(), &QAbstractItemModel::modelReset, this,
+            [&] { seen.append(u"drawings "_s + (busy() ? u"busy"_s : u"idle"_s)); });
+    doubleClickFolder(u"sub"_s);
+    QCOMPARE(seen, (QStringList{u"files busy"_s, u"drawings busy"_s}));
+    QVERIFY(!QGuiApplication::overrideCursor());
+
+    // Neither the dialog nor the error box of a failed write is busy, and
+    // the cursor is back afterwards.
+    m_window->setSaveFileChooser([&](QWidget *, const QString &, const QString &) {
+        seen.append(u"dialog "_s + (busy() ? u"busy"_s : u"idle"_s));
+        return m_tmp->filePath(u"gone/CISTI.scr"_s);
+    });
+    QTimer boxWatch;
+    connect(&boxWatch, &QTimer::timeout, this, [&] {
+        if (QApplication::activeModalWidget() && !seen.contains(u"box idle"_s) && !seen.contains(u"box busy"_s))
+            seen.append(u"box "_s + (busy() ? u"busy"_s : u"idle"_s));
+    });
+    boxWatch.start(0);
+    QCOMPARE(boxesOnSave().size(), 1);
+    QCOMPARE(seen.mid(2), (QStringList{u"dialog idle"_s, u"box idle"_s}));
+    QVERIFY(!QGuiApplication::overrideCursor());
 }
 
 void TestTForm1::exitEndsProgram_data()
