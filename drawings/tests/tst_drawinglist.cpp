@@ -1,11 +1,15 @@
 #include "drawings/drawinglist.h"
 #include "drawings/pathjoin.h"
 
+#include <QCollator>
+#include <QCollatorSortKey>
 #include <QDir>
 #include <QLocale>
 #include <QRandomGenerator>
 #include <QSignalSpy>
 #include <QTest>
+
+#include <algorithm>
 
 namespace {
 
@@ -40,6 +44,7 @@ private slots:
     void czechOrderWhenSorted_data();
     void czechOrderWhenSorted();
     void caseIgnoredInTheCLocaleToo();
+    void cLocaleOrderIsTheCollatorsKeyOrder();
     void sortingOffKeepsOrderAndAppends();
     void batchWhileSortedMatchesOneByOne();
     void scanReplacesTheList();
@@ -199,6 +204,43 @@ void tst_DrawingList::caseIgnoredInTheCLocaleToo()
     const QStringList expected = paths({QStringLiteral("A"), QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("C")});
     QCOMPARE(toggled.entries(), expected);
     QCOMPARE(oneByOne.entries(), expected);
+}
+
+void tst_DrawingList::cLocaleOrderIsTheCollatorsKeyOrder()
+{
+    // In the C locale large lists are sorted by bytes of their own; the order
+    // must be the one Qt's own keys give, across case, accents, characters
+    // beyond the BMP and above the surrogates, names that start alike or are
+    // the start of another, and names that differ only in case.
+    QLocale::setDefault(QLocale::c());
+    const QList<char32_t> alphabet = {U'a', U'A', U'z', U'Z', U'.', U' ', U'0', U'č', U'Č', U'ß',
+                                      U'\x1E9E', U'ſ', U'\xFF21', U'\xE000', U'\x10400', U'\x10428'};
+    QRandomGenerator random(5);
+    QStringList names = {QString(), QStringLiteral("/vol/projekt/"), QStringLiteral("/vol/projekt/a"),
+                         QStringLiteral("/vol/projekt/A")};
+    for (int i = 0; i < 400; ++i) {
+        QString name = i % 2 ? QStringLiteral("/vol/projekt/") : QString();
+        const int length = int(random.bounded(24));
+        for (int c = 0; c < length; ++c) {
+            const char32_t ch = alphabet.at(random.bounded(int(alphabet.size())));
+            name += QString::fromUcs4(&ch, 1);
+        }
+        names.append(name);
+        if (i % 7 == 0)
+            names.append(name.toUpper());
+    }
+    QCollator collator;
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    QStringList expected = names;
+    std::stable_sort(expected.begin(), expected.end(), [&](const QString &a, const QString &b) {
+        const int byKey = collator.sortKey(a.toCaseFolded()).compare(collator.sortKey(b.toCaseFolded()));
+        return byKey != 0 ? byKey < 0 : a < b;
+    });
+    DrawingList list;
+    list.addAll(QStringLiteral("/d"), names);
+    list.toggleSorting();
+    QLocale::setDefault(QLocale(QLocale::Czech, QLocale::Czechia));
+    QCOMPARE(list.entries(), paths(expected));
 }
 
 void tst_DrawingList::sortingOffKeepsOrderAndAppends()
