@@ -3,6 +3,7 @@
 #include "hardening/rawnames.h"
 #include "hardening/windowdriver.h"
 #include "script/scriptwriter.h"
+#include "testsupport/testfiles.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -23,20 +24,6 @@ using namespace Qt::StringLiterals;
 namespace {
 
 const QByteArray PreviousScript = "filedia\r\n0\r\nfiledia\r\n1 (kept)";
-
-QByteArray scriptOf(const QStringList &entries)
-{
-    QBuffer buffer;
-    buffer.open(QIODevice::WriteOnly);
-    writeScript(entries, &buffer);
-    return buffer.data();
-}
-
-QByteArray readAll(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 QList<QByteArray> sorted(QList<QByteArray> list)
 {
@@ -213,7 +200,7 @@ void tst_HostileFolders::oddNames()
     if (boxes.isEmpty()) {
         QVERIFY2(outcome != u"refused"_s, "an unsafe name was written into the script");
         ScriptReader reader;
-        QVERIFY2(reader.read(readAll(m_target)), qPrintable(reader.errorString()));
+        QVERIFY2(reader.read(fileContent(m_target)), qPrintable(reader.errorString()));
         for (const QByteArray &path : reader.paths())
             QVERIFY2(onDisk.contains(path), "the script names a file that is not in the folder: " + path);
         QCOMPARE(sorted(reader.paths()), sorted(onDisk));
@@ -222,7 +209,7 @@ void tst_HostileFolders::oddNames()
         QCOMPARE(boxes.size(), 1);
         for (const QString &part : shown)
             QVERIFY2(boxes.first().contains(part), qPrintable(boxes.first()));
-        QCOMPARE(readAll(m_target), PreviousScript);
+        QCOMPARE(fileContent(m_target), PreviousScript);
         QCOMPARE(rawNames(raw(u"out"_s)), QList<QByteArray>{"CISTI.scr"});
     }
 }
@@ -244,7 +231,7 @@ void tst_HostileFolders::tenThousandSubFolders()
     const qint64 elapsed = clock.elapsed();
     QVERIFY2(elapsed < 30000, qPrintable(u"took %1 ms"_s.arg(elapsed)));
     QCOMPARE(m_driver->folderItems().size(), 10000 + 2);
-    QCOMPARE(readAll(m_target), scriptOf(m_driver->entries()));
+    QCOMPARE(fileContent(m_target), scriptOf(m_driver->entries()));
 }
 
 void tst_HostileFolders::symbolicLinkLoops()
@@ -271,7 +258,7 @@ void tst_HostileFolders::symbolicLinkLoops()
         QCOMPARE(m_driver->entries().size(), 4);
     }
     QCOMPARE(m_driver->save(), QStringList());
-    QCOMPARE(readAll(m_target), scriptOf(m_driver->entries()));
+    QCOMPARE(fileContent(m_target), scriptOf(m_driver->entries()));
 }
 
 void tst_HostileFolders::folderChangesWhileShown_data()
@@ -315,7 +302,7 @@ void tst_HostileFolders::folderChangesWhileShown()
     QCOMPARE(m_driver->click(u"Button1"_s), QStringList());
     QCOMPARE(m_driver->entries().size(), 2);
     QCOMPARE(m_driver->save(), QStringList());
-    QCOMPARE(readAll(m_target), scriptOf(m_driver->entries()));
+    QCOMPARE(fileContent(m_target), scriptOf(m_driver->entries()));
 
     // The stale sub-folder still listed can be opened; that is a change of
     // folder to something that can't be read, which empties the list.

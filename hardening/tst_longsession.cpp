@@ -2,6 +2,7 @@
 #include "hardening/windowdriver.h"
 #include "script/ioerror.h"
 #include "script/scriptwriter.h"
+#include "testsupport/testfiles.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -26,20 +27,6 @@ constexpr int Steps = 10000;
 
 const QStringList Masks = {u"*.dwg"_s, u"*.*"_s, u"*.acd"_s, u"a*"_s, u"*.DWG;*.txt"_s, QString()};
 const QStringList ScriptNames = {u"CISTI.scr"_s, u"other.scr"_s, u"no extension"_s};
-
-QByteArray scriptOf(const QStringList &entries)
-{
-    QBuffer buffer;
-    buffer.open(QIODevice::WriteOnly);
-    writeScript(entries, &buffer);
-    return buffer.data();
-}
-
-QByteArray readAll(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 void createFiles(const QString &folder, const QStringList &names)
 {
@@ -153,14 +140,14 @@ void tst_LongSession::randomUserActions()
             } else if (const auto refusal = scriptRefusal(entries)) {
                 ++refusals;
                 QCOMPARE(boxes, QStringList{WindowDriver::box(withFullStop(*refusal))});
-                QVERIFY2(readAll(answer) == written.value(answer), qPrintable(context));
+                QVERIFY2(fileContent(answer) == written.value(answer), qPrintable(context));
             } else {
                 ++saves;
                 longestSaved = std::max(longestSaved, entries.size());
                 sortedSaves += driver.sortCaption() == u"Netřídit"_s ? 1 : 0;
                 QVERIFY2(boxes.isEmpty(), qPrintable(context + u'\n' + boxes.join(u'\n')));
                 written.insert(answer, scriptOf(entries));
-                QVERIFY2(readAll(answer) == written.value(answer), qPrintable(context));
+                QVERIFY2(fileContent(answer) == written.value(answer), qPrintable(context));
             }
             QCOMPARE(driver.entries(), entries);
             // No temporary file survives a save, done or failed.

@@ -3,6 +3,7 @@
 #include "hardening/rawnames.h"
 #include "hardening/windowdriver.h"
 #include "script/scriptwriter.h"
+#include "testsupport/testfiles.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -33,20 +34,6 @@ QMap<QByteArray, QByteArray> snapshot(const QString &folder)
         files.insert(name, file.open(QIODevice::ReadOnly) ? file.readAll() : "<not a file>");
     }
     return files;
-}
-
-QByteArray scriptOf(const QStringList &entries)
-{
-    QBuffer buffer;
-    buffer.open(QIODevice::WriteOnly);
-    writeScript(entries, &buffer);
-    return buffer.data();
-}
-
-QByteArray readAll(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 // The soft file-size limit of the process, for one save.
@@ -198,7 +185,7 @@ void tst_SaveFaults::failedSaveKeepsEverything()
     } else {
         // The previous script byte for byte, and no temporary file.
         QCOMPARE(snapshot(m_out), outBefore);
-        QCOMPARE(readAll(target), PreviousScript);
+        QCOMPARE(fileContent(target), PreviousScript);
     }
     // A failed save changes nothing in the window either.
     QCOMPARE(m_driver->entries(), entries);
@@ -212,7 +199,7 @@ void tst_SaveFaults::longestNameSaves()
     const QString target = m_out + u'/' + QString(255, u'n');
     m_driver->setAnswer([target](const QString &, const QString &) { return target; });
     QCOMPARE(m_driver->save(), QStringList());
-    QCOMPARE(readAll(target), scriptOf(m_driver->entries()));
+    QCOMPARE(fileContent(target), scriptOf(m_driver->entries()));
     QCOMPARE(rawNames(QFile::encodeName(m_out)), QList<QByteArray>{QFile::encodeName(target).mid(m_out.size() + 1)});
 }
 

@@ -1,6 +1,7 @@
 #include "script/ioerror.h"
 #include "script/scriptfile.h"
 #include "script/scriptwriter.h"
+#include "testsupport/testfiles.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -22,14 +23,6 @@ using namespace Qt::StringLiterals;
 namespace {
 
 const QStringList Drawings { u"/srv/výkresy/A 1.dwg"_s, u"//root.dwg"_s };
-
-QByteArray scriptOf(const QStringList &entries)
-{
-    QBuffer buffer;
-    buffer.open(QIODevice::WriteOnly);
-    writeScript(entries, &buffer);
-    return buffer.data();
-}
 
 QByteArray contentOf(const QString &path)
 {

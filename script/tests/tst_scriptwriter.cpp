@@ -1,4 +1,5 @@
 #include "script/scriptwriter.h"
+#include "testsupport/testfiles.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -39,14 +40,6 @@ protected:
 private:
     qint64 m_limit;
 };
-
-QByteArray scriptOf(const QStringList &entries)
-{
-    RecordingDevice device;
-    if (!writeScript(entries, &device))
-        return {};
-    return device.bytes;
-}
 
 QStringList manyEntries(int count)
 {

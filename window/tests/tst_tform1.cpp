@@ -5,6 +5,7 @@
 #include "window/filelistbox.h"
 #include "window/shortenedfolder.h"
 #include "window/tform1.h"
+#include "testsupport/testfiles.h"
 
 #include <QAction>
 #include <QApplication>
@@ -38,12 +39,6 @@ const QStringList VolFiles = {u"A.dwg"_s, u"b.dwg"_s, u"c.DWG"_s, u"notes.txt"_s
                               u".hidden.dwg"_s, u"sub/inner.dwg"_s, u"empty/readme.txt"_s,
                               u"x.dwg/keep.txt"_s, u".git/HEAD.dwg"_s};
 const QStringList OtherFiles = {u"far.dwg"_s, u"say \"hi\".dwg"_s};
-
-QByteArray readAll(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 void writeFile(const QString &path, const QByteArray &content)
 {
@@ -569,7 +564,7 @@ void TestTForm1::saveRightAfterStart()
     QVERIFY(QDir().mkpath(m_tmp->filePath(u"out"_s)));
     QVERIFY(boxesOnSave().isEmpty());
     QCOMPARE(m_offers, (QList<QStringList>{{u"c:\\000\\"_s, u"CISTI.scr"_s}}));
-    QCOMPARE(readAll(m_answer), QByteArray("filedia\r\n0\r\nfiledia\r\n1"));
+    QCOMPARE(fileContent(m_answer), QByteArray("filedia\r\n0\r\nfiledia\r\n1"));
 }
 
 void TestTForm1::saveAfterAddAllMatchesGolden()
@@ -578,10 +573,10 @@ void TestTForm1::saveAfterAddAllMatchesGolden()
     click(u"Button1"_s);
     m_answer = m_tmp->filePath(u"script without extension"_s);
     QVERIFY(boxesOnSave().isEmpty());
-    QByteArray expected = readAll(QFINDTESTDATA("addall.scr"));
+    QByteArray expected = fileContent(QFINDTESTDATA("addall.scr"));
     QVERIFY(!expected.isEmpty());
     expected.replace("@FOLDER@/", joinPath(m_vol, QString()).toUtf8());
-    QCOMPARE(readAll(m_answer), expected);
+    QCOMPARE(fileContent(m_answer), expected);
     // Saving changes nothing in the window.
     QCOMPARE(entries().size(), 3);
     QVERIFY(saveEnabled());
@@ -594,11 +589,11 @@ void TestTForm1::saveCancelOverwriteAndOffer()
     writeFile(target, "previous script");
 
     QVERIFY(boxesOnSave().isEmpty());
-    QCOMPARE(readAll(target), QByteArray("previous script"));
+    QCOMPARE(fileContent(target), QByteArray("previous script"));
 
     m_answer = target;
     QVERIFY(boxesOnSave().isEmpty());
-    QCOMPARE(readAll(target), QByteArray("filedia\r\n0\r\nfiledia\r\n1"));
+    QCOMPARE(fileContent(target), QByteArray("filedia\r\n0\r\nfiledia\r\n1"));
 
     // Every click offers the default name again, in the folder last opened.
     m_answer = m_tmp->filePath(u"other name.scr"_s);
@@ -653,7 +648,7 @@ void TestTForm1::saveFailureShowsOneBox()
     const QStringList outFiles = QDir(m_tmp->filePath(u"out"_s)).entryList(QDir::Files | QDir::Hidden);
     QCOMPARE(outFiles, readOnlyTarget ? QStringList{u"CISTI.scr"_s} : QStringList());
     if (readOnlyTarget)
-        QCOMPARE(readAll(m_answer), QByteArray("previous script"));
+        QCOMPARE(fileContent(m_answer), QByteArray("previous script"));
     QCOMPARE(entries(), before);
     QVERIFY(saveEnabled());
 }

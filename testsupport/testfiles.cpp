@@ -1,0 +1,20 @@
+#include "testsupport/testfiles.h"
+
+#include "script/scriptwriter.h"
+
+#include <QBuffer>
+#include <QFile>
+
+QByteArray scriptOf(const QStringList &entries)
+{
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    writeScript(entries, &buffer);
+    return buffer.data();
+}
+
+QByteArray fileContent(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
