@@ -37,17 +37,6 @@ QString absoluteText(const QString &path)
     return joinPath(QDir::toNativeSeparators(QDir::currentPath()), native);
 }
 
-// A folder as the window's folder list shows it: no separator at the end
-// unless it is a root.
-QString folderText(QString folder)
-{
-    while (folder.size() > 1 && folder.endsWith(QDir::separator())
-           && !QFileInfo(folder).isRoot()) {
-        folder.chop(1);
-    }
-    return folder;
-}
-
 } // namespace
 
 int ScriptCommand::run(const QStringList &arguments)
@@ -117,6 +106,7 @@ QStringList ScriptCommand::drawings() const
     for (const QString &path : m_paths) {
         const QString text = absoluteText(path);
         if (QFileInfo(text).isDir()) {
+            // The folder as the window would show it, so both give the same entries.
             const QString folder = folderText(text);
             list.addAll(folder, searchDrawings(folder));
         } else {

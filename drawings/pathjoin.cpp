@@ -11,3 +11,8 @@ QString joinPath(const QString &folder, const QString &name)
     path += name;
     return path;
 }
+
+QString folderText(const QString &path)
+{
+    return QDir::toNativeSeparators(QDir::cleanPath(QDir::fromNativeSeparators(path)));
+}

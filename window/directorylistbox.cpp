@@ -5,6 +5,7 @@
 #include "window/folderpaths.h"
 #include "window/shortenedfolder.h"
 #include "drawings/foldersearch.h"
+#include "drawings/pathjoin.h"
 #include "drawings/nameorder.h"
 
 #include <QDir>
@@ -42,7 +43,7 @@ void DirectoryListBox::setFolderLabel(QLabel *label)
 
 QString DirectoryListBox::folder() const
 {
-    return QDir::toNativeSeparators(m_folder);
+    return folderText(m_folder);
 }
 
 void DirectoryListBox::showFolder(const QString &root, const QString &path)

@@ -110,6 +110,7 @@ void TestScriptCommand::folderGivesItsDrawings_data()
     QTest::newRow("absolute") << u"%1/drawings"_s;
     QTest::newRow("trailing separators") << u"%1/drawings//"_s;
     QTest::newRow("relative") << u"drawings"_s;
+    QTest::newRow("dots resolved") << u"%1/drawings/.././drawings/."_s;
 }
 
 void TestScriptCommand::folderGivesItsDrawings()
