@@ -1,5 +1,7 @@
 #include "drawings/nameorder.h"
 
+#include "drawings/casefold.h"
+
 #include <QCollatorSortKey>
 #include <QLocale>
 #include <QtEndian>
@@ -26,24 +28,16 @@ std::vector<qsizetype> sortedPositions(const QStringList &names, Collate collate
     return order;
 }
 
-// In the C locale Qt's collation key of a text is its UTF-8 bytes, compared
-// byte by byte. Kept in one block with the first sixteen bytes beside each
-// position (names in one folder often share a long start), most comparisons of a large list are settled without reaching
-// into memory scattered over the heap, several times faster on folders of
-// many thousand names, in exactly the same order.
-// Appends the UTF-8 bytes of text folded as QString::toCaseFolded does, one
-// code point at a time, without a folded copy and a byte array per name.
+// Appends the UTF-8 bytes of text folded as QString::toCaseFolded does,
+// without a folded copy and a byte array per name.
 void appendFoldedUtf8(QByteArray &bytes, const QString &text)
 {
-    const bool surrogates = std::any_of(text.cbegin(), text.cend(), [](QChar c) { return c.isSurrogate(); });
-    if (surrogates) {
+    if (holdsSurrogates(text)) {
         bytes += text.toCaseFolded().toUtf8();
         return;
     }
     for (const QChar c : text) {
-        const char16_t u = c.unicode() < 0x80
-            ? (c.unicode() >= u'A' && c.unicode() <= u'Z' ? char16_t(c.unicode() + 0x20) : c.unicode())
-            : QChar::toCaseFolded(c.unicode());
+        const char16_t u = foldedChar(c).unicode();
         if (u < 0x80) {
             bytes += char(u);
         } else if (u < 0x800) {
@@ -57,6 +51,12 @@ void appendFoldedUtf8(QByteArray &bytes, const QString &text)
     }
 }
 
+// In the C locale Qt's collation key of a text is its UTF-8 bytes, compared
+// byte by byte. Kept in one block with the first sixteen bytes beside each
+// position (names in one folder often share a long start), most comparisons
+// of a large list are settled without reaching into memory scattered over
+// the heap: several times faster on folders of many thousand names, in
+// exactly the same order.
 std::vector<qsizetype> codePointOrder(const QStringList &names)
 {
     QByteArray bytes;

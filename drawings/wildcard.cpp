@@ -1,17 +1,12 @@
 #include "drawings/wildcard.h"
 
-#include <algorithm>
+#include "drawings/casefold.h"
 
 namespace {
 
 QString caseFolded(QStringView text)
 {
     return text.toString().toCaseFolded();
-}
-
-bool holdsSurrogates(QStringView text)
-{
-    return std::any_of(text.cbegin(), text.cend(), [](QChar c) { return c.isSurrogate(); });
 }
 
 // Whether text, folded character by character, equals pattern, where '?'
@@ -68,15 +63,6 @@ bool matchFolded(QStringView pattern, QStringView name, Fold fold)
     return p == pattern.size();
 }
 
-// Folds one character as QString::toCaseFolded would; ASCII, by far the
-// most frequent in file names, without a call into the Unicode tables.
-QChar foldedChar(QChar c)
-{
-    if (c.unicode() < 0x80)
-        return c.unicode() >= u'A' && c.unicode() <= u'Z' ? QChar(c.unicode() + 0x20) : c;
-    return QChar(QChar::toCaseFolded(c.unicode()));
-}
-
 template <typename Fold>
 bool matchName(QStringView pattern, QStringView name, Fold fold)
 {
@@ -98,10 +84,8 @@ Wildcard::Wildcard(const QString &pattern)
 
 bool Wildcard::matches(QStringView name) const
 {
-    // Qt folds one code point at a time, so folding each character as it is
-    // compared equals folding the whole name, without a copy per name (a
-    // folder scan matches every entry). A surrogate pair folds as one code
-    // point, so such names are folded whole.
+    // Folding each character as it is compared equals folding the whole
+    // name, without a copy per name (a folder scan matches every entry).
     if (holdsSurrogates(name))
         return matchName(m_folded, caseFolded(name), [](QChar c) { return c; });
     return matchName(m_folded, name, foldedChar);

@@ -48,20 +48,20 @@ QString DirectoryListBox::folder() const
 
 void DirectoryListBox::showFolder(const QString &root, const QString &path)
 {
-    show(root, path);
+    readAndShow(root, path);
 }
 
 void DirectoryListBox::changeFolder(const QString &root, const QString &path)
 {
     // Covers the read of the new folder and the handlers of changed().
     const BusyCursor busy;
-    m_drawings = show(root, path);
+    m_drawings = readAndShow(root, path);
     // Held only while the handlers run: on a large folder it is a big list.
     const auto release = qScopeGuard([this] { m_drawings.clear(); });
     emit changed();
 }
 
-QStringList DirectoryListBox::show(const QString &root, const QString &path)
+QStringList DirectoryListBox::readAndShow(const QString &root, const QString &path)
 {
     m_folder = cleanedFolder(path);
     m_root = cleanedFolder(root);

@@ -44,8 +44,9 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
-    // showFolder, returning the drawings its read found.
-    QStringList show(const QString &root, const QString &path);
+    // showFolder, returning the drawings its read found. (Not named show:
+    // that would hide QWidget::show.)
+    QStringList readAndShow(const QString &root, const QString &path);
     void openItem(QTreeWidgetItem *item);
     void fillItems(const QStringList &subFolders);
     void updateLabel();
