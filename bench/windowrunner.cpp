@@ -1,6 +1,6 @@
 #include "windowrunner.h"
 
-#include "drawings/drawinglist.h"
+#include "drawings/drawinglistmodel.h"
 #include "window/directorylistbox.h"
 #include "window/tform1.h"
 
@@ -20,7 +20,7 @@ WindowRunner::WindowRunner(const QString &volume)
     m_window->setSaveFileChooser([this](QWidget *, const QString &, const QString &) {
         return m_answer;
     });
-    m_list = m_window->findChild<DrawingList *>();
+    m_list = m_window->findChild<DrawingListModel *>();
     m_window->show();
     settle();
 }
@@ -94,7 +94,7 @@ int WindowRunner::fileCount() const
 
 const QStringList &WindowRunner::entries() const
 {
-    return m_list->entries();
+    return m_list->list().entries();
 }
 
 QString WindowRunner::sortCaption() const

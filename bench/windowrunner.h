@@ -5,7 +5,7 @@
 
 #include <memory>
 
-class DrawingList;
+class DrawingListModel;
 class TForm1;
 
 // The real main window, worked through its controls the way a user does, on
@@ -38,7 +38,7 @@ private:
     void settle();
 
     std::unique_ptr<TForm1> m_window;
-    DrawingList *m_list = nullptr;
+    DrawingListModel *m_list = nullptr;
     QString m_volume;
     QString m_answer;
 };

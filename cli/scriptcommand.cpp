@@ -110,12 +110,10 @@ QStringList ScriptCommand::drawings() const
             const QString folder = folderText(text);
             list.addAll(folder, searchDrawings(folder));
         } else {
-            // Split at the last separator so the list's join gives the path
-            // back exactly as it stands.
-            const qsizetype separator = text.lastIndexOf(QDir::separator());
-            list.addAll(text.left(separator), { text.mid(separator + 1) });
+            list.add({text});
         }
     }
+    // One sort at the end gives the order that sorting on from the start would.
     if (m_sorted)
         list.toggleSorting();
     return list.entries();

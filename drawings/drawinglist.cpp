@@ -1,9 +1,9 @@
 #include "drawings/drawinglist.h"
 
+#include "drawings/drawinglistobserver.h"
 #include "drawings/pathjoin.h"
 
 #include <algorithm>
-#include <vector>
 
 namespace {
 
@@ -18,107 +18,48 @@ QStringList joinedTo(const QString &folder, const QStringList &names)
 
 } // namespace
 
-DrawingList::DrawingList(QObject *parent)
-    : QAbstractListModel(parent)
+DrawingList::DrawingList(const DrawingList &other)
+    : m_entries(other.m_entries)
+    , m_sorted(other.m_sorted)
+    , m_saveAllowed(other.m_saveAllowed)
 {
 }
 
-int DrawingList::rowCount(const QModelIndex &parent) const
+DrawingList &DrawingList::operator=(const DrawingList &other)
 {
-    return parent.isValid() ? 0 : int(m_entries.size());
-}
-
-QVariant DrawingList::data(const QModelIndex &index, int role) const
-{
-    if (role != Qt::DisplayRole || !checkIndex(index, CheckIndexOption::IndexIsValid))
-        return {};
-    return m_entries.at(index.row());
-}
-
-void DrawingList::addAll(const QString &folder, const QStringList &names)
-{
-    append(joinedTo(folder, names));
-    setSaveAllowed(true);
-}
-
-void DrawingList::addSelected(const QString &folder, const QStringList &names,
-                              const QList<bool> &selected)
-{
-    QStringList chosen;
-    const qsizetype count = std::min(names.size(), selected.size());
-    for (qsizetype i = 0; i < count; ++i) {
-        if (selected.at(i))
-            chosen.append(names.at(i));
+    replace(other.m_entries);
+    if (m_sorted != other.m_sorted) {
+        m_sorted = other.m_sorted;
+        if (m_observer)
+            m_observer->sortingBecame(m_sorted);
     }
-    append(joinedTo(folder, chosen));
-    setSaveAllowed(true);
+    setSaveAllowed(other.m_saveAllowed);
+    return *this;
 }
 
-void DrawingList::removeCurrent(int current)
-{
-    if (current >= 0 && current < m_entries.size()) {
-        beginRemoveRows(QModelIndex(), current, current);
-        m_entries.removeAt(current);
-        endRemoveRows();
-    }
-    setSaveAllowed(true);
-}
-
-void DrawingList::clearAll()
-{
-    beginResetModel();
-    m_entries.clear();
-    endResetModel();
-    setSaveAllowed(false);
-}
-
-void DrawingList::toggleSorting()
-{
-    m_sorted = !m_sorted;
-    if (m_sorted) {
-        beginResetModel();
-        m_order.sort(m_entries);
-        endResetModel();
-    }
-    emit sortingChanged(m_sorted);
-}
-
-void DrawingList::replaceWithScan(const QString &folder, const QStringList &names)
-{
-    beginResetModel();
-    m_entries = joinedTo(folder, names);
-    if (m_sorted)
-        m_order.sort(m_entries);
-    endResetModel();
-    setSaveAllowed(!m_entries.isEmpty());
-}
-
-void DrawingList::append(const QStringList &paths)
+void DrawingList::add(const QStringList &paths)
 {
     if (paths.isEmpty())
         return;
-    if (!m_sorted) {
-        const int first = int(m_entries.size());
-        beginInsertRows(QModelIndex(), first, first + int(paths.size()) - 1);
-        m_entries.append(paths);
-        endInsertRows();
-        return;
-    }
-    if (paths.size() == 1) {
-        const auto at = std::upper_bound(m_entries.cbegin(), m_entries.cend(), paths.first(),
-                                         [this](const QString &a, const QString &b) { return m_order.lessThan(a, b); });
-        const int row = int(at - m_entries.cbegin());
-        beginInsertRows(QModelIndex(), row, row);
-        m_entries.insert(row, paths.first());
-        endInsertRows();
+    const auto less = [this](const QString &a, const QString &b) { return m_order.lessThan(a, b); };
+    if (!m_sorted || paths.size() == 1) {
+        const qsizetype row = m_sorted
+            ? std::upper_bound(m_entries.cbegin(), m_entries.cend(), paths.first(), less) - m_entries.cbegin()
+            : m_entries.size();
+        if (m_observer)
+            m_observer->aboutToInsert(row, row + paths.size() - 1);
+        if (m_sorted)
+            m_entries.insert(row, paths.first());
+        else
+            m_entries.append(paths);
+        if (m_observer)
+            m_observer->inserted();
         return;
     }
     // A batch is sorted on its own, then merged: each new entry finds its
     // place by binary search from the previous one's, so the whole costs
     // O(k log k + k log n + n) rather than one O(n) insertion per entry.
-    QStringList batch = paths;
-    m_order.sort(batch);
-    const auto less = [this](const QString &a, const QString &b) { return m_order.lessThan(a, b); };
+    QStringList batch = m_order.sorted(paths);
     QStringList merged;
     merged.reserve(m_entries.size() + batch.size());
     auto from = m_entries.cbegin();
@@ -130,9 +71,64 @@ void DrawingList::append(const QStringList &paths)
     }
     for (; from != m_entries.cend(); ++from)
         merged.append(*from);
-    beginResetModel();
-    m_entries = std::move(merged);
-    endResetModel();
+    replace(std::move(merged));
+}
+
+void DrawingList::addAll(const QString &folder, const QStringList &names)
+{
+    add(joinedTo(folder, names));
+    setSaveAllowed(true);
+}
+
+void DrawingList::addSelected(const QString &folder, const QStringList &selectedNames)
+{
+    add(joinedTo(folder, selectedNames));
+    setSaveAllowed(true);
+}
+
+void DrawingList::removeCurrent(qsizetype current)
+{
+    if (current >= 0 && current < m_entries.size()) {
+        if (m_observer)
+            m_observer->aboutToRemove(current);
+        m_entries.removeAt(current);
+        if (m_observer)
+            m_observer->removed();
+    }
+    setSaveAllowed(true);
+}
+
+void DrawingList::clearAll()
+{
+    replace({});
+    setSaveAllowed(false);
+}
+
+void DrawingList::toggleSorting()
+{
+    m_sorted = !m_sorted;
+    if (m_sorted)
+        replace(m_order.sorted(m_entries));
+    if (m_observer)
+        m_observer->sortingBecame(m_sorted);
+}
+
+void DrawingList::replaceWithScan(const QString &folder, const QStringList &names)
+{
+    QStringList entries = joinedTo(folder, names);
+    if (m_sorted)
+        m_order.sort(entries);
+    replace(std::move(entries));
+    setSaveAllowed(!m_entries.isEmpty());
+}
+
+void DrawingList::replace(QStringList entries)
+{
+    if (m_observer)
+        m_observer->aboutToReplace();
+    m_entries = std::move(entries);
+    if (m_observer)
+        m_observer->replaced();
 }
 
 void DrawingList::setSaveAllowed(bool allowed)
@@ -140,5 +136,6 @@ void DrawingList::setSaveAllowed(bool allowed)
     if (m_saveAllowed == allowed)
         return;
     m_saveAllowed = allowed;
-    emit saveAllowedChanged(allowed);
+    if (m_observer)
+        m_observer->saveAllowedBecame(allowed);
 }

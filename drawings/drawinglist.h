@@ -2,36 +2,41 @@
 
 #include "drawings/nameorder.h"
 
-#include <QAbstractListModel>
-#include <QList>
 #include <QString>
 #include <QStringList>
+
+class DrawingListObserver;
 
 // The ordered drawing paths the script will process, its sorting mode and the
 // Save flag, with the commands behind the transfer and sort buttons and the
 // folder scan. Entries are kept as given: never checked against the disk,
-// never normalised, never de-duplicated.
-class DrawingList final : public QAbstractListModel
+// never normalised, never de-duplicated. A plain value: the command line uses
+// it as it is, the window through DrawingListModel.
+class DrawingList final
 {
-    Q_OBJECT
-
 public:
-    explicit DrawingList(QObject *parent = nullptr);
-
-    int rowCount(const QModelIndex &parent = QModelIndex()) const override;
-    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    DrawingList() = default;
+    // A copy is nobody's view: the observer stays with the original.
+    DrawingList(const DrawingList &other);
+    DrawingList &operator=(const DrawingList &other);
 
     const QStringList &entries() const { return m_entries; }
     bool isSorted() const { return m_sorted; }
     bool saveAllowed() const { return m_saveAllowed; }
 
+    // Told of every change before and after it happens; none by default.
+    void setObserver(DrawingListObserver *observer) { m_observer = observer; }
+
+    // Adds complete paths: appended in the given order, or each at its
+    // sorted place while sorting is on. Save stays as it was.
+    void add(const QStringList &paths);
+
     // "Vše ->": every name the file list shows, in its order, joined to folder.
     void addAll(const QString &folder, const QStringList &names);
-    // "->": the names whose flag in selected is set (same length as names).
-    void addSelected(const QString &folder, const QStringList &names,
-                     const QList<bool> &selected);
-    // "<-": current is a row, or -1 for none.
-    void removeCurrent(int current);
+    // "->": the names selected in the file list, in the file list's order.
+    void addSelected(const QString &folder, const QStringList &selectedNames);
+    // "<-": current is a row, or -1 for none; a row past the end is none.
+    void removeCurrent(qsizetype current);
     // "Smaž vše"
     void clearAll();
     // "Třídit" / "Netřídit"
@@ -40,16 +45,13 @@ public:
     // folder; Save is allowed only if there was at least one.
     void replaceWithScan(const QString &folder, const QStringList &names);
 
-signals:
-    void saveAllowedChanged(bool allowed);
-    void sortingChanged(bool sorted);
-
 private:
-    void append(const QStringList &paths);
+    void replace(QStringList entries);
     void setSaveAllowed(bool allowed);
 
     QStringList m_entries;
     NameOrder m_order;
     bool m_sorted = false;
     bool m_saveAllowed = true;
+    DrawingListObserver *m_observer = nullptr;
 };

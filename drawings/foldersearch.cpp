@@ -3,8 +3,6 @@
 #include <QFile>
 #include <QStringDecoder>
 
-#include <algorithm>
-
 #ifdef Q_OS_WIN
 #include <QDirIterator>
 #else
@@ -22,12 +20,6 @@ const Wildcard &scanMask()
 }
 
 enum class Kind { Folder, File, Other };
-
-bool matchesAny(const QList<Wildcard> &patterns, const QString &name)
-{
-    return std::any_of(patterns.cbegin(), patterns.cend(),
-                       [&name](const Wildcard &pattern) { return pattern.matches(name); });
-}
 
 } // namespace
 
@@ -129,7 +121,7 @@ QStringList searchDrawings(const QString &folder)
     return searchFolder(folder, scanMask());
 }
 
-FolderContents readFolderContents(const QString &folder, const QList<Wildcard> &filePatterns)
+FolderContents readFolderContents(const QString &folder)
 {
     FolderContents contents;
     forEachEntry(folder, [&](const QString &name, bool hidden, auto kind) {
@@ -140,7 +132,7 @@ FolderContents readFolderContents(const QString &folder, const QList<Wildcard> &
         const Kind found = kind();
         if (found == Kind::Folder)
             contents.subFolders.append(name);
-        else if (found == Kind::File && matchesAny(filePatterns, name))
+        else if (found == Kind::File)
             contents.files.append(name);
     });
     return contents;

@@ -2,7 +2,6 @@
 
 #include "drawings/wildcard.h"
 
-#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -22,8 +21,8 @@ struct FolderContents
 {
     // Folders and links to folders, hidden ones left out.
     QStringList subFolders;
-    // Ordinary files and links to them that match one of the file patterns,
-    // hidden ones left out.
+    // Ordinary files and links to them, hidden ones left out: what a file
+    // list filters by its mask.
     QStringList files;
     // Every entry matching "*.dwg", as searchDrawings finds them.
     QStringList drawings;
@@ -32,4 +31,4 @@ struct FolderContents
 // All three from a single pass over the folder: a change of folder reads a
 // large folder once, not once for each list. An entry is stat'ed only when
 // the directory doesn't tell its type, or it is a link.
-FolderContents readFolderContents(const QString &folder, const QList<Wildcard> &filePatterns);
+FolderContents readFolderContents(const QString &folder);

@@ -110,6 +110,30 @@ std::vector<qsizetype> codePointOrder(const QStringList &names)
     });
 }
 
+// Code-point order of two texts, case folded as appendFoldedUtf8 folds them:
+// the order of their C-locale keys. Comparing UTF-16 units would put
+// characters beyond the BMP before U+E000..U+FFFF (fullwidth letters, for
+// one) while the keys put them after.
+int foldedCodePointCompare(const QString &a, const QString &b)
+{
+    if (holdsSurrogates(a) || holdsSurrogates(b)) {
+        const QList<uint> x = a.toCaseFolded().toUcs4();
+        const QList<uint> y = b.toCaseFolded().toUcs4();
+        const auto [i, j] = std::mismatch(x.cbegin(), x.cend(), y.cbegin(), y.cend());
+        if (i != x.cend() && j != y.cend())
+            return *i < *j ? -1 : 1;
+        return i == x.cend() ? (j == y.cend() ? 0 : -1) : 1;
+    }
+    const qsizetype common = std::min(a.size(), b.size());
+    for (qsizetype i = 0; i < common; ++i) {
+        const char16_t x = foldedChar(a.at(i)).unicode();
+        const char16_t y = foldedChar(b.at(i)).unicode();
+        if (x != y)
+            return x < y ? -1 : 1;
+    }
+    return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
+}
+
 } // namespace
 
 NameOrder::NameOrder()
@@ -118,17 +142,27 @@ NameOrder::NameOrder()
 }
 
 // Names are folded before collating: in the C locale Qt's sort keys ignore
-// the collator's case setting, and keys and comparisons must agree.
-bool NameOrder::lessThan(const QString &a, const QString &b) const
+// the collator's case setting. In the C locale the comparison is the keys'
+// own byte order, written out; elsewhere the collation library guarantees
+// that comparing two texts and comparing their keys agree.
+int NameOrder::compare(const QString &a, const QString &b) const
 {
-    const int order = m_collator.compare(a.toCaseFolded(), b.toCaseFolded());
-    return order != 0 ? order < 0 : a < b;
+    const int byCollation = isCLocale() ? foldedCodePointCompare(a, b)
+                                        : m_collator.compare(a.toCaseFolded(), b.toCaseFolded());
+    if (byCollation != 0)
+        return byCollation;
+    return a == b ? 0 : (a < b ? -1 : 1);
+}
+
+bool NameOrder::isCLocale() const
+{
+    return m_collator.locale().language() == QLocale::C;
 }
 
 void NameOrder::sort(QStringList &names) const
 {
     std::vector<qsizetype> order;
-    if (m_collator.locale().language() == QLocale::C) {
+    if (isCLocale()) {
         order = codePointOrder(names);
     } else {
         // One collation key per name, computed once, rather than a full

@@ -1,16 +1,11 @@
 #include "window/directorylistbox.h"
 
 #include "window/busycursor.h"
-#include "window/filelistbox.h"
 #include "window/folderpaths.h"
-#include "window/shortenedfolder.h"
-#include "drawings/foldersearch.h"
 #include "drawings/pathjoin.h"
 #include "drawings/nameorder.h"
 
 #include <QDir>
-#include <QLabel>
-#include <QScopeGuard>
 #include <QStyle>
 
 namespace {
@@ -31,16 +26,6 @@ DirectoryListBox::DirectoryListBox(QWidget *parent)
     connect(this, &QTreeWidget::itemActivated, this, &DirectoryListBox::openItem);
 }
 
-void DirectoryListBox::setFileList(FileListBox *fileList)
-{
-    m_fileList = fileList;
-}
-
-void DirectoryListBox::setFolderLabel(QLabel *label)
-{
-    m_label = label;
-}
-
 QString DirectoryListBox::folder() const
 {
     return folderText(m_folder);
@@ -53,15 +38,13 @@ void DirectoryListBox::showFolder(const QString &root, const QString &path)
 
 void DirectoryListBox::changeFolder(const QString &root, const QString &path)
 {
-    // Covers the read of the new folder and the handlers of changed().
+    // Covers the read of the new folder and everything done on its signals.
     const BusyCursor busy;
-    m_drawings = readAndShow(root, path);
-    // Held only while the handlers run: on a large folder it is a big list.
-    const auto release = qScopeGuard([this] { m_drawings.clear(); });
-    emit changed();
+    const FolderContents contents = readAndShow(root, path);
+    emit folderChanged(folder(), contents);
 }
 
-QStringList DirectoryListBox::readAndShow(const QString &root, const QString &path)
+FolderContents DirectoryListBox::readAndShow(const QString &root, const QString &path)
 {
     m_folder = cleanedFolder(path);
     m_root = cleanedFolder(root);
@@ -69,19 +52,16 @@ QStringList DirectoryListBox::readAndShow(const QString &root, const QString &pa
     // file system ("/" or its drive).
     if (!isInsideFolder(m_folder, m_root))
         m_root = m_folder.left(m_folder.indexOf(u'/') + 1);
-    FolderContents contents =
-        readFolderContents(m_folder, m_fileList ? m_fileList->patterns() : QList<Wildcard>());
+    FolderContents contents = readFolderContents(m_folder);
     fillItems(contents.subFolders);
-    if (m_fileList)
-        m_fileList->setFolder(folder(), std::move(contents.files));
-    updateLabel();
-    return std::move(contents.drawings);
+    emit folderShown(folder(), contents);
+    return contents;
 }
 
 void DirectoryListBox::resizeEvent(QResizeEvent *event)
 {
     QTreeWidget::resizeEvent(event);
-    updateLabel();
+    emit widthChanged(width());
 }
 
 void DirectoryListBox::openItem(QTreeWidgetItem *item)
@@ -119,15 +99,4 @@ void DirectoryListBox::fillItems(const QStringList &subFolders)
     current->addChildren(children);
     expandAll();
     setCurrentItem(current);
-}
-
-void DirectoryListBox::updateLabel()
-{
-    if (!m_label || m_folder.isEmpty())
-        return;
-    const QFontMetrics metrics = m_label->fontMetrics();
-    m_label->setText(shortenedFolder(folder(), width(), [&metrics](const QString &text) {
-        return metrics.horizontalAdvance(text);
-    }));
-    m_label->adjustSize();
 }

@@ -1,19 +1,16 @@
 #pragma once
 
-#include <QString>
-#include <QStringList>
-#include <QTreeWidget>
+#include "drawings/foldersearch.h"
 
-class FileListBox;
-class QLabel;
+#include <QString>
+#include <QTreeWidget>
 
 // The folder list: the browser folder as a path from its volume's root (one
 // item per level), then its sub-folders. Opening an item (double-click or
-// Enter) changes folder; an ancestor item goes up. Each change of folder first
-// points the linked file list at it, then sets the linked folder label, and
-// only then emits changed(), so a handler of changed() sees all three agree.
-// Each shown folder is read once, for the folder list, the file list and the
-// folder scan together.
+// Enter) changes folder; an ancestor item goes up. Each folder shown is read
+// once, and what the read found goes out with the folder: first in
+// folderShown(), then, for a change of folder, in folderChanged(). The start
+// folder is shown without being a change.
 class DirectoryListBox final : public QTreeWidget
 {
     Q_OBJECT
@@ -21,40 +18,30 @@ class DirectoryListBox final : public QTreeWidget
 public:
     explicit DirectoryListBox(QWidget *parent = nullptr);
 
-    void setFileList(FileListBox *fileList);
-    void setFolderLabel(QLabel *label);
-
     // The browser folder: native separators, a trailing one only at a root.
     QString folder() const;
 
-    // Shows the folder at path on the volume at root without counting as a
+    // Shows the folder at path on the volume at root, without counting as a
     // change of folder: the start folder.
     void showFolder(const QString &root, const QString &path);
-    // A change of folder: like showFolder, then changed().
+    // A change of folder: like showFolder, then folderChanged().
     void changeFolder(const QString &root, const QString &path);
-    // The entries matching "*.dwg" that the read of the new folder found, in
-    // the file system's order; for handlers of changed(), empty at any other
-    // time.
-    const QStringList &drawings() const { return m_drawings; }
 
 signals:
-    void changed();
+    // folder as folder() gives it; contents as read for it.
+    void folderShown(const QString &folder, const FolderContents &contents);
+    void folderChanged(const QString &folder, const FolderContents &contents);
+    void widthChanged(int width);
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
-    // showFolder, returning the drawings its read found. (Not named show:
-    // that would hide QWidget::show.)
-    QStringList readAndShow(const QString &root, const QString &path);
+    FolderContents readAndShow(const QString &root, const QString &path);
     void openItem(QTreeWidgetItem *item);
     void fillItems(const QStringList &subFolders);
-    void updateLabel();
 
-    FileListBox *m_fileList = nullptr;
-    QLabel *m_label = nullptr;
     // Both cleaned, with '/' separators; m_folder lies in m_root.
     QString m_root;
     QString m_folder;
-    QStringList m_drawings;
 };

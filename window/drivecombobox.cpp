@@ -1,6 +1,5 @@
 #include "window/drivecombobox.h"
 
-#include "window/directorylistbox.h"
 #include "window/folderpaths.h"
 #include "drawings/nameorder.h"
 
@@ -44,29 +43,33 @@ QStringList DriveComboBox::mountedVolumes()
     return NameOrder().sorted(roots);
 }
 
-void DriveComboBox::setDirList(DirectoryListBox *dirList, const QString &startFolder)
+void DriveComboBox::followFolder(const QString &folder)
 {
-    m_dirList = dirList;
-    const QString folder = cleanedFolder(startFolder);
-    int index = volumeOf(folder);
-    if (index < 0) {
-        addVolume(QStorageInfo(folder).rootPath());
-        index = count() - 1;
+    const QString cleaned = cleanedFolder(folder);
+    if (m_shown < 0 || !isInsideFolder(cleaned, shownRoot())) {
+        int index = volumeOf(cleaned);
+        if (index < 0) {
+            addVolume(QStorageInfo(cleaned).rootPath());
+            index = count() - 1;
+        }
+        m_shown = index;
+        setCurrentIndex(index);
     }
-    setItemData(index, folder, FolderRole);
-    setCurrentIndex(index);
-    m_shown = index;
-    m_dirList->showFolder(itemData(index, RootRole).toString(), folder);
+    setItemData(m_shown, cleaned, FolderRole);
+}
+
+QString DriveComboBox::shownRoot() const
+{
+    return itemData(m_shown, RootRole).toString();
 }
 
 void DriveComboBox::choose(int index)
 {
-    if (index == m_shown || !m_dirList)
+    if (index == m_shown)
         return;
-    setItemData(m_shown, cleanedFolder(m_dirList->folder()), FolderRole);
     m_shown = index;
-    const QString root = itemData(index, RootRole).toString();
-    m_dirList->changeFolder(root, existingFolder(itemData(index, FolderRole).toString(), root));
+    const QString root = shownRoot();
+    emit volumeChosen(root, existingFolder(itemData(index, FolderRole).toString(), root));
 }
 
 int DriveComboBox::volumeOf(const QString &folder) const

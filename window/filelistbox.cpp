@@ -5,6 +5,8 @@
 
 #include <QStringListModel>
 
+#include <algorithm>
+
 FileListBox::FileListBox(QWidget *parent)
     : QListView(parent)
     , m_model(new QStringListModel(this))
@@ -15,10 +17,10 @@ FileListBox::FileListBox(QWidget *parent)
     setUniformItemSizes(true);
 }
 
-void FileListBox::setFolder(const QString &folder, QStringList files)
+void FileListBox::setFolder(const QString &folder, const QStringList &files)
 {
     m_folder = folder;
-    showFiles(std::move(files));
+    showFiles(files);
 }
 
 void FileListBox::setMask(const QString &mask)
@@ -32,7 +34,7 @@ void FileListBox::setMask(const QString &mask)
         if (!pattern.isEmpty())
             m_patterns.append(Wildcard(pattern));
     }
-    showFiles(m_folder.isEmpty() ? QStringList() : readFolderContents(m_folder, m_patterns).files);
+    showFiles(m_folder.isEmpty() ? QStringList() : readFolderContents(m_folder).files);
 }
 
 QStringList FileListBox::names() const
@@ -40,16 +42,27 @@ QStringList FileListBox::names() const
     return m_model->stringList();
 }
 
-QList<bool> FileListBox::selectedFlags() const
+QStringList FileListBox::selectedNames() const
 {
-    QList<bool> flags(m_model->rowCount(), false);
-    for (const QModelIndex &index : selectionModel()->selectedIndexes())
-        flags[index.row()] = true;
-    return flags;
+    // The selection model lists rows in the order they were selected.
+    QModelIndexList selected = selectionModel()->selectedRows();
+    std::sort(selected.begin(), selected.end(),
+              [](const QModelIndex &a, const QModelIndex &b) { return a.row() < b.row(); });
+    QStringList names;
+    names.reserve(selected.size());
+    for (const QModelIndex &index : std::as_const(selected))
+        names.append(index.data().toString());
+    return names;
 }
 
-void FileListBox::showFiles(QStringList files)
+void FileListBox::showFiles(const QStringList &allFiles)
 {
+    QStringList files;
+    for (const QString &name : allFiles) {
+        if (std::any_of(m_patterns.cbegin(), m_patterns.cend(),
+                        [&name](const Wildcard &pattern) { return pattern.matches(name); }))
+            files.append(name);
+    }
     NameOrder().sort(files);
     // One reset for the whole folder: row-by-row inserts would crawl on
     // folders of many thousand files.

@@ -22,22 +22,19 @@ public:
     explicit FileListBox(QWidget *parent = nullptr);
 
     const QString &folder() const { return m_folder; }
-    // Shows folder with files, the names that a pass over it found for
-    // patterns() (readFolderContents), in any order.
-    void setFolder(const QString &folder, QStringList files);
+    // Shows folder with the names of its visible ordinary files
+    // (FolderContents::files), in any order; the mask picks among them.
+    void setFolder(const QString &folder, const QStringList &files);
 
-    const QString &mask() const { return m_mask; }
     // Patterns separated by ';'. A mask equal to the present one reads nothing.
     void setMask(const QString &mask);
-    // The mask split into its patterns.
-    const QList<Wildcard> &patterns() const { return m_patterns; }
 
     QStringList names() const;
-    // One flag per name, in the order of names().
-    QList<bool> selectedFlags() const;
+    // The selected names, in the list's order.
+    QStringList selectedNames() const;
 
 private:
-    void showFiles(QStringList files);
+    void showFiles(const QStringList &files);
 
     QStringListModel *m_model;
     QString m_folder;

@@ -1,6 +1,7 @@
 #include "window/tform1.h"
 
-#include "drawings/drawinglist.h"
+#include "drawings/drawinglistmodel.h"
+#include "drawings/foldersearch.h"
 #include "drawings/pathjoin.h"
 #include "script/ioerror.h"
 #include "script/scriptfile.h"
@@ -9,6 +10,7 @@
 #include "window/directorylistbox.h"
 #include "window/drivecombobox.h"
 #include "window/filelistbox.h"
+#include "window/folderlabel.h"
 #include "window/handlererror.h"
 
 #include <QAction>
@@ -16,7 +18,6 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFrame>
-#include <QLabel>
 #include <QListView>
 #include <QMenu>
 #include <QMenuBar>
@@ -40,9 +41,9 @@ QString sortCaption(bool sorted)
     return sorted ? u"Netřídit"_s : u"Třídit"_s;
 }
 
-QFrame *sunkenPanel(const QString &name, QWidget *parent)
+QFrame *sunkenPanel(const QString &name)
 {
-    auto *panel = new QFrame(parent);
+    auto *panel = new QFrame;
     panel->setObjectName(name);
     panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     return panel;
@@ -73,7 +74,7 @@ TForm1::TForm1(QWidget *parent)
 
 TForm1::TForm1(const QStringList &volumeRoots, QWidget *parent)
     : QMainWindow(parent)
-    , m_list(new DrawingList(this))
+    , m_drawings(new DrawingListModel(this))
     , m_scriptFolder(u"c:\\000\\"_s)
 {
     setObjectName(u"Form1"_s);
@@ -83,105 +84,92 @@ TForm1::TForm1(const QStringList &volumeRoots, QWidget *parent)
     auto *bands = new QVBoxLayout(client);
     bands->setContentsMargins(0, 0, 0, 0);
     bands->setSpacing(0);
-    buildTopBar();
-    bands->addWidget(Panel2);
-    buildMiddleBand();
-    bands->addWidget(DirectoryListBox1->parentWidget(), 1);
-    DriveComboBox1 = new DriveComboBox(volumeRoots);
-    buildBottomBar();
-    bands->addWidget(Panel1);
+    bands->addWidget(buildTopBar());
+    bands->addWidget(buildMiddleBand(), 1);
+    bands->addWidget(buildBottomBar(volumeRoots));
     setCentralWidget(client);
 
-    StatusBar1 = new QStatusBar(this);
-    StatusBar1->setObjectName(u"StatusBar1"_s);
-    StatusBar1->setFixedHeight(19);
-    setStatusBar(StatusBar1);
+    auto *statusBar = new QStatusBar(this);
+    statusBar->setObjectName(u"StatusBar1"_s);
+    statusBar->setFixedHeight(19);
+    setStatusBar(statusBar);
     buildMenu();
+
+    m_saveButton->setEnabled(m_drawings->list().saveAllowed());
+    m_sortButton->setText(sortCaption(m_drawings->list().isSorted()));
+    connect(m_drawings, &DrawingListModel::saveAllowedChanged, m_saveButton, &QPushButton::setEnabled);
+    connect(m_drawings, &DrawingListModel::sortingChanged, m_sortButton,
+            [this](bool sorted) { m_sortButton->setText(sortCaption(sorted)); });
+    connectBrowser();
+    connectHandlers();
+    orderTabs();
 
     // The browser starts on the process's current folder; that first folder
     // is no change of folder, so no scan runs before the user moves.
-    DirectoryListBox1->setFileList(FileListBox1);
-    DirectoryListBox1->setFolderLabel(Label1);
-    FileListBox1->setMask(cbxMaska->currentText());
-    DriveComboBox1->setDirList(DirectoryListBox1, QDir::currentPath());
-
-    btnUloz->setEnabled(m_list->saveAllowed());
-    btnTridit->setText(sortCaption(m_list->isSorted()));
-    connect(m_list, &DrawingList::saveAllowedChanged, btnUloz, &QPushButton::setEnabled);
-    connect(m_list, &DrawingList::sortingChanged, btnTridit,
-            [this](bool sorted) { btnTridit->setText(sortCaption(sorted)); });
-    connectHandlers();
-
-    setTabOrder(btnTridit, btnUloz);
-    setTabOrder(btnUloz, btnKonec);
-    setTabOrder(btnKonec, DriveComboBox1);
-    setTabOrder(DriveComboBox1, cbxMaska);
-    setTabOrder(cbxMaska, DirectoryListBox1);
-    setTabOrder(DirectoryListBox1, lbxSoubor);
-    setTabOrder(lbxSoubor, FileListBox1);
-    setTabOrder(FileListBox1, Button4);
-    setTabOrder(Button4, Button2);
-    setTabOrder(Button2, Button3);
-    setTabOrder(Button3, Button1);
+    m_fileList->setMask(m_maskBox->currentText());
+    const QString startFolder = QDir::currentPath();
+    m_driveBox->followFolder(startFolder);
+    m_folderList->showFolder(m_driveBox->shownRoot(), startFolder);
 
     move(202, 108);
-    resize(1043, 375 + MainMenu1->sizeHint().height());
+    resize(1043, 375 + menuBar()->sizeHint().height());
 }
 
 void TForm1::setSaveFileChooser(SaveFileChooser chooser)
 {
-    SaveDialog1 = std::move(chooser);
+    m_chooseSaveFile = std::move(chooser);
 }
 
-void TForm1::buildTopBar()
+QFrame *TForm1::buildTopBar()
 {
-    Panel2 = sunkenPanel(u"Panel2"_s, this);
-    Panel2->setFixedHeight(25);
-    Panel2->setBackgroundRole(QPalette::Light);
-    Panel2->setAutoFillBackground(true);
+    QFrame *topBar = sunkenPanel(u"Panel2"_s);
+    topBar->setFixedHeight(25);
+    topBar->setBackgroundRole(QPalette::Light);
+    topBar->setAutoFillBackground(true);
 
-    Label1 = new QLabel(Panel2);
-    Label1->setObjectName(u"Label1"_s);
+    m_folderLabel = new FolderLabel(topBar);
+    m_folderLabel->setObjectName(u"Label1"_s);
     QFont font(u"Courier New"_s);
     font.setStyleHint(QFont::TypeWriter);
     font.setPixelSize(13);
-    Label1->setFont(font);
-    Label1->move(8, 3);
+    m_folderLabel->setFont(font);
+    m_folderLabel->move(8, 3);
+    return topBar;
 }
 
-void TForm1::buildMiddleBand()
+QWidget *TForm1::buildMiddleBand()
 {
-    DirectoryListBox1 = new DirectoryListBox;
-    DirectoryListBox1->setObjectName(u"DirectoryListBox1"_s);
-    FileListBox1 = new FileListBox;
-    FileListBox1->setObjectName(u"FileListBox1"_s);
+    m_folderList = new DirectoryListBox;
+    m_folderList->setObjectName(u"DirectoryListBox1"_s);
+    m_fileList = new FileListBox;
+    m_fileList->setObjectName(u"FileListBox1"_s);
 
-    Panel3 = sunkenPanel(u"Panel3"_s, nullptr);
-    Button1 = button(u"Button1"_s, u"Vše ->"_s, Panel3, 8, 48, 57, 25);
-    Button4 = button(u"Button4"_s, u"<-"_s, Panel3, 9, 80, 57, 25);
-    Button2 = button(u"Button2"_s, u"->"_s, Panel3, 9, 120, 57, 25);
-    Button3 = button(u"Button3"_s, u"Smaž vše"_s, Panel3, 9, 152, 57, 25);
+    QFrame *transferColumn = sunkenPanel(u"Panel3"_s);
+    m_addAllButton = button(u"Button1"_s, u"Vše ->"_s, transferColumn, 8, 48, 57, 25);
+    m_removeButton = button(u"Button4"_s, u"<-"_s, transferColumn, 9, 80, 57, 25);
+    m_addSelectedButton = button(u"Button2"_s, u"->"_s, transferColumn, 9, 120, 57, 25);
+    m_clearButton = button(u"Button3"_s, u"Smaž vše"_s, transferColumn, 9, 152, 57, 25);
 
-    lbxSoubor = new QListView;
-    lbxSoubor->setObjectName(u"lbxSoubor"_s);
-    lbxSoubor->setModel(m_list);
-    lbxSoubor->setSelectionMode(QAbstractItemView::SingleSelection);
-    lbxSoubor->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    lbxSoubor->setUniformItemSizes(true);
+    m_drawingView = new QListView;
+    m_drawingView->setObjectName(u"lbxSoubor"_s);
+    m_drawingView->setModel(m_drawings);
+    m_drawingView->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_drawingView->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_drawingView->setUniformItemSizes(true);
 
     // Two splitters because the one beside the folder list is wider than the
     // other two; the drawing list takes whatever width the window gains.
-    auto *band = new QSplitter(Qt::Horizontal, this);
+    auto *band = new QSplitter(Qt::Horizontal);
     band->setHandleWidth(2);
     band->setChildrenCollapsible(false);
     auto *rest = new QSplitter(Qt::Horizontal);
     rest->setHandleWidth(1);
     rest->setChildrenCollapsible(false);
-    band->addWidget(DirectoryListBox1);
+    band->addWidget(m_folderList);
     band->addWidget(rest);
-    rest->addWidget(FileListBox1);
-    rest->addWidget(Panel3);
-    rest->addWidget(lbxSoubor);
+    rest->addWidget(m_fileList);
+    rest->addWidget(transferColumn);
+    rest->addWidget(m_drawingView);
     band->setStretchFactor(0, 0);
     band->setStretchFactor(1, 1);
     rest->setStretchFactor(0, 0);
@@ -190,112 +178,137 @@ void TForm1::buildMiddleBand()
     rest->setSizes({320, 81, 447});
     band->setSizes({191, 320 + 1 + 81 + 1 + 447});
 
-    Splitter3 = band->handle(1);
-    Splitter3->setObjectName(u"Splitter3"_s);
-    Splitter1 = rest->handle(1);
-    Splitter1->setObjectName(u"Splitter1"_s);
-    Splitter2 = rest->handle(2);
-    Splitter2->setObjectName(u"Splitter2"_s);
+    band->handle(1)->setObjectName(u"Splitter3"_s);
+    rest->handle(1)->setObjectName(u"Splitter1"_s);
+    rest->handle(2)->setObjectName(u"Splitter2"_s);
+    return band;
 }
 
-void TForm1::buildBottomBar()
+QFrame *TForm1::buildBottomBar(const QStringList &volumeRoots)
 {
-    Panel1 = sunkenPanel(u"Panel1"_s, this);
-    Panel1->setFixedHeight(41);
+    QFrame *bottomBar = sunkenPanel(u"Panel1"_s);
+    bottomBar->setFixedHeight(41);
 
-    DriveComboBox1->setParent(Panel1);
-    placed(DriveComboBox1, u"DriveComboBox1"_s, 8, 8, 180, 19);
+    m_driveBox = placed(new DriveComboBox(volumeRoots, bottomBar), u"DriveComboBox1"_s, 8, 8, 180, 19);
 
-    cbxMaska = new QComboBox(Panel1);
-    cbxMaska->setEditable(true);
+    m_maskBox = new QComboBox(bottomBar);
+    m_maskBox->setEditable(true);
     // The box only sets the file list's mask: typed text must neither grow
     // the list nor be completed into another mask behind the user's back.
-    cbxMaska->setInsertPolicy(QComboBox::NoInsert);
-    cbxMaska->setCompleter(nullptr);
-    cbxMaska->addItems({u"*.dwg"_s, u"*.acd"_s, u"*.*"_s});
-    placed(cbxMaska, u"cbxMaska"_s, 195, 8, 65, 21);
+    m_maskBox->setInsertPolicy(QComboBox::NoInsert);
+    m_maskBox->setCompleter(nullptr);
+    m_maskBox->addItems({u"*.dwg"_s, u"*.acd"_s, u"*.*"_s});
+    placed(m_maskBox, u"cbxMaska"_s, 195, 8, 65, 21);
 
-    btnUloz = button(u"btnUloz"_s, u"Ulož"_s, Panel1, 320, 8, 75, 25);
-    btnTridit = button(u"btnTridit"_s, sortCaption(false), Panel1, 400, 8, 75, 25);
-    btnKonec = button(u"btnKonec"_s, u"Konec"_s, Panel1, 480, 8, 75, 25);
+    m_saveButton = button(u"btnUloz"_s, u"Ulož"_s, bottomBar, 320, 8, 75, 25);
+    m_sortButton = button(u"btnTridit"_s, sortCaption(false), bottomBar, 400, 8, 75, 25);
+    m_exitButton = button(u"btnKonec"_s, u"Konec"_s, bottomBar, 480, 8, 75, 25);
+    return bottomBar;
 }
 
 void TForm1::buildMenu()
 {
-    MainMenu1 = menuBar();
-    MainMenu1->setObjectName(u"MainMenu1"_s);
-    Program1 = MainMenu1->addMenu(u"&Program"_s);
-    Program1->setObjectName(u"Program1"_s);
-    Konec1 = Program1->addAction(u"&Konec"_s);
-    Konec1->setObjectName(u"Konec1"_s);
-    N1 = Program1->addSeparator();
-    N1->setObjectName(u"N1"_s);
+    QMenuBar *menu = menuBar();
+    menu->setObjectName(u"MainMenu1"_s);
+    QMenu *program = menu->addMenu(u"&Program"_s);
+    program->setObjectName(u"Program1"_s);
+    m_exitAction = program->addAction(u"&Konec"_s);
+    m_exitAction->setObjectName(u"Konec1"_s);
+    program->addSeparator()->setObjectName(u"N1"_s);
+}
+
+void TForm1::connectBrowser()
+{
+    // On every folder shown: the file list first, then the label; on a
+    // change of folder the scan comes after both (scanFolder, a handler).
+    connect(m_folderList, &DirectoryListBox::folderShown, m_fileList,
+            [this](const QString &folder, const FolderContents &contents) {
+                m_fileList->setFolder(folder, contents.files);
+            });
+    connect(m_folderList, &DirectoryListBox::folderShown, m_folderLabel,
+            [this](const QString &folder) { m_folderLabel->setFolder(folder); });
+    connect(m_folderList, &DirectoryListBox::folderShown, m_driveBox, &DriveComboBox::followFolder);
+    connect(m_folderList, &DirectoryListBox::widthChanged, m_folderLabel,
+            &FolderLabel::setMaximumTextWidth);
+    m_folderLabel->setMaximumTextWidth(m_folderList->width());
+    connect(m_driveBox, &DriveComboBox::volumeChosen, m_folderList, &DirectoryListBox::changeFolder);
 }
 
 void TForm1::connectHandlers()
 {
-    connectHandler(Button1, &QPushButton::clicked, &TForm1::Button1Click);
-    connectHandler(Button2, &QPushButton::clicked, &TForm1::Button2Click);
-    connectHandler(Button3, &QPushButton::clicked, &TForm1::Button3Click);
-    connectHandler(Button4, &QPushButton::clicked, &TForm1::Button4Click);
-    connectHandler(btnTridit, &QPushButton::clicked, &TForm1::btnTriditClick);
-    connectHandler(btnUloz, &QPushButton::clicked, &TForm1::btnUlozClick);
-    connectHandler(btnKonec, &QPushButton::clicked, &TForm1::btnKonecClick);
-    connectHandler(Konec1, &QAction::triggered, &TForm1::btnKonecClick);
+    connectHandler(m_addAllButton, &QPushButton::clicked, [this] { addAll(); });
+    connectHandler(m_addSelectedButton, &QPushButton::clicked, [this] { addSelected(); });
+    connectHandler(m_clearButton, &QPushButton::clicked, [this] { clearAll(); });
+    connectHandler(m_removeButton, &QPushButton::clicked, [this] { removeCurrent(); });
+    connectHandler(m_sortButton, &QPushButton::clicked, [this] { toggleSorting(); });
+    connectHandler(m_saveButton, &QPushButton::clicked, [this] { saveScript(); });
+    connectHandler(m_exitButton, &QPushButton::clicked, [this] { quit(); });
+    connectHandler(m_exitAction, &QAction::triggered, [this] { quit(); });
     // editTextChanged comes with every keystroke and with every choice from the list.
-    connectHandler(cbxMaska, &QComboBox::editTextChanged, &TForm1::cbxMaskaChange);
-    connectHandler(DirectoryListBox1, &DirectoryListBox::changed, &TForm1::DirectoryListBox1Change);
+    connectHandler(m_maskBox, &QComboBox::editTextChanged, [this] { applyMask(); });
+    connect(m_folderList, &DirectoryListBox::folderChanged, this,
+            [this](const QString &folder, const FolderContents &contents) {
+                runHandler([&] { scanFolder(folder, contents); });
+            });
 }
 
-template <typename Sender, typename Signal>
-void TForm1::connectHandler(Sender *sender, Signal signal, void (TForm1::*handler)())
+void TForm1::orderTabs()
+{
+    const QList<QWidget *> order = {m_sortButton, m_saveButton, m_exitButton, m_driveBox, m_maskBox,
+                                    m_folderList, m_drawingView, m_fileList, m_removeButton,
+                                    m_addSelectedButton, m_clearButton, m_addAllButton};
+    for (qsizetype i = 1; i < order.size(); ++i)
+        setTabOrder(order.at(i - 1), order.at(i));
+}
+
+template <typename Sender, typename Signal, typename Handler>
+void TForm1::connectHandler(Sender *sender, Signal signal, Handler handler)
 {
     connect(sender, signal, this, [this, handler] { runHandler(handler); });
 }
 
-void TForm1::runHandler(void (TForm1::*handler)())
+void TForm1::runHandler(const std::function<void()> &handler)
 {
     try {
-        (this->*handler)();
+        handler();
     } catch (const HandlerError &error) {
         QMessageBox::critical(this, applicationTitle(QCoreApplication::applicationFilePath()),
                               withFullStop(error.text()));
     }
 }
 
-void TForm1::Button1Click()
+void TForm1::addAll()
 {
-    m_list->addAll(DirectoryListBox1->folder(), FileListBox1->names());
+    m_drawings->list().addAll(m_folderList->folder(), m_fileList->names());
 }
 
-void TForm1::Button2Click()
+void TForm1::addSelected()
 {
-    m_list->addSelected(DirectoryListBox1->folder(), FileListBox1->names(),
-                        FileListBox1->selectedFlags());
+    m_drawings->list().addSelected(m_folderList->folder(), m_fileList->selectedNames());
 }
 
-void TForm1::Button3Click()
+void TForm1::clearAll()
 {
-    m_list->clearAll();
+    m_drawings->list().clearAll();
 }
 
-void TForm1::Button4Click()
+void TForm1::removeCurrent()
 {
     // The selected entry, not the focus frame: a list that just got focus has
     // a current row the user never chose.
-    const QModelIndexList selected = lbxSoubor->selectionModel()->selectedRows();
-    m_list->removeCurrent(selected.isEmpty() ? -1 : selected.first().row());
+    const QModelIndexList selected = m_drawingView->selectionModel()->selectedRows();
+    m_drawings->list().removeCurrent(selected.isEmpty() ? -1 : selected.first().row());
 }
 
-void TForm1::btnTriditClick()
+void TForm1::toggleSorting()
 {
-    m_list->toggleSorting();
+    m_drawings->list().toggleSorting();
 }
 
-void TForm1::btnUlozClick()
+void TForm1::saveScript()
 {
     // The name is offered afresh on every click, never the one chosen last time.
-    const QString fileName = SaveDialog1(this, m_scriptFolder, DefaultScriptName);
+    const QString fileName = m_chooseSaveFile(this, m_scriptFolder, DefaultScriptName);
     if (fileName.isEmpty())
         return;
     std::optional<QString> error;
@@ -303,29 +316,28 @@ void TForm1::btnUlozClick()
         // Only the write: the dialog is the user's time, and the error box
         // must not show a wait cursor.
         const BusyCursor busy;
-        error = saveScript(fileName, m_list->entries());
+        error = ::saveScript(fileName, m_drawings->list().entries());
     }
     if (error)
         throw HandlerError(*error);
 }
 
-void TForm1::btnKonecClick()
+void TForm1::quit()
 {
     QCoreApplication::quit();
 }
 
-void TForm1::cbxMaskaChange()
+void TForm1::applyMask()
 {
-    FileListBox1->setMask(cbxMaska->currentText());
+    m_fileList->setMask(m_maskBox->currentText());
 }
 
-void TForm1::DirectoryListBox1Change()
+void TForm1::scanFolder(const QString &folder, const FolderContents &contents)
 {
     // The file list and label have already followed the browser; this only
     // refills the drawing list and moves where the script is saved. The
     // folder list's read of the new folder found its drawings already: a
     // second read would double the cost of opening a large folder.
-    const QString folder = DirectoryListBox1->folder();
     m_scriptFolder = joinPath(folder, QString());
-    m_list->replaceWithScan(folder, DirectoryListBox1->drawings());
+    m_drawings->list().replaceWithScan(folder, contents.drawings);
 }

@@ -7,23 +7,22 @@
 #include <QStringList>
 
 class DirectoryListBox;
-class DrawingList;
+class DrawingListModel;
 class DriveComboBox;
 class FileListBox;
+class FolderLabel;
 class QAction;
 class QComboBox;
 class QFrame;
-class QLabel;
 class QListView;
-class QMenu;
-class QMenuBar;
 class QPushButton;
-class QSplitterHandle;
-class QStatusBar;
+struct FolderContents;
 
 // Form1, the program's one window: the drive, folder and file browser on the
 // left, the transfer column, the drawing list, and the bar with Save, sort
-// and exit. Controls carry their names as member and object names alike.
+// and exit. Members are named by role; each control's object name is the
+// name the window has always known it by, and tests and screen readers find
+// it by that.
 class TForm1 final : public QMainWindow
 {
     Q_OBJECT
@@ -36,55 +35,47 @@ public:
     void setSaveFileChooser(SaveFileChooser chooser);
 
 private:
-    void buildTopBar();
-    void buildMiddleBand();
-    void buildBottomBar();
+    QFrame *buildTopBar();
+    QWidget *buildMiddleBand();
+    QFrame *buildBottomBar(const QStringList &volumeRoots);
     void buildMenu();
+    void connectBrowser();
     void connectHandlers();
+    void orderTabs();
 
     // Every handler runs through here, so a failure is reported the same
     // way wherever it happens and the window simply goes on.
-    template <typename Sender, typename Signal>
-    void connectHandler(Sender *sender, Signal signal, void (TForm1::*handler)());
-    void runHandler(void (TForm1::*handler)());
+    template <typename Sender, typename Signal, typename Handler>
+    void connectHandler(Sender *sender, Signal signal, Handler handler);
+    void runHandler(const std::function<void()> &handler);
 
-    void Button1Click();
-    void Button2Click();
-    void Button3Click();
-    void Button4Click();
-    void btnTriditClick();
-    void btnUlozClick();
-    void btnKonecClick();
-    void cbxMaskaChange();
-    void DirectoryListBox1Change();
+    void addAll();
+    void addSelected();
+    void clearAll();
+    void removeCurrent();
+    void toggleSorting();
+    void saveScript();
+    void quit();
+    void applyMask();
+    void scanFolder(const QString &folder, const FolderContents &contents);
 
-    DrawingList *m_list;
+    DrawingListModel *m_drawings;
     // Where the save dialog opens; follows the browser on every change of folder.
     QString m_scriptFolder;
+    SaveFileChooser m_chooseSaveFile = chooseSaveFileName;
 
-    QFrame *Panel1 = nullptr;
-    QFrame *Panel2 = nullptr;
-    QFrame *Panel3 = nullptr;
-    QLabel *Label1 = nullptr;
-    QStatusBar *StatusBar1 = nullptr;
-    DriveComboBox *DriveComboBox1 = nullptr;
-    QComboBox *cbxMaska = nullptr;
-    QPushButton *btnUloz = nullptr;
-    QPushButton *btnTridit = nullptr;
-    QPushButton *btnKonec = nullptr;
-    DirectoryListBox *DirectoryListBox1 = nullptr;
-    QSplitterHandle *Splitter1 = nullptr;
-    QSplitterHandle *Splitter2 = nullptr;
-    QSplitterHandle *Splitter3 = nullptr;
-    FileListBox *FileListBox1 = nullptr;
-    QPushButton *Button1 = nullptr;
-    QPushButton *Button2 = nullptr;
-    QPushButton *Button3 = nullptr;
-    QPushButton *Button4 = nullptr;
-    QListView *lbxSoubor = nullptr;
-    QMenuBar *MainMenu1 = nullptr;
-    QMenu *Program1 = nullptr;
-    QAction *Konec1 = nullptr;
-    QAction *N1 = nullptr;
-    SaveFileChooser SaveDialog1 = chooseSaveFileName;
+    FolderLabel *m_folderLabel = nullptr;
+    DriveComboBox *m_driveBox = nullptr;
+    QComboBox *m_maskBox = nullptr;
+    QPushButton *m_saveButton = nullptr;
+    QPushButton *m_sortButton = nullptr;
+    QPushButton *m_exitButton = nullptr;
+    DirectoryListBox *m_folderList = nullptr;
+    FileListBox *m_fileList = nullptr;
+    QPushButton *m_addAllButton = nullptr;
+    QPushButton *m_removeButton = nullptr;
+    QPushButton *m_addSelectedButton = nullptr;
+    QPushButton *m_clearButton = nullptr;
+    QListView *m_drawingView = nullptr;
+    QAction *m_exitAction = nullptr;
 };

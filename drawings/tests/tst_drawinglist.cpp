@@ -1,4 +1,5 @@
 #include "drawings/drawinglist.h"
+#include "drawings/drawinglistmodel.h"
 #include "drawings/pathjoin.h"
 
 #include <QCollator>
@@ -6,6 +7,7 @@
 #include <QDir>
 #include <QLocale>
 #include <QRandomGenerator>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -43,7 +45,8 @@ private slots:
     void removeCurrent();
     void czechOrderWhenSorted_data();
     void czechOrderWhenSorted();
-    void caseIgnoredInTheCLocaleToo();
+    void oneOrderForEveryWayOfAdding_data();
+    void oneOrderForEveryWayOfAdding();
     void cLocaleOrderIsTheCollatorsKeyOrder();
     void sortingOffKeepsOrderAndAppends();
     void batchWhileSortedMatchesOneByOne();
@@ -60,7 +63,7 @@ void tst_DrawingList::initTestCase()
 void tst_DrawingList::startsEmptyUnsortedAndSavable()
 {
     DrawingList list;
-    QCOMPARE(list.rowCount(), 0);
+    QVERIFY(list.entries().isEmpty());
     QVERIFY(!list.isSorted());
     QVERIFY(list.saveAllowed());
 }
@@ -98,30 +101,33 @@ void tst_DrawingList::addAllKeepsOrderAndDuplicates()
     QCOMPARE(list.entries(), QStringList({p(QStringLiteral("b.dwg")), p(QStringLiteral("a.dwg")),
                                           joinPath(QStringLiteral("/e"), QStringLiteral("b.dwg")),
                                           p(QStringLiteral("b.dwg"))}));
-    QCOMPARE(list.data(list.index(1)).toString(), p(QStringLiteral("a.dwg")));
+    DrawingListModel model;
+    model.list() = list;
+    QCOMPARE(model.rowCount(), 4);
+    QCOMPARE(model.data(model.index(1)).toString(), p(QStringLiteral("a.dwg")));
 }
 
 void tst_DrawingList::addSelectedTakesFlaggedNamesOnly()
 {
     DrawingList list;
-    list.addSelected(QStringLiteral("/d"),
-                     {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"), QStringLiteral("d")},
-                     {true, false, true, false});
-    QCOMPARE(list.entries(), paths({QStringLiteral("a"), QStringLiteral("c")}));
+    list.addAll(QStringLiteral("/d"), {QStringLiteral("z")});
+    list.addSelected(QStringLiteral("/d"), {QStringLiteral("c"), QStringLiteral("a")});
+    QCOMPARE(list.entries(), paths({QStringLiteral("z"), QStringLiteral("c"), QStringLiteral("a")}));
 }
 
 void tst_DrawingList::saveAllowedFollowsEachCommand()
 {
-    DrawingList list;
-    QSignalSpy changes(&list, &DrawingList::saveAllowedChanged);
+    DrawingListModel model;
+    DrawingList &list = model.list();
+    QSignalSpy changes(&model, &DrawingListModel::saveAllowedChanged);
     list.clearAll();
     QVERIFY(!list.saveAllowed());
     list.addAll(QStringLiteral("/d"), {});
     QVERIFY2(list.saveAllowed(), "an empty file list still enables Save");
     list.clearAll();
-    list.addSelected(QStringLiteral("/d"), {QStringLiteral("a")}, {false});
+    list.addSelected(QStringLiteral("/d"), {});
     QVERIFY2(list.saveAllowed(), "nothing selected still enables Save");
-    QCOMPARE(list.rowCount(), 0);
+    QVERIFY(list.entries().isEmpty());
     list.clearAll();
     list.removeCurrent(-1);
     QVERIFY2(list.saveAllowed(), "removing nothing still enables Save");
@@ -145,10 +151,10 @@ void tst_DrawingList::removeCurrent()
     QCOMPARE(list.entries(), paths({QStringLiteral("a"), QStringLiteral("c")}));
     list.removeCurrent(5);
     list.removeCurrent(-1);
-    QCOMPARE(list.rowCount(), 2);
+    QCOMPARE(list.entries().size(), 2);
     list.removeCurrent(0);
     list.removeCurrent(0);
-    QCOMPARE(list.rowCount(), 0);
+    QVERIFY(list.entries().isEmpty());
     QVERIFY2(list.saveAllowed(), "removing the last entry keeps Save enabled");
 }
 
@@ -178,7 +184,7 @@ void tst_DrawingList::czechOrderWhenSorted()
     DrawingList oneByOne;
     oneByOne.toggleSorting();
     for (const QString &name : names)
-        oneByOne.addSelected(QStringLiteral("/d"), {name}, {true});
+        oneByOne.addSelected(QStringLiteral("/d"), {name});
     QCOMPARE(oneByOne.entries(), paths(sorted));
 
     DrawingList scanned;
@@ -187,23 +193,63 @@ void tst_DrawingList::czechOrderWhenSorted()
     QCOMPARE(scanned.entries(), paths(sorted));
 }
 
-void tst_DrawingList::caseIgnoredInTheCLocaleToo()
+void tst_DrawingList::oneOrderForEveryWayOfAdding_data()
 {
-    // Qt's sort keys ignore the case setting in the C locale; sorting a whole
-    // list and placing one entry must still agree.
-    QLocale::setDefault(QLocale::c());
-    const QStringList names = {QStringLiteral("b"), QStringLiteral("A"), QStringLiteral("a"), QStringLiteral("C")};
+    QTest::addColumn<QLocale>("locale");
+    QTest::addColumn<QStringList>("names");
+    // Empty where the order is the collation library's own business; the
+    // ways of adding must agree all the same.
+    QTest::addColumn<QStringList>("sorted");
+    const QStringList letters = {QStringLiteral("b"), QStringLiteral("A"), QStringLiteral("a"), QStringLiteral("C")};
+    const QStringList lettersSorted = {QStringLiteral("A"), QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("C")};
+    // UTF-16 puts a surrogate pair before U+E000..U+FFFF; code points put it after.
+    const QStringList wide = {QString::fromUtf8("\xF0\x9F\x98\x80.dwg"), QString::fromUtf8("\xEF\xBC\xA1.dwg"),
+                              QStringLiteral("a.dwg"), QString::fromUtf8("\xEF\xBD\x81.dwg"),
+                              QString::fromUtf8("\xF0\x90\x90\x80.dwg"), QStringLiteral("B.dwg"),
+                              QString::fromUtf8("\xEE\x80\x80.dwg")};
+    const QStringList wideInCodePoints = {QStringLiteral("a.dwg"), QStringLiteral("B.dwg"),
+                                          QString::fromUtf8("\xEE\x80\x80.dwg"), QString::fromUtf8("\xEF\xBC\xA1.dwg"),
+                                          QString::fromUtf8("\xEF\xBD\x81.dwg"), QString::fromUtf8("\xF0\x90\x90\x80.dwg"),
+                                          QString::fromUtf8("\xF0\x9F\x98\x80.dwg")};
+    const QLocale czech(QLocale::Czech, QLocale::Czechia);
+    QTest::newRow("C: letter case") << QLocale::c() << letters << lettersSorted;
+    QTest::newRow("Czech: letter case") << czech << letters << lettersSorted;
+    QTest::newRow("C: fullwidth and beyond the BMP") << QLocale::c() << wide << wideInCodePoints;
+    QTest::newRow("Czech: fullwidth and beyond the BMP") << czech << wide << QStringList();
+}
+
+void tst_DrawingList::oneOrderForEveryWayOfAdding()
+{
+    QFETCH(QLocale, locale);
+    QFETCH(QStringList, names);
+    QFETCH(QStringList, sorted);
+    QLocale::setDefault(locale);
+    const auto restore = qScopeGuard([] { QLocale::setDefault(QLocale(QLocale::Czech, QLocale::Czechia)); });
+
     DrawingList toggled;
     toggled.addAll(QStringLiteral("/d"), names);
     toggled.toggleSorting();
+    if (!sorted.isEmpty())
+        QCOMPARE(toggled.entries(), paths(sorted));
+
     DrawingList oneByOne;
     oneByOne.toggleSorting();
     for (const QString &name : names)
-        oneByOne.addSelected(QStringLiteral("/d"), {name}, {true});
-    QLocale::setDefault(QLocale(QLocale::Czech, QLocale::Czechia));
-    const QStringList expected = paths({QStringLiteral("A"), QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("C")});
-    QCOMPARE(toggled.entries(), expected);
-    QCOMPARE(oneByOne.entries(), expected);
+        oneByOne.addSelected(QStringLiteral("/d"), {name});
+    QCOMPARE(oneByOne.entries(), toggled.entries());
+
+    // Half added one by one, the other half merged in as a batch.
+    DrawingList merged;
+    merged.toggleSorting();
+    for (const QString &name : names.mid(0, names.size() / 2))
+        merged.addSelected(QStringLiteral("/d"), {name});
+    merged.addAll(QStringLiteral("/d"), names.mid(names.size() / 2));
+    QCOMPARE(merged.entries(), toggled.entries());
+
+    DrawingList scanned;
+    scanned.toggleSorting();
+    scanned.replaceWithScan(QStringLiteral("/d"), names);
+    QCOMPARE(scanned.entries(), toggled.entries());
 }
 
 void tst_DrawingList::cLocaleOrderIsTheCollatorsKeyOrder()
@@ -245,8 +291,9 @@ void tst_DrawingList::cLocaleOrderIsTheCollatorsKeyOrder()
 
 void tst_DrawingList::sortingOffKeepsOrderAndAppends()
 {
-    DrawingList list;
-    QSignalSpy sorting(&list, &DrawingList::sortingChanged);
+    DrawingListModel model;
+    DrawingList &list = model.list();
+    QSignalSpy sorting(&model, &DrawingListModel::sortingChanged);
     list.addAll(QStringLiteral("/d"), {QStringLiteral("c"), QStringLiteral("a")});
     list.toggleSorting();
     QVERIFY(list.isSorted());
@@ -285,10 +332,10 @@ void tst_DrawingList::batchWhileSortedMatchesOneByOne()
             batch.append(name());
         batched.addAll(QStringLiteral("/d"), batch);
         for (const QString &n : batch)
-            single.addSelected(QStringLiteral("/d"), {n}, {true});
+            single.addSelected(QStringLiteral("/d"), {n});
         all += batch;
     }
-    QVERIFY(batched.rowCount() > 100);
+    QVERIFY(batched.entries().size() > 100);
     QCOMPARE(batched.entries(), single.entries());
     DrawingList sortedAtOnce;
     sortedAtOnce.addAll(QStringLiteral("/d"), all);
@@ -303,15 +350,17 @@ void tst_DrawingList::scanReplacesTheList()
     list.replaceWithScan(QStringLiteral("/d"), {QStringLiteral("z.dwg"), QStringLiteral("a.dwg")});
     QCOMPARE(list.entries(), paths({QStringLiteral("z.dwg"), QStringLiteral("a.dwg")}));
     list.replaceWithScan(QStringLiteral("/empty"), {});
-    QCOMPARE(list.rowCount(), 0);
+    QVERIFY(list.entries().isEmpty());
     QVERIFY(!list.saveAllowed());
 }
 
 void tst_DrawingList::updatesAreBatched()
 {
-    DrawingList list;
-    QSignalSpy inserted(&list, &QAbstractItemModel::rowsInserted);
-    QSignalSpy reset(&list, &QAbstractItemModel::modelReset);
+    DrawingListModel model;
+    DrawingList &list = model.list();
+    QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);
+    QSignalSpy removed(&model, &QAbstractItemModel::rowsRemoved);
+    QSignalSpy reset(&model, &QAbstractItemModel::modelReset);
     QStringList many;
     for (int i = 0; i < 1000; ++i)
         many.append(QString::number(i));
@@ -322,7 +371,20 @@ void tst_DrawingList::updatesAreBatched()
     list.replaceWithScan(QStringLiteral("/d"), many);
     QCOMPARE(inserted.count(), 1);
     QCOMPARE(reset.count(), 3);
-    QCOMPARE(list.rowCount(), 1000);
+    QCOMPARE(model.rowCount(), 1000);
+    list.addSelected(QStringLiteral("/d"), {QStringLiteral("5a")});
+    QCOMPARE(inserted.count(), 2);
+    QCOMPARE(model.data(model.index(inserted.last().at(1).toInt())).toString(), p(QStringLiteral("5a")));
+    list.removeCurrent(3);
+    QCOMPARE(removed.count(), 1);
+    QCOMPARE(model.rowCount(), 1000);
+
+    // A copy is a value of its own: changing it tells the model nothing.
+    DrawingList copy = list;
+    copy.clearAll();
+    copy.toggleSorting();
+    QCOMPARE(reset.count(), 3);
+    QCOMPARE(model.rowCount(), 1000);
 }
 
 QTEST_GUILESS_MAIN(tst_DrawingList)

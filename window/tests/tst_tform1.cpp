@@ -1,4 +1,4 @@
-#include "drawings/drawinglist.h"
+#include "drawings/drawinglistmodel.h"
 #include "drawings/pathjoin.h"
 #include "window/applicationtitle.h"
 #include "window/directorylistbox.h"
@@ -409,7 +409,7 @@ void TestTForm1::subFolderAndBackUp()
     auto *label = control<QLabel>(u"Label1"_s);
     // A handler of the change must find the file list and the label there already.
     QStringList seenOnChange;
-    connect(folders, &DirectoryListBox::changed, this, [&] {
+    connect(folders, &DirectoryListBox::folderChanged, this, [&] {
         seenOnChange.append(control<FileListBox>(u"FileListBox1"_s)->folder() + u'|'
                             + fileNames().join(u',') + u'|' + label->text().right(3));
     });
@@ -664,7 +664,7 @@ void TestTForm1::busyCursorOnlyWhileWorking()
     QStringList seen;
     connect(control<QListView>(u"FileListBox1"_s)->model(), &QAbstractItemModel::modelReset, this,
             [&] { seen.append(u"files "_s + (busy() ? u"busy"_s : u"idle"_s)); });
-    connect(m_window->findChild<DrawingList *>(), &QAbstractItemModel::modelReset, this,
+    connect(m_window->findChild<DrawingListModel *>(), &QAbstractItemModel::modelReset, this,
             [&] { seen.append(u"drawings "_s + (busy() ? u"busy"_s : u"idle"_s)); });
     doubleClickFolder(u"sub"_s);
     QCOMPARE(seen, (QStringList{u"files busy"_s, u"drawings busy"_s}));

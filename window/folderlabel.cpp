@@ -1,0 +1,32 @@
+#include "window/folderlabel.h"
+
+#include "window/shortenedfolder.h"
+
+FolderLabel::FolderLabel(QWidget *parent)
+    : QLabel(parent)
+{
+}
+
+void FolderLabel::setFolder(const QString &folder)
+{
+    m_folder = folder;
+    updateText();
+}
+
+void FolderLabel::setMaximumTextWidth(int width)
+{
+    m_maximumTextWidth = width;
+    updateText();
+}
+
+void FolderLabel::updateText()
+{
+    // Nothing is shown before the first folder.
+    if (m_folder.isEmpty())
+        return;
+    const QFontMetrics metrics = fontMetrics();
+    setText(shortenedFolder(m_folder, m_maximumTextWidth, [&metrics](const QString &text) {
+        return metrics.horizontalAdvance(text);
+    }));
+    adjustSize();
+}
