@@ -77,8 +77,7 @@ bool matchName(QStringView pattern, QStringView name, Fold fold)
 } // namespace
 
 Wildcard::Wildcard(const QString &pattern)
-    : m_pattern(pattern)
-    , m_folded(caseFolded(pattern))
+    : m_folded(caseFolded(pattern))
 {
 }
 

@@ -13,9 +13,8 @@ public:
     explicit Wildcard(const QString &pattern);
 
     bool matches(QStringView name) const;
-    const QString &pattern() const { return m_pattern; }
 
 private:
-    QString m_pattern;
+    // The pattern case folded once, as each name is folded while matching.
     QString m_folded;
 };

@@ -29,6 +29,7 @@ qint64 FdOutputDevice::writeData(const char *data, qint64 size)
             // write() returns 0 only when it can take nothing more, which is
             // no reason the user can act on beyond an I/O error.
             m_errno = written < 0 ? errno : EIO;
+            setErrorString(qt_error_string(m_errno));
             return -1;
         }
     }

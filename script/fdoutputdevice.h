@@ -11,7 +11,8 @@ class FdOutputDevice final : public QIODevice
 public:
     explicit FdOutputDevice(int fd);
 
-    // The errno of the failed write, 0 while none failed.
+    // The errno of the failed write, 0 while none failed; errorString()
+    // says the same in words.
     int lastErrno() const { return m_errno; }
 
     bool isSequential() const override { return true; }

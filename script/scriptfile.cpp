@@ -68,6 +68,19 @@ std::optional<QString> printScript(const QStringList &entries)
 
 #else
 
+// Written by hand on POSIX calls rather than with QSaveFile, which can't give
+// what users of this save rely on:
+// - the exact errno of the step that failed, since each maps to its own text
+//   (QFileDevice folds them into a few error kinds);
+// - FIFOs and devices written in place (a rename would replace them with a
+//   file), symbolic links followed to the file they name;
+// - owner, group and permission bits of a replaced script kept;
+// - targets whose names are near NAME_MAX (QSaveFile's temporary name would
+//   be too long);
+// - a read-only target refused even for root, whose access() passes
+//   regardless of write bits and whose rename would silently replace it;
+// - the folder synced after the rename, so the new name survives a crash.
+
 #include "script/fdoutputdevice.h"
 
 #include <QByteArray>

@@ -4,7 +4,7 @@
 
 QString applicationTitle(const QString &executablePath)
 {
-    const QString fileName = QFileInfo(executablePath).fileName();
-    const QString stem = fileName.left(fileName.indexOf(u'.'));
+    // The base name is the file name up to its first '.'.
+    const QString stem = QFileInfo(executablePath).baseName();
     return stem.left(1).toUpper() + stem.mid(1).toLower();
 }

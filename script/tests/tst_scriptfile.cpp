@@ -3,7 +3,6 @@
 #include "script/scriptwriter.h"
 #include "testsupport/testfiles.h"
 
-#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>

@@ -1,7 +1,6 @@
 #include "script/scriptwriter.h"
 #include "testsupport/testfiles.h"
 
-#include <QBuffer>
 #include <QFile>
 #include <QTest>
 
