@@ -1,10 +1,13 @@
 #include "cli/scriptcommand.h"
+#include "cli/standardstreams.h"
 
 #include <QCoreApplication>
 
 int main(int argc, char *argv[])
 {
+    guardStandardStreams();
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("tarvolin-script"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(TARVOLIN_VERSION));
     return ScriptCommand().run(QCoreApplication::arguments());
 }

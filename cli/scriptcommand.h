@@ -1,5 +1,7 @@
 #pragma once
 
+#include "drawings/drawinglist.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -7,7 +9,9 @@
 
 // tarvolin-script [--sort] [-o FILE] [PATH...]: the cleaning script for
 // drawings named on the command line, with the window's own list rules, folder
-// scan, writer and save.
+// scan, writer and save. Mistakes are errors, never a script that quietly
+// lacks a drawing: a PATH that is missing or can't be read, or an entry the
+// script can't hold, is reported (every one of them) and nothing is written.
 class ScriptCommand final
 {
 public:
@@ -17,11 +21,15 @@ public:
 private:
     // The usage error's text, or nothing when the arguments were understood.
     std::optional<QString> parse(const QStringList &arguments);
-    QStringList drawings() const;
+    // The drawings the PATHs name; what is wrong with them goes to problems.
+    DrawingList collect(QStringList &problems) const;
+    int write(const QStringList &entries) const;
 
     bool m_sorted = false;
-    std::optional<QString> m_output;
+    // Empty for the standard output.
+    QString m_output;
     QStringList m_paths;
     QString m_help;
     bool m_helpWanted = false;
+    bool m_versionWanted = false;
 };

@@ -5,7 +5,10 @@
 
 #ifdef Q_OS_WIN
 #include <QDirIterator>
+#include <windows.h>
 #else
+#include <cerrno>
+
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -28,9 +31,15 @@ enum class Kind { Folder, File, Other };
 namespace {
 
 // The browser's idea of an entry: shortcuts count as neither file nor folder.
+// Returns 0, or the Win32 code of why the folder can't be read.
 template <typename Visit>
-void forEachEntry(const QString &folder, Visit visit)
+int forEachEntry(const QString &folder, Visit visit)
 {
+    const QFileInfo folderInfo(folder);
+    if (!folderInfo.isDir())
+        return ERROR_PATH_NOT_FOUND;
+    if (!folderInfo.isReadable())
+        return ERROR_ACCESS_DENIED;
     QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
     while (it.hasNext()) {
         it.next();
@@ -42,6 +51,7 @@ void forEachEntry(const QString &folder, Visit visit)
         };
         visit(info.fileName(), info.isHidden(), kind);
     }
+    return 0;
 }
 
 } // namespace
@@ -79,13 +89,14 @@ Kind kindOf(int folder, const dirent *entry)
 
 // visit(name, hidden, kind) for every entry but "." and "..", in the file
 // system's order; kind() costs a stat for some entries, so it is asked only
-// when needed. A folder that can't be read has no entries.
+// when needed. A folder that can't be read has no entries; the result is
+// its errno, or 0.
 template <typename Visit>
-void forEachEntry(const QString &folder, Visit visit)
+int forEachEntry(const QString &folder, Visit visit)
 {
     DIR *dir = ::opendir(QFile::encodeName(folder).constData());
     if (!dir)
-        return;
+        return errno;
     // The decoding of QFile::decodeName, except that a byte-order mark at
     // the start of a name is kept: dropped, the entry would name a file
     // that isn't there.
@@ -99,26 +110,29 @@ void forEachEntry(const QString &folder, Visit visit)
               [fd, entry] { return kindOf(fd, entry); });
     }
     ::closedir(dir);
+    return 0;
 }
 
 } // namespace
 
 #endif
 
-QStringList searchFolder(const QString &folder, const Wildcard &pattern)
+QStringList searchFolder(const QString &folder, const Wildcard &pattern, int *osError)
 {
     QStringList names;
     // The match needs nothing but the name, so no entry is stat'ed.
-    forEachEntry(folder, [&](const QString &name, bool, auto) {
+    const int error = forEachEntry(folder, [&](const QString &name, bool, auto) {
         if (pattern.matches(name))
             names.append(name);
     });
+    if (osError)
+        *osError = error;
     return names;
 }
 
-QStringList searchDrawings(const QString &folder)
+QStringList searchDrawings(const QString &folder, int *osError)
 {
-    return searchFolder(folder, scanMask());
+    return searchFolder(folder, scanMask(), osError);
 }
 
 FolderContents readFolderContents(const QString &folder)

@@ -8,12 +8,13 @@
 // The names (without folder) of every entry of one folder that matches the
 // pattern: files, sub-folders and hidden entries alike, "." and ".." never, in
 // the order the file system returns them. A folder that can't be read yields
-// nothing and is no error. One pass over the directory, no stat per entry.
-QStringList searchFolder(const QString &folder, const Wildcard &pattern);
+// nothing; osError, when given, receives the operating system's code for why
+// (0 when the folder was read). One pass over the directory, no stat per entry.
+QStringList searchFolder(const QString &folder, const Wildcard &pattern, int *osError = nullptr);
 
 // The folder scan's search: every entry matching "*.dwg", whatever mask the
 // file list shows.
-QStringList searchDrawings(const QString &folder);
+QStringList searchDrawings(const QString &folder, int *osError = nullptr);
 
 // What the browser and the folder scan need of one folder, each list in the
 // order the file system returns the entries.

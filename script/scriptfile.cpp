@@ -30,8 +30,10 @@ int failedStep(Step step, int fallback)
 
 } // namespace
 
-std::optional<QString> saveScript(const QString &fileName, const QStringList &entries)
+std::optional<QString> saveScript(const QString &fileName, const QStringList &entries, int *osError)
 {
+    if (osError)
+        *osError = 0;
     if (auto refusal = scriptRefusal(entries))
         return refusal;
     QSaveFile file(fileName);
@@ -45,11 +47,15 @@ std::optional<QString> saveScript(const QString &fileName, const QStringList &en
     if (error == 0)
         return std::nullopt;
     file.cancelWriting();
+    if (osError)
+        *osError = error;
     return ioErrorText(error);
 }
 
-std::optional<QString> printScript(const QStringList &entries)
+std::optional<QString> printScript(const QStringList &entries, int *osError)
 {
+    if (osError)
+        *osError = 0;
     if (auto refusal = scriptRefusal(entries))
         return refusal;
     // Text mode would turn every LF of the CR LF line ends into CR LF again.
@@ -63,6 +69,8 @@ std::optional<QString> printScript(const QStringList &entries)
         ERROR_WRITE_FAULT);
     if (error == 0)
         return std::nullopt;
+    if (osError)
+        *osError = error;
     return ioErrorText(error);
 }
 
@@ -285,24 +293,30 @@ int save(const QByteArray &fileName, const QStringList &entries)
 
 } // namespace
 
-std::optional<QString> saveScript(const QString &fileName, const QStringList &entries)
+std::optional<QString> saveScript(const QString &fileName, const QStringList &entries, int *osError)
 {
+    if (osError)
+        *osError = 0;
     if (auto refusal = scriptRefusal(entries))
         return refusal;
     ignoreFileSizeSignal();
-    if (const int error = save(QFile::encodeName(fileName), entries))
-        return ioErrorText(error);
-    return std::nullopt;
+    const int error = save(QFile::encodeName(fileName), entries);
+    if (osError)
+        *osError = error;
+    return error ? std::optional<QString>(ioErrorText(error)) : std::nullopt;
 }
 
-std::optional<QString> printScript(const QStringList &entries)
+std::optional<QString> printScript(const QStringList &entries, int *osError)
 {
+    if (osError)
+        *osError = 0;
     if (auto refusal = scriptRefusal(entries))
         return refusal;
     ignoreFileSizeSignal();
-    if (const int error = writeAllWithoutBrokenPipeSignal(STDOUT_FILENO, entries))
-        return ioErrorText(error);
-    return std::nullopt;
+    const int error = writeAllWithoutBrokenPipeSignal(STDOUT_FILENO, entries);
+    if (osError)
+        *osError = error;
+    return error ? std::optional<QString>(ioErrorText(error)) : std::nullopt;
 }
 
 #endif

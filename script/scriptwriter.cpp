@@ -40,28 +40,49 @@ bool isAscii(const QString &path)
 
 } // namespace
 
+namespace {
+
+std::optional<QString> refusalOf(const QString &path)
+{
+    if (std::any_of(path.cbegin(), path.cend(), breaksTheLine)) {
+        return QStringLiteral("Drawing path \"%1\" holds a line break or a double quote "
+                              "and cannot be written into the script")
+            .arg(visible(path));
+    }
+    // An undecodable file-name byte reaches us as U+FFFD, which would be
+    // written as that character's bytes and name a different file. Plain
+    // ASCII is the same in every file-system encoding, so most paths of a
+    // large list skip the round trip.
+    if (isAscii(path))
+        return std::nullopt;
+    if (path.contains(QChar::ReplacementCharacter)
+        || QFile::decodeName(QFile::encodeName(path)) != path) {
+        return QStringLiteral("Drawing path \"%1\" holds characters that cannot be "
+                              "written unchanged into the script")
+            .arg(path);
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
 std::optional<QString> scriptRefusal(const QStringList &entries)
 {
     for (const QString &path : entries) {
-        if (std::any_of(path.cbegin(), path.cend(), breaksTheLine)) {
-            return QStringLiteral("Drawing path \"%1\" holds a line break or a double quote "
-                                  "and cannot be written into the script")
-                .arg(visible(path));
-        }
-        // An undecodable file-name byte reaches us as U+FFFD, which would be
-        // written as that character's bytes and name a different file. Plain
-        // ASCII is the same in every file-system encoding, so most paths of
-        // a large list skip the round trip.
-        if (isAscii(path))
-            continue;
-        if (path.contains(QChar::ReplacementCharacter)
-            || QFile::decodeName(QFile::encodeName(path)) != path) {
-            return QStringLiteral("Drawing path \"%1\" holds characters that cannot be "
-                                  "written unchanged into the script")
-                .arg(path);
-        }
+        if (auto refusal = refusalOf(path))
+            return refusal;
     }
     return std::nullopt;
+}
+
+QStringList scriptRefusals(const QStringList &entries)
+{
+    QStringList refusals;
+    for (const QString &path : entries) {
+        if (auto refusal = refusalOf(path))
+            refusals.append(*refusal);
+    }
+    return refusals;
 }
 
 bool writeScript(const QStringList &entries, QIODevice *device)

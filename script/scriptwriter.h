@@ -13,6 +13,8 @@ class QIODevice;
 // a path whose file-system bytes don't decode back to itself would be written
 // altered. Either way nothing is written.
 std::optional<QString> scriptRefusal(const QStringList &entries);
+// The same reason for every entry that can't be written, in the list's order.
+QStringList scriptRefusals(const QStringList &entries);
 
 // Writes the whole script for entries (which must pass scriptRefusal) to
 // device, in large chunks rather than a write per line. False as soon as the

@@ -1,8 +1,15 @@
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
+#include <QScopeGuard>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+
+#ifndef Q_OS_WIN
+#include <unistd.h>
+#endif
 
 using namespace Qt::StringLiterals;
 
@@ -15,15 +22,29 @@ struct Result
     QByteArray err;
 };
 
+// How the tool's standard output is left to it.
+enum class Stdout { Read, Closed, ReaderGone };
+
 Result runTool(const QStringList &arguments, const QString &workingFolder = QString(),
-               const QString &stdoutFile = QString())
+               const QString &stdoutFile = QString(), Stdout stdoutKind = Stdout::Read)
 {
     QProcess process;
     if (!workingFolder.isEmpty())
         process.setWorkingDirectory(workingFolder);
     if (!stdoutFile.isEmpty())
         process.setStandardOutputFile(stdoutFile);
-    process.start(QStringLiteral(TARVOLIN_SCRIPT_PROGRAM), arguments);
+    const QString program = QStringLiteral(TARVOLIN_SCRIPT_PROGRAM);
+    // The shell's status is the tool's: with pipefail, the last failure in the pipe.
+    const auto shell = [&](const QString &command) {
+        process.start(u"bash"_s, QStringList{ u"-c"_s, u"set -o pipefail; "_s + command, u"bash"_s, program }
+                                     + arguments);
+    };
+    if (stdoutKind == Stdout::Closed)
+        shell(u"exec \"$@\" >&-"_s);
+    else if (stdoutKind == Stdout::ReaderGone)
+        shell(u"\"$@\" | true"_s);
+    else
+        process.start(program, arguments);
     if (!process.waitForFinished(30'000) || process.exitStatus() != QProcess::NormalExit)
         return {};
     return { process.exitCode(), process.readAllStandardOutput(),
@@ -44,8 +65,14 @@ QByteArray script(const QStringList &paths)
 
 void touch(const QString &path)
 {
+    QVERIFY(QDir().mkpath(QFileInfo(path).path()));
     QFile file(path);
     QVERIFY2(file.open(QIODevice::WriteOnly), qPrintable(path));
+}
+
+QStringList lines(const QByteArray &text)
+{
+    return QString::fromLocal8Bit(text).split(u'\n', Qt::SkipEmptyParts);
 }
 
 // The folder's *.dwg entries of every kind, in the order readdir gives them.
@@ -81,6 +108,12 @@ private slots:
     void usageError_data();
     void usageError();
     void help();
+    void cases_data();
+    void cases();
+    void everyRefusedNameReported();
+    void unreadableFolder();
+    void standardOutputFailures_data();
+    void standardOutputFailures();
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -125,7 +158,7 @@ void TestScriptCommand::folderGivesItsDrawings()
     const QStringList expected = drawingsIn(folder);
     QCOMPARE(expected.size(), 5);
 
-    const Result result = runTool({ argument.arg(m_root) }, m_root);
+    const Result result = runTool({ argument.replace(u"%1"_s, m_root) }, m_root);
     QCOMPARE(result.err, QByteArray());
     QCOMPARE(result.exitCode, 0);
     QCOMPARE(result.out, script(expected));
@@ -137,33 +170,38 @@ void TestScriptCommand::sortedAcrossPaths()
     for (const QString &name : { u"gamma.dwg"_s, u"Alpha.DWG"_s, u"delta.dwg"_s })
         touch(m_root + u"/x/"_s + name);
 
+    touch(m_root + u"/beta.dwg"_s);
+    touch(m_root + u"/0/Epsilon.dwg"_s);
+
     // A later folder adds to what earlier paths gave; a file path counts as
-    // it stands, existing or not.
+    // it stands.
     const Result result = runTool(
-        { u"--sort"_s, u"x/beta.dwg"_s, m_root + u"/x"_s, u"/elsewhere/Epsilon.dwg"_s }, m_root);
+        { u"--sort"_s, u"beta.dwg"_s, m_root + u"/x"_s, m_root + u"/0/Epsilon.dwg"_s }, m_root);
     QCOMPARE(result.err, QByteArray());
     QCOMPARE(result.exitCode, 0);
     QCOMPARE(result.out,
-             script({ u"/elsewhere/Epsilon.dwg"_s, m_root + u"/x/Alpha.DWG"_s,
-                      m_root + u"/x/beta.dwg"_s, m_root + u"/x/delta.dwg"_s,
+             script({ m_root + u"/0/Epsilon.dwg"_s, m_root + u"/beta.dwg"_s,
+                      m_root + u"/x/Alpha.DWG"_s, m_root + u"/x/delta.dwg"_s,
                       m_root + u"/x/gamma.dwg"_s }));
 
-    const Result unsorted = runTool({ u"/b.dwg"_s, u"/a.dwg"_s, u"/b.dwg"_s });
-    QCOMPARE(unsorted.out, script({ u"/b.dwg"_s, u"/a.dwg"_s, u"/b.dwg"_s }));
+    const Result unsorted = runTool({ u"beta.dwg"_s, u"x/Alpha.DWG"_s, u"beta.dwg"_s }, m_root);
+    QCOMPARE(unsorted.out, script({ m_root + u"/beta.dwg"_s, m_root + u"/x/Alpha.DWG"_s,
+                                    m_root + u"/beta.dwg"_s }));
 }
 
 void TestScriptCommand::savesToFile()
 {
     const QString target = m_root + u"/CISTI.scr"_s;
     touch(target);
+    touch(m_root + u"/d/A 1.dwg"_s);
 
-    const Result result = runTool({ u"-o"_s, target, u"/d/A 1.dwg"_s });
+    const Result result = runTool({ u"-o"_s, target, m_root + u"/d/A 1.dwg"_s });
     QCOMPARE(result.err, QByteArray());
     QCOMPARE(result.exitCode, 0);
     QCOMPARE(result.out, QByteArray());
     QFile file(target);
     QVERIFY(file.open(QIODevice::ReadOnly));
-    QCOMPARE(file.readAll(), script({ u"/d/A 1.dwg"_s }));
+    QCOMPARE(file.readAll(), script({ m_root + u"/d/A 1.dwg"_s }));
 }
 
 void TestScriptCommand::refusedEntryWritesNothing_data()
@@ -214,12 +252,16 @@ void TestScriptCommand::writeFailure_data()
     QTest::addColumn<QString>("stdoutFile");
     QTest::addColumn<QByteArray>("message");
 
-    QTest::newRow("read-only file") << QStringList { u"-o"_s, u"%1/CISTI.scr"_s }
-                                    << QString() << QByteArray("File access denied.");
-    QTest::newRow("missing folder") << QStringList { u"-o"_s, u"%1/missing/CISTI.scr"_s }
-                                    << QString() << QByteArray("File not found.");
+    QTest::newRow("read-only file")
+        << QStringList { u"-o"_s, u"%1/CISTI.scr"_s } << QString()
+        << QByteArray("cannot write '%1/CISTI.scr': Permission denied (File access denied)");
+    QTest::newRow("missing folder")
+        << QStringList { u"-o"_s, u"%1/missing/CISTI.scr"_s } << QString()
+        << QByteArray("cannot write '%1/missing/CISTI.scr': folder '%1/missing' does not exist "
+                      "(File not found)");
     QTest::newRow("standard output full")
-        << QStringList() << u"/dev/full"_s << QByteArray("I/O error 28.");
+        << QStringList() << u"/dev/full"_s
+        << QByteArray("cannot write to standard output: No space left on device (I/O error 28)");
 }
 
 void TestScriptCommand::writeFailure()
@@ -235,10 +277,12 @@ void TestScriptCommand::writeFailure()
     old.close();
     QVERIFY(old.setPermissions(QFileDevice::ReadOwner | QFileDevice::ReadGroup));
     for (QString &argument : arguments)
-        argument = argument.arg(m_root);
+        argument.replace(u"%1"_s, m_root);
+    touch(m_root + u"/d/a.dwg"_s);
 
-    const Result result = runTool(arguments << u"/d/a.dwg"_s, QString(), stdoutFile);
-    QCOMPARE(result.err, "tarvolin-script: " + message + '\n');
+    const Result result = runTool(arguments << m_root + u"/d/a.dwg"_s, QString(), stdoutFile);
+    QCOMPARE(QString::fromLocal8Bit(result.err),
+             u"tarvolin-script: "_s + QString::fromLocal8Bit(message).replace(u"%1"_s, m_root) + u'\n');
     QCOMPARE(result.exitCode, 1);
     QVERIFY(old.open(QIODevice::ReadOnly));
     QCOMPARE(old.readAll(), QByteArray("old script"));
@@ -272,6 +316,161 @@ void TestScriptCommand::help()
     QVERIFY(result.out.contains("-o, --output <FILE>"));
     QVERIFY(result.out.contains("*.dwg"));
     QCOMPARE(result.err, QByteArray());
+}
+
+void TestScriptCommand::cases_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("exitCode");
+    // The first line on standard error; empty for none.
+    QTest::addColumn<QString>("errorLine");
+    // Whether %1/out.scr exists afterwards.
+    QTest::addColumn<bool>("written");
+
+    const QString out = u"%1/out.scr"_s;
+    QTest::newRow("drawing") << QStringList{ u"-o"_s, out, u"x/a.dwg"_s } << 0 << QString() << true;
+    QTest::newRow("missing folder")
+        << QStringList{ u"-o"_s, out, u"nonexistent_dir"_s } << 1
+        << u"tarvolin-script: 'nonexistent_dir' does not exist."_s << false;
+    QTest::newRow("mistyped name beside a good one")
+        << QStringList{ u"-o"_s, out, u"x/a.dwg"_s, u"x/b.dwg"_s } << 1
+        << u"tarvolin-script: 'x/b.dwg' does not exist."_s << false;
+    QTest::newRow("quoted glob")
+        << QStringList{ u"-o"_s, out, u"x/*.dwg"_s } << 1
+        << u"tarvolin-script: 'x/*.dwg' does not exist."_s << false;
+    QTest::newRow("not a .dwg, taken with a warning")
+        << QStringList{ u"-o"_s, out, u"x/notes.txt"_s } << 0
+        << u"tarvolin-script: warning: 'x/notes.txt' does not end in .dwg; it is taken as given"_s
+        << true;
+    QTest::newRow(".DWG in capitals is a drawing")
+        << QStringList{ u"-o"_s, out, u"x/C.DWG"_s } << 0 << QString() << true;
+    QTest::newRow("dash is standard output")
+        << QStringList{ u"-o"_s, u"-"_s, u"x/a.dwg"_s } << 0 << QString() << false;
+    QTest::newRow("version") << QStringList{ u"--version"_s } << 0 << QString() << false;
+}
+
+void TestScriptCommand::cases()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(int, exitCode);
+    QFETCH(QString, errorLine);
+    QFETCH(bool, written);
+
+    for (const QString &name : { u"a.dwg"_s, u"C.DWG"_s, u"notes.txt"_s })
+        touch(m_root + u"/x/"_s + name);
+    for (QString &argument : arguments)
+        argument.replace(u"%1"_s, m_root);
+
+    const Result result = runTool(arguments, m_root);
+    QCOMPARE(result.exitCode, exitCode);
+    QCOMPARE(lines(result.err).value(0), errorLine);
+    QCOMPARE(QFileInfo::exists(m_root + u"/out.scr"_s), written);
+    if (arguments.contains(u"-"_s))
+        QCOMPARE(result.out, script({ m_root + u"/x/a.dwg"_s }));
+    if (arguments.contains(u"--version"_s))
+        QCOMPARE(result.out, QByteArray("tarvolin-script " TARVOLIN_VERSION "\n"));
+}
+
+void TestScriptCommand::everyRefusedNameReported()
+{
+    // Four missing names and a refused one: one run tells about all five.
+    touch(m_root + u"/q/say \"hi\".dwg"_s);
+    const Result few = runTool({ u"a.dwg"_s, u"q"_s, u"b.dwg"_s, u"c"_s, u"d/e.dwg"_s }, m_root);
+    QCOMPARE(few.exitCode, 1);
+    QCOMPARE(few.out, QByteArray());
+    const QStringList reported = lines(few.err);
+    QCOMPARE(reported.size(), 5);
+    QCOMPARE(reported.mid(0, 4), (QStringList{ u"tarvolin-script: 'a.dwg' does not exist."_s,
+                                               u"tarvolin-script: 'b.dwg' does not exist."_s,
+                                               u"tarvolin-script: 'c' does not exist."_s,
+                                               u"tarvolin-script: 'd/e.dwg' does not exist."_s }));
+    QVERIFY2(reported.at(4).contains(u"say \"hi\".dwg"_s), qPrintable(reported.at(4)));
+
+    // Past a hundred lines the rest are counted.
+    for (int i = 0; i < 104; ++i)
+        touch(m_root + u"/many/%1\".dwg"_s.arg(i));
+    const Result many = runTool({ u"-o"_s, m_root + u"/out.scr"_s, m_root + u"/many"_s });
+    QCOMPARE(many.exitCode, 1);
+    const QStringList manyLines = lines(many.err);
+    QCOMPARE(manyLines.size(), 101);
+    QCOMPARE(manyLines.last(), u"tarvolin-script: and 4 more"_s);
+    QVERIFY(!QFileInfo::exists(m_root + u"/out.scr"_s));
+}
+
+void TestScriptCommand::unreadableFolder()
+{
+#ifdef Q_OS_WIN
+    QSKIP("Folder permission bits are a POSIX matter");
+#else
+    QVERIFY(QDir(m_root).mkpath(u"locked"_s));
+    touch(m_root + u"/locked/a.dwg"_s);
+    QVERIFY(QFile::setPermissions(m_root + u"/locked"_s, QFileDevice::Permissions()));
+    const auto unlock = qScopeGuard([this] {
+        QFile::setPermissions(m_root + u"/locked"_s, QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                                         | QFileDevice::ExeOwner);
+    });
+    QStringList command{ QStringLiteral(TARVOLIN_SCRIPT_PROGRAM), u"locked"_s };
+    if (::geteuid() == 0) {
+        // Root reads any folder; the tool runs as nobody, in a fixture it may enter.
+        if (QStandardPaths::findExecutable(u"setpriv"_s).isEmpty())
+            QSKIP("setpriv is needed to run the tool as another user");
+        QVERIFY(QFile::setPermissions(m_root, QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                                  | QFileDevice::ExeOwner | QFileDevice::ReadOther
+                                                  | QFileDevice::ExeOther));
+        command = QStringList{ u"setpriv"_s, u"--reuid=65534"_s, u"--regid=65534"_s,
+                               u"--clear-groups"_s, u"--"_s } + command;
+    }
+    QProcess process;
+    process.setWorkingDirectory(m_root);
+    process.start(command.first(), command.mid(1));
+    QVERIFY(process.waitForFinished(30'000));
+    QCOMPARE(process.exitCode(), 1);
+    QCOMPARE(process.readAllStandardOutput(), QByteArray());
+    QCOMPARE(QString::fromLocal8Bit(process.readAllStandardError()),
+             u"tarvolin-script: cannot read folder 'locked': Permission denied.\n"_s);
+#endif
+}
+
+void TestScriptCommand::standardOutputFailures_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("stdoutKind");
+    QTest::addColumn<QString>("stdoutFile");
+    QTest::addColumn<QString>("reason");
+
+    const QStringList help{ u"--help"_s };
+    const QStringList scriptOfMany{ u"many"_s };
+    QTest::newRow("help, closed") << help << int(Stdout::Closed) << QString()
+                                  << u"Bad file descriptor (I/O error 9)"_s;
+    QTest::newRow("help, full") << help << int(Stdout::Read) << u"/dev/full"_s
+                                << u"No space left on device (I/O error 28)"_s;
+    QTest::newRow("version, full") << QStringList{ u"--version"_s } << int(Stdout::Read) << u"/dev/full"_s
+                                   << u"No space left on device (I/O error 28)"_s;
+    QTest::newRow("script, closed") << scriptOfMany << int(Stdout::Closed) << QString()
+                                    << u"Bad file descriptor (I/O error 9)"_s;
+    QTest::newRow("script, reader gone") << scriptOfMany << int(Stdout::ReaderGone) << QString()
+                                         << u"Broken pipe (I/O error 32)"_s;
+}
+
+void TestScriptCommand::standardOutputFailures()
+{
+#ifdef Q_OS_WIN
+    QSKIP("/dev/full, sh and POSIX descriptors");
+#else
+    QFETCH(QStringList, arguments);
+    QFETCH(int, stdoutKind);
+    QFETCH(QString, stdoutFile);
+    QFETCH(QString, reason);
+
+    // More than a pipe holds, so the writer is still at it when its reader goes.
+    QVERIFY(QDir(m_root).mkdir(u"many"_s));
+    for (int i = 0; i < 3000; ++i)
+        touch(m_root + u"/many/drawing number %1 of a long series.dwg"_s.arg(i));
+    const Result result = runTool(arguments, m_root, stdoutFile, Stdout(stdoutKind));
+    QCOMPARE(result.exitCode, 1);
+    QCOMPARE(QString::fromLocal8Bit(result.err),
+             u"tarvolin-script: cannot write to standard output: "_s + reason + u'\n');
+#endif
 }
 
 QTEST_GUILESS_MAIN(TestScriptCommand)
