@@ -67,12 +67,17 @@ QPushButton *button(const QString &name, const QString &caption, QWidget *parent
 
 } // namespace
 
-TForm1::TForm1(QWidget *parent)
-    : TForm1(DriveComboBox::mountedVolumes(), parent)
+TForm1::TForm1(const QString &startFolder, QWidget *parent)
+    : TForm1(DriveComboBox::mountedVolumes(), startFolder, parent)
 {
 }
 
 TForm1::TForm1(const QStringList &volumeRoots, QWidget *parent)
+    : TForm1(volumeRoots, QDir::currentPath(), parent)
+{
+}
+
+TForm1::TForm1(const QStringList &volumeRoots, const QString &startFolder, QWidget *parent)
     : QMainWindow(parent)
     , m_drawings(new DrawingListModel(this))
     , m_scriptFolder(u"c:\\000\\"_s)
@@ -104,10 +109,7 @@ TForm1::TForm1(const QStringList &volumeRoots, QWidget *parent)
     connectHandlers();
     orderTabs();
 
-    // The browser starts on the process's current folder; that first folder
-    // is no change of folder, so no scan runs before the user moves.
     m_fileList->setMask(m_maskBox->currentText());
-    const QString startFolder = QDir::currentPath();
     m_driveBox->followFolder(startFolder);
     m_folderList->showFolder(m_driveBox->shownRoot(), startFolder);
 

@@ -1,0 +1,138 @@
+#include "window/directorylistbox.h"
+#include "window/qttranslations.h"
+#include "window/startoptions.h"
+#include "window/tform1.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QListView>
+#include <QLocale>
+#include <QProcess>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+class tst_StartOptions : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void folderArgument_data();
+    void folderArgument();
+    void deletedWorkingFolderStartsAtHome();
+    void windowStartsInFolderWithoutScan();
+    void helpAndVersionNeedNoDisplay_data();
+    void helpAndVersionNeedNoDisplay();
+    void qtTextsInTheUsersLanguage();
+
+private:
+    std::unique_ptr<QTemporaryDir> m_tmp;
+};
+
+void tst_StartOptions::init()
+{
+    m_tmp = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_tmp->isValid());
+    QVERIFY(QDir(m_tmp->path()).mkpath(u"projekt/výkresy"_s));
+    QFile file(m_tmp->filePath(u"projekt/a.dwg"_s));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+}
+
+void tst_StartOptions::cleanup()
+{
+    QDir::setCurrent(QDir::tempPath());
+    m_tmp.reset();
+}
+
+void tst_StartOptions::folderArgument_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("exitCode");
+    // Relative to the temporary folder; empty for the current folder.
+    QTest::addColumn<QString>("startFolder");
+
+    QTest::newRow("none") << QStringList{} << -1 << QString();
+    QTest::newRow("folder") << QStringList{u"projekt/výkresy"_s} << -1 << u"projekt/výkresy"_s;
+    QTest::newRow("missing") << QStringList{u"nikde"_s} << 2 << QString();
+    QTest::newRow("a file") << QStringList{u"projekt/a.dwg"_s} << 2 << QString();
+    QTest::newRow("two folders") << QStringList{u"projekt"_s, u"projekt"_s} << 2 << QString();
+    QTest::newRow("unknown option") << QStringList{u"--bogus"_s} << 2 << QString();
+}
+
+void tst_StartOptions::folderArgument()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(int, exitCode);
+    QFETCH(QString, startFolder);
+
+    QVERIFY(QDir::setCurrent(m_tmp->path()));
+    const StartOptions options(QStringList{u"tarvolin"_s} + arguments);
+    QCOMPARE(options.exitCode().value_or(-1), exitCode);
+    if (exitCode < 0)
+        QCOMPARE(options.startFolder(), startFolder.isEmpty() ? QDir::currentPath() : m_tmp->filePath(startFolder));
+}
+
+void tst_StartOptions::deletedWorkingFolderStartsAtHome()
+{
+    const QString gone = m_tmp->filePath(u"gone"_s);
+    QVERIFY(QDir().mkdir(gone));
+    QVERIFY(QDir::setCurrent(gone));
+    QVERIFY(QDir().rmdir(gone));
+    QCOMPARE(StartOptions({u"tarvolin"_s}).startFolder(), QDir::homePath());
+}
+
+void tst_StartOptions::windowStartsInFolderWithoutScan()
+{
+    const QString folder = m_tmp->filePath(u"projekt"_s);
+    TForm1 window(QStringList{m_tmp->path()}, folder);
+    QCOMPARE(window.findChild<DirectoryListBox *>(u"DirectoryListBox1"_s)->folder(),
+             QDir::toNativeSeparators(folder));
+    // The start folder is no change of folder: its drawing is not collected.
+    QCOMPARE(window.findChild<QListView *>(u"lbxSoubor"_s)->model()->rowCount(), 0);
+    QVERIFY(window.findChild<QPushButton *>(u"btnUloz"_s)->isEnabled());
+}
+
+void tst_StartOptions::helpAndVersionNeedNoDisplay_data()
+{
+    QTest::addColumn<QString>("argument");
+    QTest::addColumn<QByteArray>("start");
+
+    QTest::newRow("help") << u"--help"_s << QByteArray("Usage: tarvolin [options] [FOLDER]\n");
+    QTest::newRow("version") << u"--version"_s << QByteArray("tarvolin " TARVOLIN_VERSION "\n");
+}
+
+void tst_StartOptions::helpAndVersionNeedNoDisplay()
+{
+    QFETCH(QString, argument);
+    QFETCH(QByteArray, start);
+
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const QString &name : {u"DISPLAY"_s, u"WAYLAND_DISPLAY"_s, u"QT_QPA_PLATFORM"_s})
+        environment.remove(name);
+    process.setProcessEnvironment(environment);
+    process.start(QStringLiteral(TARVOLIN_PROGRAM), {argument});
+    QVERIFY(process.waitForFinished(30'000));
+    QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(process.exitCode(), 0);
+    QVERIFY2(process.readAllStandardOutput().startsWith(start), qPrintable(argument));
+}
+
+void tst_StartOptions::qtTextsInTheUsersLanguage()
+{
+    // What the save dialog and the message boxes say comes from Qt.
+    const QString saveAs = QCoreApplication::translate("QFileDialog", "Save As");
+    QCOMPARE(saveAs, u"Save As"_s);
+    QLocale::setDefault(QLocale(QLocale::Czech, QLocale::Czechia));
+    installQtTranslations(*QCoreApplication::instance());
+    QCOMPARE(QCoreApplication::translate("QFileDialog", "Save As"), u"Uložit jako"_s);
+    QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"), u"Zrušit"_s);
+}
+
+QTEST_MAIN(tst_StartOptions)
+#include "tst_startoptions.moc"
