@@ -9,9 +9,9 @@
 #include "benchfixture.h"
 #include "peakmemory.h"
 #include "resulttable.h"
-#include "windowrunner.h"
 
 #include "script/scriptwriter.h"
+#include "testsupport/windowdriver.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -130,10 +130,9 @@ void measureMemory(const BenchFixture &fixture, SizeResult &result)
 int memoryChild(const QString &folder)
 {
     const QFileInfo info(folder);
-    WindowRunner window(info.path());
-    window.openSubFolder(info.fileName());
-    out() << peakResidentBytes() << ' ' << window.fileCount() << ' ' << window.entries().size()
-          << Qt::endl;
+    WindowDriver window(info.path(), {info.path()});
+    window.openFolder(info.fileName());
+    out() << peakResidentBytes() << ' ' << window.fileCount() << ' ' << window.entryCount() << Qt::endl;
     return 0;
 }
 
@@ -145,7 +144,8 @@ SizeResult measure(const BenchFixture &fixture, int repeat)
     const QString big = QDir::toNativeSeparators(fixture.bigFolder());
     const QString saved = QDir(fixture.root()).filePath(u"CISTI.scr"_s);
     const QString plainSaved = QDir(fixture.root()).filePath(u"plain.scr"_s);
-    WindowRunner window(fixture.root());
+    WindowDriver window(fixture.root(), {fixture.root()});
+    window.setAnswer([&saved](const QString &, const QString &) { return saved; });
 
     for (int rep = 0; rep < repeat; ++rep) {
         int matches = 0;
@@ -153,28 +153,28 @@ SizeResult measure(const BenchFixture &fixture, int repeat)
         if (matches != n)
             fail(u"bare pass found %1 of %2 drawings"_s.arg(matches).arg(n));
 
-        result.scan.take(secondsOf([&] { window.openSubFolder(u"big"_s); }));
-        if (window.browserFolder() != big || window.fileCount() != n || window.entries().size() != n)
+        result.scan.take(secondsOf([&] { window.openFolder(u"big"_s); }));
+        if (window.browserFolder() != big || window.fileCount() != n || window.entryCount() != n)
             fail(u"the window did not show the folder"_s);
 
         const QStringList scanned = window.entries();
         QStringList plainSorted;
         result.plainSortTime.take(secondsOf([&] { plainSorted = plainSort(scanned); }));
         result.sortOn.take(secondsOf([&] { window.click(u"btnTridit"_s); }));
-        if (window.sortCaption() != u"Netřídit"_s || window.entries().size() != n)
+        if (window.sortCaption() != u"Netřídit"_s || window.entryCount() != n)
             fail(u"sorting did not come on"_s);
         window.click(u"btnTridit"_s);
 
         result.clear.take(secondsOf([&] { window.click(u"Button3"_s); }));
-        if (!window.entries().isEmpty())
+        if (window.entryCount() != 0)
             fail(u"\"Smaž vše\" left entries"_s);
         result.addAll.take(secondsOf([&] { window.click(u"Button1"_s); }));
-        if (window.entries().size() != n)
-            fail(u"\"Vše ->\" added %1 of %2"_s.arg(window.entries().size()).arg(n));
+        if (window.entryCount() != n)
+            fail(u"\"Vše ->\" added %1 of %2"_s.arg(window.entryCount()).arg(n));
 
         const QByteArray bytes = scriptBytes(window.entries());
         bool savedOk = false;
-        result.save.take(secondsOf([&] { savedOk = window.saveTo(saved); }));
+        result.save.take(secondsOf([&] { savedOk = window.save().isEmpty(); }));
         if (!savedOk || contentOf(saved) != bytes)
             fail(u"the save did not write the script"_s);
         bool plainOk = false;
@@ -184,10 +184,10 @@ SizeResult measure(const BenchFixture &fixture, int repeat)
 
         window.selectEntry(n / 2);
         result.remove.take(secondsOf([&] { window.click(u"Button4"_s); }));
-        if (window.entries().size() != n - 1)
+        if (window.entryCount() != n - 1)
             fail(u"\"<-\" did not remove one entry"_s);
 
-        window.openRoot();
+        window.openFolder(QDir::toNativeSeparators(fixture.root()));
     }
     QFile::remove(saved);
     QFile::remove(plainSaved);

@@ -1,12 +1,10 @@
 #include "fuzz/scriptreader.h"
 #include "hardening/permissionbits.h"
 #include "hardening/rawnames.h"
-#include "hardening/windowdriver.h"
-#include "script/scriptwriter.h"
 #include "testsupport/testfiles.h"
+#include "testsupport/windowdriver.h"
 
 #include <QApplication>
-#include <QBuffer>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -45,7 +43,7 @@ QList<QByteArray> drawingPaths(const QByteArray &folder)
 
 } // namespace
 
-class tst_HostileFolders : public QObject
+class tst_HostileFolders final : public QObject
 {
     Q_OBJECT
 

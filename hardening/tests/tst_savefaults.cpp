@@ -1,12 +1,10 @@
 #include "hardening/permissionbits.h"
 #include "hardening/privatemounts.h"
 #include "hardening/rawnames.h"
-#include "hardening/windowdriver.h"
-#include "script/scriptwriter.h"
 #include "testsupport/testfiles.h"
+#include "testsupport/windowdriver.h"
 
 #include <QApplication>
-#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QMap>
@@ -16,7 +14,6 @@
 #include <memory>
 
 #include <sys/resource.h>
-#include <sys/stat.h>
 
 using namespace Qt::StringLiterals;
 
@@ -57,7 +54,7 @@ private:
 
 } // namespace
 
-class tst_SaveFaults : public QObject
+class tst_SaveFaults final : public QObject
 {
     Q_OBJECT
 

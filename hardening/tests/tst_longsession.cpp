@@ -1,11 +1,10 @@
 #include "hardening/privatemounts.h"
-#include "hardening/windowdriver.h"
 #include "script/ioerror.h"
 #include "script/scriptwriter.h"
 #include "testsupport/testfiles.h"
+#include "testsupport/windowdriver.h"
 
 #include <QApplication>
-#include <QBuffer>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -39,7 +38,7 @@ void createFiles(const QString &folder, const QStringList &names)
 
 } // namespace
 
-class tst_LongSession : public QObject
+class tst_LongSession final : public QObject
 {
     Q_OBJECT
 
@@ -110,7 +109,7 @@ void tst_LongSession::randomUserActions()
                     rows.append(row);
             }
             what = u"-> %1 of %2 rows"_s.arg(rows.size()).arg(count);
-            driver.selectFiles(rows);
+            driver.selectFileRows(rows);
             boxes = driver.click(u"Button2"_s);
         } else if (action < 68) {
             const int count = int(driver.entries().size());

@@ -1,0 +1,263 @@
+#include "testsupport/windowdriver.h"
+
+#include "window/applicationtitle.h"
+#include "window/directorylistbox.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QLineEdit>
+#include <QListView>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
+
+namespace {
+
+QStringList rowTexts(const QAbstractItemView *view)
+{
+    const QAbstractItemModel *model = view->model();
+    QStringList texts;
+    texts.reserve(model->rowCount());
+    for (int row = 0; row < model->rowCount(); ++row)
+        texts.append(model->index(row, 0).data().toString());
+    return texts;
+}
+
+// A row of a list, scrolled into sight and clicked where a user would.
+void clickRow(QListView *view, int row, Qt::KeyboardModifiers modifiers)
+{
+    const QModelIndex index = view->model()->index(row, 0);
+    view->scrollTo(index);
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, modifiers,
+                      view->visualRect(index).center());
+}
+
+} // namespace
+
+WindowDriver::WindowDriver(const QString &startFolder, const QStringList &volumeRoots)
+{
+    const QString previousFolder = QDir::currentPath();
+    if (!QDir::setCurrent(startFolder))
+        qFatal("can't start the window in %s", qPrintable(startFolder));
+    m_window = std::make_unique<TForm1>(volumeRoots);
+    // The window reads the current folder only while it is built; leaving it
+    // set would keep a test's temporary folder busy after the test.
+    QDir::setCurrent(previousFolder);
+    m_window->setSaveFileChooser([this](QWidget *, const QString &folder, const QString &name) {
+        return m_answer ? m_answer(folder, name) : QString();
+    });
+    m_window->show();
+    if (!QTest::qWaitForWindowExposed(m_window.get()))
+        qFatal("the window never showed");
+    settle();
+}
+
+WindowDriver::~WindowDriver() = default;
+
+template <typename T>
+T *WindowDriver::required(const QString &name) const
+{
+    T *found = control<T>(name);
+    if (!found)
+        qFatal("the window has no %s named %s", T::staticMetaObject.className(), qPrintable(name));
+    return found;
+}
+
+QTreeWidgetItem *WindowDriver::requiredFolderItem(const QString &text) const
+{
+    QTreeWidgetItem *item = folderItem(text);
+    if (!item)
+        qFatal("the folder list has no single item %s", qPrintable(text));
+    return item;
+}
+
+DirectoryListBox *WindowDriver::folderList() const
+{
+    return required<DirectoryListBox>(QStringLiteral("DirectoryListBox1"));
+}
+
+QListView *WindowDriver::fileList() const
+{
+    return required<QListView>(QStringLiteral("FileListBox1"));
+}
+
+QListView *WindowDriver::drawingView() const
+{
+    return required<QListView>(QStringLiteral("lbxSoubor"));
+}
+
+QStringList WindowDriver::act(const std::function<void()> &action)
+{
+    QStringList boxes;
+    // An error box waits in an event loop of its own until it is closed. A
+    // zero timer fires inside that loop as soon as the box is up, so the box
+    // is read and closed there and the action returns.
+    QTimer reader;
+    reader.setInterval(0);
+    QObject::connect(&reader, &QTimer::timeout, [&boxes] {
+        if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+            boxes.append(box->windowTitle() + u'|' + box->text());
+            box->done(0);
+        }
+    });
+    reader.start();
+    action();
+    settle();
+    return boxes;
+}
+
+void WindowDriver::settle()
+{
+    // After a model change a view lays itself out on a zero timer, and paints
+    // on the update request that the layout posts; two rounds let both run.
+    for (int round = 0; round < 2; ++round) {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+    }
+}
+
+QStringList WindowDriver::click(const QString &buttonName)
+{
+    auto *button = required<QPushButton>(buttonName);
+    return act([button] { QTest::mouseClick(button, Qt::LeftButton); });
+}
+
+QStringList WindowDriver::save()
+{
+    return click(QStringLiteral("btnUloz"));
+}
+
+QStringList WindowDriver::openFolder(QTreeWidgetItem *item)
+{
+    QTreeWidget *tree = folderList();
+    return act([tree, item] {
+        tree->setCurrentItem(item);
+        QTest::keyClick(tree, Qt::Key_Return);
+    });
+}
+
+QStringList WindowDriver::openFolder(const QString &text)
+{
+    return openFolder(requiredFolderItem(text));
+}
+
+QStringList WindowDriver::doubleClickFolder(const QString &text)
+{
+    QTreeWidget *tree = folderList();
+    QTreeWidgetItem *item = requiredFolderItem(text);
+    return act([tree, item] {
+        tree->scrollToItem(item);
+        // A real double-click is a click followed by the double-click event.
+        const QPoint at = tree->visualItemRect(item).center();
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseDClick(tree->viewport(), Qt::LeftButton, {}, at);
+    });
+}
+
+QStringList WindowDriver::stepDrive(bool down)
+{
+    auto *drives = required<QComboBox>(QStringLiteral("DriveComboBox1"));
+    return act([drives, down] { QTest::keyClick(drives, down ? Qt::Key_Down : Qt::Key_Up); });
+}
+
+QStringList WindowDriver::typeMask(const QString &mask)
+{
+    QLineEdit *edit = required<QComboBox>(QStringLiteral("cbxMaska"))->lineEdit();
+    return act([edit, &mask] {
+        edit->selectAll();
+        QTest::keyClick(edit, Qt::Key_Backspace);
+        QTest::keyClicks(edit, mask);
+    });
+}
+
+void WindowDriver::selectFileRows(const QList<int> &rows)
+{
+    QListView *files = fileList();
+    act([files, &rows] {
+        files->clearSelection();
+        for (const int row : rows)
+            clickRow(files, row, Qt::ControlModifier);
+    });
+}
+
+void WindowDriver::selectFiles(const QStringList &names)
+{
+    const QStringList shown = fileNames();
+    QList<int> rows;
+    for (const QString &name : names) {
+        const qsizetype row = shown.indexOf(name);
+        if (row < 0)
+            qFatal("the file list doesn't show %s", qPrintable(name));
+        rows.append(int(row));
+    }
+    selectFileRows(rows);
+}
+
+void WindowDriver::selectEntry(int row)
+{
+    QListView *list = drawingView();
+    act([list, row] {
+        list->clearSelection();
+        if (row >= 0)
+            clickRow(list, row, Qt::NoModifier);
+    });
+}
+
+QString WindowDriver::box(const QString &text)
+{
+    return applicationTitle(QCoreApplication::applicationFilePath()) + u'|' + text;
+}
+
+QString WindowDriver::browserFolder() const
+{
+    return folderList()->folder();
+}
+
+QList<QTreeWidgetItem *> WindowDriver::folderItems() const
+{
+    QList<QTreeWidgetItem *> items;
+    for (QTreeWidgetItemIterator it(folderList()); *it; ++it)
+        items.append(*it);
+    return items;
+}
+
+QTreeWidgetItem *WindowDriver::folderItem(const QString &text) const
+{
+    const QList<QTreeWidgetItem *> found =
+        folderList()->findItems(text, Qt::MatchExactly | Qt::MatchRecursive);
+    return found.size() == 1 ? found.first() : nullptr;
+}
+
+QStringList WindowDriver::fileNames() const
+{
+    return rowTexts(fileList());
+}
+
+int WindowDriver::fileCount() const
+{
+    return fileList()->model()->rowCount();
+}
+
+QStringList WindowDriver::entries() const
+{
+    return rowTexts(drawingView());
+}
+
+int WindowDriver::entryCount() const
+{
+    return drawingView()->model()->rowCount();
+}
+
+bool WindowDriver::saveEnabled() const
+{
+    return required<QPushButton>(QStringLiteral("btnUloz"))->isEnabled();
+}
+
+QString WindowDriver::sortCaption() const
+{
+    return required<QPushButton>(QStringLiteral("btnTridit"))->text();
+}

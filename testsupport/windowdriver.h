@@ -1,0 +1,107 @@
+#pragma once
+
+#include "window/tform1.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+
+class DirectoryListBox;
+class QListView;
+class QTreeWidgetItem;
+
+// Works the real main window the way a user does, for the window's tests, the
+// hardening tests and the benchmark. Controls are found by their object
+// names, the names the window has always been known by ("btnUloz",
+// "DirectoryListBox1", ...), so the driver follows no member of the window.
+//
+// Every action returns once the window has settled: the events it posted are
+// handled and the views laid out and painted, as between two steps of a
+// user. Each action that can run a handler returns the error boxes it raised,
+// as "title|text", each read and closed. Reading the window is on demand and
+// never part of an action, so timing an action times the window's work only.
+//
+// A control or folder item an action needs that isn't there ends the process
+// with a message naming it: the caller's script no longer fits the window.
+class WindowDriver final
+{
+public:
+    // Answers the save dialog, given the folder and name it offers; an empty
+    // result cancels.
+    using Answer = std::function<QString(const QString &folder, const QString &name)>;
+
+    // Shows the window started in startFolder (the current folder while it
+    // is built, as when the program is started there) with volumeRoots as
+    // its drives.
+    WindowDriver(const QString &startFolder, const QStringList &volumeRoots);
+    ~WindowDriver();
+
+    WindowDriver(const WindowDriver &) = delete;
+    WindowDriver &operator=(const WindowDriver &) = delete;
+
+    TForm1 *window() const { return m_window.get(); }
+    // The control of type T named name, or nullptr.
+    template <typename T>
+    T *control(const QString &name) const
+    {
+        return m_window->findChild<T *>(name);
+    }
+
+    // Until set, the save dialog is cancelled.
+    void setAnswer(Answer answer) { m_answer = std::move(answer); }
+
+    // Clicks a push button with the mouse.
+    QStringList click(const QString &buttonName);
+    // Clicks "Ulož".
+    QStringList save();
+    // Opens an item of the folder list with Enter, as a change of folder.
+    QStringList openFolder(QTreeWidgetItem *item);
+    // Opens folderItem(text) with Enter.
+    QStringList openFolder(const QString &text);
+    // Opens folderItem(text) with a double-click.
+    QStringList doubleClickFolder(const QString &text);
+    // Moves to the next (down) or previous drive with the arrow keys.
+    QStringList stepDrive(bool down);
+    // Types mask into the mask box, replacing its text.
+    QStringList typeMask(const QString &mask);
+    // Selects exactly these rows of the file list, each with a Ctrl-click.
+    void selectFileRows(const QList<int> &rows);
+    // Selects exactly the files of these names, each with a Ctrl-click.
+    void selectFiles(const QStringList &names);
+    // Selects one entry of the drawing list with a click; -1 selects none.
+    void selectEntry(int row);
+
+    // The text of an error box the window raises with text.
+    static QString box(const QString &text);
+
+    QString browserFolder() const;
+    // Every item of the folder list, from the top: the path down from the
+    // volume's root, then the sub-folders.
+    QList<QTreeWidgetItem *> folderItems() const;
+    // The one item of the folder list showing text; nullptr if none or several do.
+    QTreeWidgetItem *folderItem(const QString &text) const;
+    // The file list as shown.
+    QStringList fileNames() const;
+    int fileCount() const;
+    // The drawing list as shown.
+    QStringList entries() const;
+    int entryCount() const;
+    bool saveEnabled() const;
+    QString sortCaption() const;
+
+private:
+    template <typename T>
+    T *required(const QString &name) const;
+    QTreeWidgetItem *requiredFolderItem(const QString &text) const;
+    DirectoryListBox *folderList() const;
+    QListView *fileList() const;
+    QListView *drawingView() const;
+    QStringList act(const std::function<void()> &action);
+    void settle();
+
+    std::unique_ptr<TForm1> m_window;
+    Answer m_answer;
+};
