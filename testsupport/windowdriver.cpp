@@ -17,6 +17,8 @@
 
 namespace {
 
+const QString SaveButton = QStringLiteral("btnUloz");
+
 QStringList rowTexts(const QAbstractItemView *view)
 {
     const QAbstractItemModel *model = view->model();
@@ -44,8 +46,9 @@ WindowDriver::WindowDriver(const QString &startFolder, const QStringList &volume
     if (!QDir::setCurrent(startFolder))
         qFatal("can't start the window in %s", qPrintable(startFolder));
     m_window = std::make_unique<TForm1>(volumeRoots);
-    // The window reads the current folder only while it is built; leaving it
-    // set would keep a test's temporary folder busy after the test.
+    // The window reads the current folder only while it is built. Setting it
+    // back at once leaves the process as it was, and a test's temporary
+    // folder removable (Windows won't remove the current folder).
     QDir::setCurrent(previousFolder);
     m_window->setSaveFileChooser([this](QWidget *, const QString &folder, const QString &name) {
         return m_answer ? m_answer(folder, name) : QString();
@@ -98,7 +101,7 @@ QStringList WindowDriver::act(const std::function<void()> &action)
     // is read and closed there and the action returns.
     QTimer reader;
     reader.setInterval(0);
-    QObject::connect(&reader, &QTimer::timeout, [&boxes] {
+    QObject::connect(&reader, &QTimer::timeout, &reader, [&boxes] {
         if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
             boxes.append(box->windowTitle() + u'|' + box->text());
             box->done(0);
@@ -128,7 +131,7 @@ QStringList WindowDriver::click(const QString &buttonName)
 
 QStringList WindowDriver::save()
 {
-    return click(QStringLiteral("btnUloz"));
+    return click(SaveButton);
 }
 
 QStringList WindowDriver::openFolder(QTreeWidgetItem *item)
@@ -254,7 +257,7 @@ int WindowDriver::entryCount() const
 
 bool WindowDriver::saveEnabled() const
 {
-    return required<QPushButton>(QStringLiteral("btnUloz"))->isEnabled();
+    return required<QPushButton>(SaveButton)->isEnabled();
 }
 
 QString WindowDriver::sortCaption() const

@@ -16,7 +16,7 @@ class QTreeWidgetItem;
 // Works the real main window the way a user does, for the window's tests, the
 // hardening tests and the benchmark. Controls are found by their object
 // names, the names the window has always been known by ("btnUloz",
-// "DirectoryListBox1", ...), so the driver follows no member of the window.
+// "DirectoryListBox1", ...), never through the window's members.
 //
 // Every action returns once the window has settled: the events it posted are
 // handled and the views laid out and painted, as between two steps of a
@@ -24,8 +24,9 @@ class QTreeWidgetItem;
 // as "title|text", each read and closed. Reading the window is on demand and
 // never part of an action, so timing an action times the window's work only.
 //
-// A control or folder item an action needs that isn't there ends the process
-// with a message naming it: the caller's script no longer fits the window.
+// A control or folder item that an action or a read needs and doesn't find
+// ends the process with a message naming it: the caller no longer fits the
+// window, and going on would only crash less clearly.
 class WindowDriver final
 {
 public:

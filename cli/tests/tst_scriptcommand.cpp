@@ -89,7 +89,7 @@ QStringList drawingsIn(const QString &folder)
 
 } // namespace
 
-class TestScriptCommand final : public QObject
+class tst_ScriptCommand final : public QObject
 {
     Q_OBJECT
 
@@ -121,14 +121,14 @@ private:
     QString m_root;
 };
 
-void TestScriptCommand::init()
+void tst_ScriptCommand::init()
 {
     m_dir = std::make_unique<QTemporaryDir>();
     QVERIFY(m_dir->isValid());
     m_root = QDir(m_dir->path()).canonicalPath();
 }
 
-void TestScriptCommand::noPathGivesEmptyScript()
+void tst_ScriptCommand::noPathGivesEmptyScript()
 {
     const Result result = runTool({});
     QCOMPARE(result.exitCode, 0);
@@ -136,7 +136,7 @@ void TestScriptCommand::noPathGivesEmptyScript()
     QCOMPARE(result.err, QByteArray());
 }
 
-void TestScriptCommand::folderGivesItsDrawings_data()
+void tst_ScriptCommand::folderGivesItsDrawings_data()
 {
     QTest::addColumn<QString>("argument");
 
@@ -146,7 +146,7 @@ void TestScriptCommand::folderGivesItsDrawings_data()
     QTest::newRow("dots resolved") << u"%1/drawings/.././drawings/."_s;
 }
 
-void TestScriptCommand::folderGivesItsDrawings()
+void tst_ScriptCommand::folderGivesItsDrawings()
 {
     QFETCH(QString, argument);
 
@@ -164,7 +164,7 @@ void TestScriptCommand::folderGivesItsDrawings()
     QCOMPARE(result.out, script(expected));
 }
 
-void TestScriptCommand::sortedAcrossPaths()
+void tst_ScriptCommand::sortedAcrossPaths()
 {
     QVERIFY(QDir(m_root).mkdir(u"x"_s));
     for (const QString &name : { u"gamma.dwg"_s, u"Alpha.DWG"_s, u"delta.dwg"_s })
@@ -189,7 +189,7 @@ void TestScriptCommand::sortedAcrossPaths()
                                     m_root + u"/beta.dwg"_s }));
 }
 
-void TestScriptCommand::savesToFile()
+void tst_ScriptCommand::savesToFile()
 {
     const QString target = m_root + u"/CISTI.scr"_s;
     touch(target);
@@ -204,7 +204,7 @@ void TestScriptCommand::savesToFile()
     QCOMPARE(file.readAll(), script({ m_root + u"/d/A 1.dwg"_s }));
 }
 
-void TestScriptCommand::refusedEntryWritesNothing_data()
+void tst_ScriptCommand::refusedEntryWritesNothing_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("shown");
@@ -215,7 +215,7 @@ void TestScriptCommand::refusedEntryWritesNothing_data()
     QTest::newRow("line break, to a file") << u"a\n_erase.dwg"_s << u"a\\n_erase.dwg"_s << true;
 }
 
-void TestScriptCommand::refusedEntryWritesNothing()
+void tst_ScriptCommand::refusedEntryWritesNothing()
 {
     QFETCH(QString, name);
     QFETCH(QString, shown);
@@ -246,7 +246,7 @@ void TestScriptCommand::refusedEntryWritesNothing()
     QCOMPARE(QDir(m_root).entryList(QDir::Files | QDir::Hidden), QStringList { u"CISTI.scr"_s });
 }
 
-void TestScriptCommand::writeFailure_data()
+void tst_ScriptCommand::writeFailure_data()
 {
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<QString>("stdoutFile");
@@ -264,7 +264,7 @@ void TestScriptCommand::writeFailure_data()
         << QByteArray("cannot write to standard output: No space left on device (I/O error 28)");
 }
 
-void TestScriptCommand::writeFailure()
+void tst_ScriptCommand::writeFailure()
 {
     QFETCH(QStringList, arguments);
     QFETCH(QString, stdoutFile);
@@ -288,7 +288,7 @@ void TestScriptCommand::writeFailure()
     QCOMPARE(old.readAll(), QByteArray("old script"));
 }
 
-void TestScriptCommand::usageError_data()
+void tst_ScriptCommand::usageError_data()
 {
     QTest::addColumn<QStringList>("arguments");
 
@@ -297,7 +297,7 @@ void TestScriptCommand::usageError_data()
     QTest::newRow("output twice") << QStringList { u"-o"_s, u"a"_s, u"-o"_s, u"b"_s };
 }
 
-void TestScriptCommand::usageError()
+void tst_ScriptCommand::usageError()
 {
     QFETCH(QStringList, arguments);
 
@@ -308,7 +308,7 @@ void TestScriptCommand::usageError()
     QVERIFY(QDir(m_root).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
 }
 
-void TestScriptCommand::help()
+void tst_ScriptCommand::help()
 {
     const Result result = runTool({ u"--help"_s });
     QCOMPARE(result.exitCode, 0);
@@ -318,7 +318,7 @@ void TestScriptCommand::help()
     QCOMPARE(result.err, QByteArray());
 }
 
-void TestScriptCommand::cases_data()
+void tst_ScriptCommand::cases_data()
 {
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<int>("exitCode");
@@ -349,7 +349,7 @@ void TestScriptCommand::cases_data()
     QTest::newRow("version") << QStringList{ u"--version"_s } << 0 << QString() << false;
 }
 
-void TestScriptCommand::cases()
+void tst_ScriptCommand::cases()
 {
     QFETCH(QStringList, arguments);
     QFETCH(int, exitCode);
@@ -371,7 +371,7 @@ void TestScriptCommand::cases()
         QCOMPARE(result.out, QByteArray("tarvolin-script " TARVOLIN_VERSION "\n"));
 }
 
-void TestScriptCommand::everyRefusedNameReported()
+void tst_ScriptCommand::everyRefusedNameReported()
 {
     // Four missing names and a refused one: one run tells about all five.
     touch(m_root + u"/q/say \"hi\".dwg"_s);
@@ -397,7 +397,7 @@ void TestScriptCommand::everyRefusedNameReported()
     QVERIFY(!QFileInfo::exists(m_root + u"/out.scr"_s));
 }
 
-void TestScriptCommand::unreadableFolder()
+void tst_ScriptCommand::unreadableFolder()
 {
 #ifdef Q_OS_WIN
     QSKIP("Folder permission bits are a POSIX matter");
@@ -431,7 +431,7 @@ void TestScriptCommand::unreadableFolder()
 #endif
 }
 
-void TestScriptCommand::standardOutputFailures_data()
+void tst_ScriptCommand::standardOutputFailures_data()
 {
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<int>("stdoutKind");
@@ -452,7 +452,7 @@ void TestScriptCommand::standardOutputFailures_data()
                                          << u"Broken pipe (I/O error 32)"_s;
 }
 
-void TestScriptCommand::standardOutputFailures()
+void tst_ScriptCommand::standardOutputFailures()
 {
 #ifdef Q_OS_WIN
     QSKIP("/dev/full, sh and POSIX descriptors");
@@ -473,5 +473,5 @@ void TestScriptCommand::standardOutputFailures()
 #endif
 }
 
-QTEST_GUILESS_MAIN(TestScriptCommand)
+QTEST_GUILESS_MAIN(tst_ScriptCommand)
 #include "tst_scriptcommand.moc"

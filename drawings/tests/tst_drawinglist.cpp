@@ -30,7 +30,7 @@ QStringList paths(const QStringList &names)
 
 } // namespace
 
-class tst_DrawingList : public QObject
+class tst_DrawingList final : public QObject
 {
     Q_OBJECT
 

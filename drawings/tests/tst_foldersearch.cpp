@@ -11,7 +11,7 @@
 #include <unistd.h>
 #endif
 
-class tst_FolderSearch : public QObject
+class tst_FolderSearch final : public QObject
 {
     Q_OBJECT
 

@@ -34,7 +34,7 @@ QByteArray twoEntriesWith(const QByteArray &from, const QByteArray &to)
 
 } // namespace
 
-class tst_ScriptReader : public QObject
+class tst_ScriptReader final : public QObject
 {
     Q_OBJECT
 

@@ -67,7 +67,7 @@ private:
 
 } // namespace
 
-class TestScriptFile final : public QObject
+class tst_ScriptFile final : public QObject
 {
     Q_OBJECT
 
@@ -89,7 +89,7 @@ private slots:
     void readerLeavingFifoIsAnError();
 };
 
-void TestScriptFile::errorTexts_data()
+void tst_ScriptFile::errorTexts_data()
 {
     QTest::addColumn<int>("code");
     QTest::addColumn<QString>("text");
@@ -109,14 +109,14 @@ void TestScriptFile::errorTexts_data()
     QTest::newRow("EIO") << EIO << u"I/O error %1"_s.arg(EIO);
 }
 
-void TestScriptFile::errorTexts()
+void tst_ScriptFile::errorTexts()
 {
     QFETCH(int, code);
     QFETCH(QString, text);
     QCOMPARE(ioErrorText(code), text);
 }
 
-void TestScriptFile::fullStop_data()
+void tst_ScriptFile::fullStop_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("shown");
@@ -129,14 +129,14 @@ void TestScriptFile::fullStop_data()
     QTest::newRow("empty") << QString() << QString();
 }
 
-void TestScriptFile::fullStop()
+void tst_ScriptFile::fullStop()
 {
     QFETCH(QString, text);
     QFETCH(QString, shown);
     QCOMPARE(withFullStop(text), shown);
 }
 
-void TestScriptFile::newFileGetsUmaskPermissions_data()
+void tst_ScriptFile::newFileGetsUmaskPermissions_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<int>("umask");
@@ -147,7 +147,7 @@ void TestScriptFile::newFileGetsUmaskPermissions_data()
     QTest::newRow("longest name") << QString(255, u'n') << 022;
 }
 
-void TestScriptFile::newFileGetsUmaskPermissions()
+void tst_ScriptFile::newFileGetsUmaskPermissions()
 {
     QFETCH(QString, name);
     QFETCH(int, umask);
@@ -163,7 +163,7 @@ void TestScriptFile::newFileGetsUmaskPermissions()
     QCOMPARE(entriesOf(dir.path()), QStringList { name });
 }
 
-void TestScriptFile::replacedFileKeepsPermissions()
+void tst_ScriptFile::replacedFileKeepsPermissions()
 {
     QTemporaryDir dir;
     const QString target = dir.filePath(u"CISTI.scr"_s);
@@ -175,7 +175,7 @@ void TestScriptFile::replacedFileKeepsPermissions()
     QCOMPARE(entriesOf(dir.path()), QStringList { u"CISTI.scr"_s });
 }
 
-void TestScriptFile::symbolicLinkNamesTheFileToWrite_data()
+void tst_ScriptFile::symbolicLinkNamesTheFileToWrite_data()
 {
     QTest::addColumn<QString>("linkText");
     QTest::addColumn<bool>("targetExists");
@@ -185,7 +185,7 @@ void TestScriptFile::symbolicLinkNamesTheFileToWrite_data()
     QTest::newRow("dangling link") << u"real/CISTI.scr"_s << false;
 }
 
-void TestScriptFile::symbolicLinkNamesTheFileToWrite()
+void tst_ScriptFile::symbolicLinkNamesTheFileToWrite()
 {
     QFETCH(QString, linkText);
     QFETCH(bool, targetExists);
@@ -208,7 +208,7 @@ void TestScriptFile::symbolicLinkNamesTheFileToWrite()
     QCOMPARE(entriesOf(dir.filePath(u"real"_s)), QStringList { u"CISTI.scr"_s });
 }
 
-void TestScriptFile::failureKeepsTarget_data()
+void tst_ScriptFile::failureKeepsTarget_data()
 {
     QTest::addColumn<QString>("target");
     QTest::addColumn<QStringList>("entries");
@@ -226,7 +226,7 @@ void TestScriptFile::failureKeepsTarget_data()
            "be written into the script"_s;
 }
 
-void TestScriptFile::failureKeepsTarget()
+void tst_ScriptFile::failureKeepsTarget()
 {
     QFETCH(QString, target);
     QFETCH(QStringList, entries);
@@ -242,7 +242,7 @@ void TestScriptFile::failureKeepsTarget()
     QCOMPARE(entriesOf(dir.path()), QStringList { u"CISTI.scr"_s });
 }
 
-void TestScriptFile::fileSizeLimitKeepsOldContent()
+void tst_ScriptFile::fileSizeLimitKeepsOldContent()
 {
     QTemporaryDir dir;
     const QString target = dir.filePath(u"CISTI.scr"_s);
@@ -262,7 +262,7 @@ void TestScriptFile::fileSizeLimitKeepsOldContent()
     QCOMPARE(entriesOf(dir.path()), QStringList { u"CISTI.scr"_s });
 }
 
-void TestScriptFile::fifoIsWrittenInPlace()
+void tst_ScriptFile::fifoIsWrittenInPlace()
 {
     QTemporaryDir dir;
     const QString fifo = dir.filePath(u"CISTI.scr"_s);
@@ -283,7 +283,7 @@ void TestScriptFile::fifoIsWrittenInPlace()
     QCOMPARE(entriesOf(dir.path()), QStringList { u"CISTI.scr"_s });
 }
 
-void TestScriptFile::readerLeavingFifoIsAnError()
+void tst_ScriptFile::readerLeavingFifoIsAnError()
 {
     QTemporaryDir dir;
     const QString fifo = dir.filePath(u"CISTI.scr"_s);
@@ -305,5 +305,5 @@ void TestScriptFile::readerLeavingFifoIsAnError()
     QCOMPARE(error, std::optional<QString>(u"I/O error %1"_s.arg(EPIPE)));
 }
 
-QTEST_GUILESS_MAIN(TestScriptFile)
+QTEST_GUILESS_MAIN(tst_ScriptFile)
 #include "tst_scriptfile.moc"

@@ -50,7 +50,7 @@ QStringList manyEntries(int count)
 
 } // namespace
 
-class TestScriptWriter final : public QObject
+class tst_ScriptWriter final : public QObject
 {
     Q_OBJECT
 
@@ -66,7 +66,7 @@ private slots:
     void writesInLargeChunks();
 };
 
-void TestScriptWriter::matchesGoldenFile_data()
+void tst_ScriptWriter::matchesGoldenFile_data()
 {
     QTest::addColumn<QStringList>("entries");
     QTest::addColumn<QString>("golden");
@@ -80,7 +80,7 @@ void TestScriptWriter::matchesGoldenFile_data()
         << u"data/several.scr"_s;
 }
 
-void TestScriptWriter::matchesGoldenFile()
+void tst_ScriptWriter::matchesGoldenFile()
 {
     QFETCH(QStringList, entries);
     QFETCH(QString, golden);
@@ -90,7 +90,7 @@ void TestScriptWriter::matchesGoldenFile()
     QCOMPARE(scriptOf(entries), file.readAll());
 }
 
-void TestScriptWriter::sizeIsFixedPlusPathBytes_data()
+void tst_ScriptWriter::sizeIsFixedPlusPathBytes_data()
 {
     QTest::addColumn<QStringList>("entries");
     QTest::addColumn<int>("size");
@@ -101,7 +101,7 @@ void TestScriptWriter::sizeIsFixedPlusPathBytes_data()
     QTest::newRow("czech path") << QStringList { u"/d/ř/č.dwg"_s } << 22 + 56 + 12;
 }
 
-void TestScriptWriter::sizeIsFixedPlusPathBytes()
+void tst_ScriptWriter::sizeIsFixedPlusPathBytes()
 {
     QFETCH(QStringList, entries);
     QFETCH(int, size);
@@ -111,7 +111,7 @@ void TestScriptWriter::sizeIsFixedPlusPathBytes()
     QVERIFY(script.endsWith("\r\nfiledia\r\n1"));
 }
 
-void TestScriptWriter::refusal_data()
+void tst_ScriptWriter::refusal_data()
 {
     QTest::addColumn<QStringList>("entries");
     // The part of the message that names the entry, empty when accepted.
@@ -136,7 +136,7 @@ void TestScriptWriter::refusal_data()
         << u"\"/d/\"1\".dwg\""_s;
 }
 
-void TestScriptWriter::refusal()
+void tst_ScriptWriter::refusal()
 {
     QFETCH(QStringList, entries);
     QFETCH(QString, named);
@@ -153,7 +153,7 @@ void TestScriptWriter::refusal()
     QVERIFY(!refusal->contains(u'\n') && !refusal->contains(u'\r'));
 }
 
-void TestScriptWriter::failedWriteStopsWriting_data()
+void tst_ScriptWriter::failedWriteStopsWriting_data()
 {
     QTest::addColumn<int>("entryCount");
     QTest::addColumn<qint64>("limit");
@@ -162,7 +162,7 @@ void TestScriptWriter::failedWriteStopsWriting_data()
     QTest::newRow("a later write fails") << 4000 << qint64(100'000);
 }
 
-void TestScriptWriter::failedWriteStopsWriting()
+void tst_ScriptWriter::failedWriteStopsWriting()
 {
     QFETCH(int, entryCount);
     QFETCH(qint64, limit);
@@ -176,7 +176,7 @@ void TestScriptWriter::failedWriteStopsWriting()
     QVERIFY(scriptOf(entries).startsWith(device.bytes));
 }
 
-void TestScriptWriter::writesInLargeChunks()
+void tst_ScriptWriter::writesInLargeChunks()
 {
     const QStringList entries = manyEntries(1000);
     RecordingDevice device;
@@ -192,5 +192,5 @@ void TestScriptWriter::writesInLargeChunks()
     QCOMPARE(device.bytes, expected);
 }
 
-QTEST_GUILESS_MAIN(TestScriptWriter)
+QTEST_GUILESS_MAIN(tst_ScriptWriter)
 #include "tst_scriptwriter.moc"

@@ -15,7 +15,7 @@
 
 using namespace Qt::StringLiterals;
 
-class tst_StartOptions : public QObject
+class tst_StartOptions final : public QObject
 {
     Q_OBJECT
 
