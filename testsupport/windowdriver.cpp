@@ -5,7 +5,7 @@
 
 #include <QApplication>
 #include <QComboBox>
-#include <QDir>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QListView>
 #include <QMessageBox>
@@ -42,14 +42,9 @@ void clickRow(QListView *view, int row, Qt::KeyboardModifiers modifiers)
 
 WindowDriver::WindowDriver(const QString &startFolder, const QStringList &volumeRoots)
 {
-    const QString previousFolder = QDir::currentPath();
-    if (!QDir::setCurrent(startFolder))
-        qFatal("can't start the window in %s", qPrintable(startFolder));
-    m_window = std::make_unique<TForm1>(volumeRoots);
-    // The window reads the current folder only while it is built. Setting it
-    // back at once leaves the process as it was, and a test's temporary
-    // folder removable (Windows won't remove the current folder).
-    QDir::setCurrent(previousFolder);
+    if (!QFileInfo(startFolder).isDir())
+        qFatal("can't start the window in %s: no folder", qPrintable(startFolder));
+    m_window = std::make_unique<TForm1>(volumeRoots, startFolder);
     m_window->setSaveFileChooser([this](QWidget *, const QString &folder, const QString &name) {
         return m_answer ? m_answer(folder, name) : QString();
     });

@@ -34,9 +34,8 @@ public:
     // result cancels.
     using Answer = std::function<QString(const QString &folder, const QString &name)>;
 
-    // Shows the window started in startFolder (the current folder while it
-    // is built, as when the program is started there) with volumeRoots as
-    // its drives.
+    // Shows the window started in startFolder (absolute, as the program
+    // gets it from its FOLDER argument) with volumeRoots as its drives.
     WindowDriver(const QString &startFolder, const QStringList &volumeRoots);
     ~WindowDriver();
 

@@ -16,7 +16,6 @@
 #include <QAction>
 #include <QComboBox>
 #include <QCoreApplication>
-#include <QDir>
 #include <QFrame>
 #include <QListView>
 #include <QMenu>
@@ -69,11 +68,6 @@ QPushButton *button(const QString &name, const QString &caption, QWidget *parent
 
 TForm1::TForm1(const QString &startFolder, QWidget *parent)
     : TForm1(DriveComboBox::mountedVolumes(), startFolder, parent)
-{
-}
-
-TForm1::TForm1(const QStringList &volumeRoots, QWidget *parent)
-    : TForm1(volumeRoots, QDir::currentPath(), parent)
 {
 }
 

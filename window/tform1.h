@@ -31,9 +31,7 @@ public:
     // The browser starts in startFolder; that first folder is no change of
     // folder, so no scan runs before the user moves.
     explicit TForm1(const QString &startFolder, QWidget *parent = nullptr);
-    // volumeRoots stands in for the mounted volumes the drive selector offers;
-    // the browser starts in the current folder.
-    explicit TForm1(const QStringList &volumeRoots, QWidget *parent = nullptr);
+    // volumeRoots stands in for the mounted volumes the drive selector offers.
     TForm1(const QStringList &volumeRoots, const QString &startFolder, QWidget *parent = nullptr);
 
     void setSaveFileChooser(SaveFileChooser chooser);
