@@ -104,6 +104,14 @@ for lib in libqt6core6 libqt6widgets6; do
     echo "$depends" | grep -Eq "(^|, )$lib(t64)?( |,|\$)" || fail "Depends lacks $lib: $depends"
 done
 
+# The unpacked programs start (no display needed for --version) and call
+# themselves the version the package is.
+for program in tarvolin tarvolin-script; do
+    said=$("$root/usr/bin/$program" --version) || fail "$program --version exited $?"
+    [ "$said" = "$program ${version%-*}" ] ||
+        fail "$program --version says '$said', the package is $version"
+done
+
 help=$("$root/usr/bin/tarvolin-script" --help) || fail "tarvolin-script --help exited $?"
 case $help in
 *"Usage: "*"tarvolin-script"*"--sort"*) ;;
