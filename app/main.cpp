@@ -14,6 +14,7 @@ int main(int argc, char *argv[])
         return *exitCode;
     installQtTranslations(application);
     TForm1 form1(options.startFolder());
+    form1.placeOnScreen();
     form1.show();
     return application.exec();
 }

@@ -6,6 +6,9 @@
 #include "drawings/nameorder.h"
 
 #include <QDir>
+#include <QFileInfo>
+#include <QHeaderView>
+#include <QKeyEvent>
 #include <QStyle>
 
 namespace {
@@ -23,6 +26,10 @@ DirectoryListBox::DirectoryListBox(QWidget *parent)
     setExpandsOnDoubleClick(false);
     setUniformRowHeights(true);
     setIndentation(12);
+    // One column as wide as its longest name: a deep path or a long folder
+    // name scrolls sideways instead of being cut to "...".
+    header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+    header()->setStretchLastSection(false);
     connect(this, &QTreeWidget::itemActivated, this, &DirectoryListBox::openItem);
 }
 
@@ -62,6 +69,28 @@ void DirectoryListBox::resizeEvent(QResizeEvent *event)
 {
     QTreeWidget::resizeEvent(event);
     emit widthChanged(width());
+}
+
+void DirectoryListBox::keyPressEvent(QKeyEvent *event)
+{
+    const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+    if ((event->key() == Qt::Key_Backspace && modifiers == Qt::NoModifier)
+        || (event->key() == Qt::Key_Up && modifiers == Qt::AltModifier)) {
+        openParent();
+    } else if (event->key() == Qt::Key_F5 && modifiers == Qt::NoModifier) {
+        changeFolder(m_root, m_folder);
+    } else {
+        QTreeWidget::keyPressEvent(event);
+        return;
+    }
+    event->accept();
+}
+
+void DirectoryListBox::openParent()
+{
+    // At the volume's root there is nowhere to go.
+    if (m_folder != m_root)
+        changeFolder(m_root, QFileInfo(m_folder).path());
 }
 
 void DirectoryListBox::openItem(QTreeWidgetItem *item)

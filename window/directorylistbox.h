@@ -35,10 +35,12 @@ signals:
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     FolderContents readAndShow(const QString &root, const QString &path);
     void openItem(QTreeWidgetItem *item);
+    void openParent();
     void fillItems(const QStringList &subFolders);
 
     // Both cleaned, with '/' separators; m_folder lies in m_root.

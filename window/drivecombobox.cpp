@@ -1,10 +1,13 @@
 #include "window/drivecombobox.h"
 
+#include "window/browsablevolumes.h"
 #include "window/folderpaths.h"
-#include "drawings/nameorder.h"
 
+#include <QAbstractItemView>
 #include <QDir>
 #include <QFileInfo>
+#include <QHash>
+#include <QScrollBar>
 #include <QStorageInfo>
 
 namespace {
@@ -23,24 +26,23 @@ QString existingFolder(QString folder, const QString &root)
 
 } // namespace
 
-DriveComboBox::DriveComboBox(const QStringList &volumeRoots, QWidget *parent)
-    : QComboBox(parent)
+DriveComboBox::DriveComboBox(VolumeSource volumes, QWidget *parent)
+    : FocusedWheelComboBox(parent)
+    , m_volumes(std::move(volumes))
 {
-    for (const QString &root : volumeRoots)
-        addVolume(root);
+    readVolumes();
     connect(this, &QComboBox::activated, this, &DriveComboBox::choose);
 }
 
 QStringList DriveComboBox::mountedVolumes()
 {
-    QStringList roots;
+    QList<MountedVolume> mounts;
     for (const QStorageInfo &volume : QStorageInfo::mountedVolumes()) {
         // Single files bound into place (as containers do) are no volume to browse.
-        if (volume.isValid() && volume.isReady() && QFileInfo(volume.rootPath()).isDir()
-            && !roots.contains(volume.rootPath()))
-            roots.append(volume.rootPath());
+        if (volume.isValid() && volume.isReady() && QFileInfo(volume.rootPath()).isDir())
+            mounts.append({cleanedFolder(volume.rootPath()), volume.device()});
     }
-    return NameOrder().sorted(roots);
+    return browsableVolumes(mounts);
 }
 
 void DriveComboBox::followFolder(const QString &folder)
@@ -49,7 +51,8 @@ void DriveComboBox::followFolder(const QString &folder)
     if (m_shown < 0 || !isInsideFolder(cleaned, shownRoot())) {
         int index = volumeOf(cleaned);
         if (index < 0) {
-            addVolume(QStorageInfo(cleaned).rootPath());
+            const QString root = cleanedFolder(QStorageInfo(cleaned).rootPath());
+            addVolume(root, root);
             index = count() - 1;
         }
         m_shown = index;
@@ -63,12 +66,65 @@ QString DriveComboBox::shownRoot() const
     return itemData(m_shown, RootRole).toString();
 }
 
+void DriveComboBox::showPopup()
+{
+    readVolumes();
+    widenPopup();
+    FocusedWheelComboBox::showPopup();
+}
+
+QStringList DriveComboBox::presentVolumes() const
+{
+    QStringList roots;
+    for (const QString &root : m_volumes()) {
+        const QString cleaned = cleanedFolder(root);
+        if (!roots.contains(cleaned) && QFileInfo(cleaned).isDir())
+            roots.append(cleaned);
+    }
+    return roots;
+}
+
+void DriveComboBox::readVolumes()
+{
+    const QString shown = m_shown < 0 ? QString() : shownRoot();
+    QHash<QString, QString> remembered;
+    for (int i = 0; i < count(); ++i)
+        remembered.insert(itemData(i, RootRole).toString(), itemData(i, FolderRole).toString());
+
+    QStringList roots = presentVolumes();
+    // The browser may still stand on a volume that went: the box must go on
+    // saying where it stands.
+    if (!shown.isEmpty() && !roots.contains(shown))
+        roots.append(shown);
+    clear();
+    for (const QString &root : std::as_const(roots))
+        addVolume(root, remembered.value(root, root));
+    m_shown = int(roots.indexOf(shown));
+    setCurrentIndex(m_shown);
+}
+
+void DriveComboBox::widenPopup()
+{
+    // The popup is as wide as the box unless told otherwise, and a long
+    // mount point would be cut off in a 180 pixel box.
+    QAbstractItemView *list = view();
+    int width = list->sizeHintForColumn(0) + 2 * list->frameWidth();
+    if (count() > maxVisibleItems())
+        width += list->verticalScrollBar()->sizeHint().width();
+    list->setMinimumWidth(width);
+}
+
 void DriveComboBox::choose(int index)
 {
     if (index == m_shown)
         return;
+    const QString root = itemData(index, RootRole).toString();
+    if (!presentVolumes().contains(root)) {
+        readVolumes();
+        emit volumeVanished(root);
+        return;
+    }
     m_shown = index;
-    const QString root = shownRoot();
     emit volumeChosen(root, existingFolder(itemData(index, FolderRole).toString(), root));
 }
 
@@ -86,10 +142,9 @@ int DriveComboBox::volumeOf(const QString &folder) const
     return best;
 }
 
-void DriveComboBox::addVolume(const QString &root)
+void DriveComboBox::addVolume(const QString &root, const QString &folder)
 {
-    const QString path = cleanedFolder(root);
-    addItem(QDir::toNativeSeparators(path));
-    setItemData(count() - 1, path, RootRole);
-    setItemData(count() - 1, path, FolderRole);
+    addItem(QDir::toNativeSeparators(root));
+    setItemData(count() - 1, root, RootRole);
+    setItemData(count() - 1, folder, FolderRole);
 }

@@ -11,17 +11,23 @@
 #include "window/drivecombobox.h"
 #include "window/filelistbox.h"
 #include "window/folderlabel.h"
+#include "window/focusedwheelcombobox.h"
 #include "window/handlererror.h"
+#include "window/pushbutton.h"
+#include "window/windowplacement.h"
 
 #include <QAction>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QFrame>
+#include <QGuiApplication>
+#include <QKeySequence>
 #include <QListView>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QVBoxLayout>
@@ -33,6 +39,10 @@ using namespace Qt::StringLiterals;
 namespace {
 
 const QString DefaultScriptName = u"CISTI.scr"_s;
+// The frame's top-left corner on the screen and the size inside the frame
+// without the menu bar, as designed; the menu bar's height is the platform's.
+const QPoint DesignedPosition(202, 108);
+const QSize DesignedClientSize(1043, 375);
 
 QString sortCaption(bool sorted)
 {
@@ -61,17 +71,38 @@ Control *placed(Control *control, const QString &name, int x, int y, int width, 
 QPushButton *button(const QString &name, const QString &caption, QWidget *parent,
                     int x, int y, int width, int height)
 {
-    return placed(new QPushButton(caption, parent), name, x, y, width, height);
+    return placed(new PushButton(caption, parent), name, x, y, width, height);
+}
+
+// A panel whose controls sit at fixed places gets no smaller than they need,
+// leaving as much room right of them as left.
+void keepControlsWide(QWidget *panel)
+{
+    const QRect controls = panel->childrenRect();
+    panel->setMinimumWidth(controls.right() + 1 + controls.left());
+}
+
+// The same, and as much room below them as above.
+void keepControlsWhole(QWidget *panel)
+{
+    keepControlsWide(panel);
+    const QRect controls = panel->childrenRect();
+    panel->setMinimumHeight(controls.bottom() + 1 + controls.top());
 }
 
 } // namespace
 
 TForm1::TForm1(const QString &startFolder, QWidget *parent)
-    : TForm1(DriveComboBox::mountedVolumes(), startFolder, parent)
+    : TForm1(&DriveComboBox::mountedVolumes, startFolder, parent)
 {
 }
 
 TForm1::TForm1(const QStringList &volumeRoots, const QString &startFolder, QWidget *parent)
+    : TForm1([volumeRoots] { return volumeRoots; }, startFolder, parent)
+{
+}
+
+TForm1::TForm1(DriveComboBox::VolumeSource volumes, const QString &startFolder, QWidget *parent)
     : QMainWindow(parent)
     , m_drawings(new DrawingListModel(this))
     , m_scriptFolder(u"c:\\000\\"_s)
@@ -85,7 +116,7 @@ TForm1::TForm1(const QStringList &volumeRoots, const QString &startFolder, QWidg
     bands->setSpacing(0);
     bands->addWidget(buildTopBar());
     bands->addWidget(buildMiddleBand(), 1);
-    bands->addWidget(buildBottomBar(volumeRoots));
+    bands->addWidget(buildBottomBar(std::move(volumes)));
     setCentralWidget(client);
 
     auto *statusBar = new QStatusBar(this);
@@ -93,6 +124,7 @@ TForm1::TForm1(const QStringList &volumeRoots, const QString &startFolder, QWidg
     statusBar->setFixedHeight(19);
     setStatusBar(statusBar);
     buildMenu();
+    buildShortcuts();
 
     m_saveButton->setEnabled(m_drawings->list().saveAllowed());
     m_sortButton->setText(sortCaption(m_drawings->list().isSorted()));
@@ -107,13 +139,39 @@ TForm1::TForm1(const QStringList &volumeRoots, const QString &startFolder, QWidg
     m_driveBox->followFolder(startFolder);
     m_folderList->showFolder(m_driveBox->shownRoot(), startFolder);
 
-    move(202, 108);
-    resize(1043, 375 + menuBar()->sizeHint().height());
+    const WindowPlacement designed = designedPlacement();
+    move(designed.position);
+    resize(designed.size);
 }
 
 void TForm1::setSaveFileChooser(SaveFileChooser chooser)
 {
     m_chooseSaveFile = std::move(chooser);
+}
+
+WindowPlacement TForm1::designedPlacement() const
+{
+    return {DesignedPosition, DesignedClientSize + QSize(0, menuBar()->sizeHint().height())};
+}
+
+void TForm1::placeOnScreen()
+{
+    const QScreen *screen = QGuiApplication::screenAt(DesignedPosition);
+    placeWithin((screen ? screen : QGuiApplication::primaryScreen())->availableGeometry());
+}
+
+void TForm1::placeWithin(const QRect &area)
+{
+    // Before the window is shown the frame is unknown (no window manager has
+    // framed it yet) and counts as none.
+    const QRect frame = frameGeometry();
+    const QRect inner = geometry();
+    const QMargins margins(inner.left() - frame.left(), inner.top() - frame.top(),
+                           frame.right() - inner.right(), frame.bottom() - inner.bottom());
+    const WindowPlacement placement =
+        placementWithin(designedPlacement(), minimumSizeHint(), margins, area);
+    move(placement.position);
+    resize(placement.size);
 }
 
 QFrame *TForm1::buildTopBar()
@@ -145,6 +203,7 @@ QWidget *TForm1::buildMiddleBand()
     m_removeButton = button(u"Button4"_s, u"<-"_s, transferColumn, 9, 80, 57, 25);
     m_addSelectedButton = button(u"Button2"_s, u"->"_s, transferColumn, 9, 120, 57, 25);
     m_clearButton = button(u"Button3"_s, u"Smaž vše"_s, transferColumn, 9, 152, 57, 25);
+    keepControlsWhole(transferColumn);
 
     m_drawingView = new QListView;
     m_drawingView->setObjectName(u"lbxSoubor"_s);
@@ -154,7 +213,10 @@ QWidget *TForm1::buildMiddleBand()
     m_drawingView->setUniformItemSizes(true);
 
     // Two splitters because the one beside the folder list is wider than the
-    // other two; the drawing list takes whatever width the window gains.
+    // other two. The file list and the drawing list share what the window
+    // gains or loses in proportion to their widths, so neither is squeezed
+    // away while the other stays wide; the folder list and the transfer
+    // column keep theirs until both lists are at their narrowest.
     auto *band = new QSplitter(Qt::Horizontal);
     band->setHandleWidth(2);
     band->setChildrenCollapsible(false);
@@ -168,7 +230,7 @@ QWidget *TForm1::buildMiddleBand()
     rest->addWidget(m_drawingView);
     band->setStretchFactor(0, 0);
     band->setStretchFactor(1, 1);
-    rest->setStretchFactor(0, 0);
+    rest->setStretchFactor(0, 1);
     rest->setStretchFactor(1, 0);
     rest->setStretchFactor(2, 1);
     rest->setSizes({320, 81, 447});
@@ -180,14 +242,15 @@ QWidget *TForm1::buildMiddleBand()
     return band;
 }
 
-QFrame *TForm1::buildBottomBar(const QStringList &volumeRoots)
+QFrame *TForm1::buildBottomBar(DriveComboBox::VolumeSource volumes)
 {
     QFrame *bottomBar = sunkenPanel(u"Panel1"_s);
     bottomBar->setFixedHeight(41);
 
-    m_driveBox = placed(new DriveComboBox(volumeRoots, bottomBar), u"DriveComboBox1"_s, 8, 8, 180, 19);
+    m_driveBox = placed(new DriveComboBox(std::move(volumes), bottomBar), u"DriveComboBox1"_s,
+                        8, 8, 180, 19);
 
-    m_maskBox = new QComboBox(bottomBar);
+    m_maskBox = new FocusedWheelComboBox(bottomBar);
     m_maskBox->setEditable(true);
     // The box only sets the file list's mask: typed text must neither grow
     // the list nor be completed into another mask behind the user's back.
@@ -199,6 +262,7 @@ QFrame *TForm1::buildBottomBar(const QStringList &volumeRoots)
     m_saveButton = button(u"btnUloz"_s, u"Ulož"_s, bottomBar, 320, 8, 75, 25);
     m_sortButton = button(u"btnTridit"_s, sortCaption(false), bottomBar, 400, 8, 75, 25);
     m_exitButton = button(u"btnKonec"_s, u"Konec"_s, bottomBar, 480, 8, 75, 25);
+    keepControlsWide(bottomBar);
     return bottomBar;
 }
 
@@ -211,6 +275,19 @@ void TForm1::buildMenu()
     m_exitAction = program->addAction(u"&Konec"_s);
     m_exitAction->setObjectName(u"Konec1"_s);
     program->addSeparator()->setObjectName(u"N1"_s);
+}
+
+void TForm1::buildShortcuts()
+{
+    // Spelt out: the platform's standard Quit key is none at all on Windows.
+    m_exitAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+
+    // Only while the drawing list has the focus: elsewhere Delete belongs to
+    // the mask box's text.
+    m_removeAction = new QAction(m_drawingView);
+    m_removeAction->setShortcut(QKeySequence(Qt::Key_Delete));
+    m_removeAction->setShortcutContext(Qt::WidgetShortcut);
+    m_drawingView->addAction(m_removeAction);
 }
 
 void TForm1::connectBrowser()
@@ -240,8 +317,11 @@ void TForm1::connectHandlers()
     connectHandler(m_saveButton, &QPushButton::clicked, [this] { saveScript(); });
     connectHandler(m_exitButton, &QPushButton::clicked, [this] { quit(); });
     connectHandler(m_exitAction, &QAction::triggered, [this] { quit(); });
+    connectHandler(m_removeAction, &QAction::triggered, [this] { removeCurrent(); });
     // editTextChanged comes with every keystroke and with every choice from the list.
     connectHandler(m_maskBox, &QComboBox::editTextChanged, [this] { applyMask(); });
+    connect(m_driveBox, &DriveComboBox::volumeVanished, this,
+            [this](const QString &root) { runHandler([&] { reportVanishedVolume(root); }); });
     connect(m_folderList, &DirectoryListBox::folderChanged, this,
             [this](const QString &folder, const FolderContents &contents) {
                 runHandler([&] { scanFolder(folder, contents); });
@@ -326,6 +406,12 @@ void TForm1::quit()
 void TForm1::applyMask()
 {
     m_fileList->setMask(m_maskBox->currentText());
+}
+
+void TForm1::reportVanishedVolume(const QString &root)
+{
+    // The browser stays where it was: the user learns why nothing happened.
+    throw HandlerError(u"Svazek %1 už není připojen"_s.arg(QDir::toNativeSeparators(root)));
 }
 
 void TForm1::scanFolder(const QString &folder, const FolderContents &contents)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "window/drivecombobox.h"
 #include "window/savefilechooser.h"
 
 #include <QMainWindow>
@@ -8,7 +9,6 @@
 
 class DirectoryListBox;
 class DrawingListModel;
-class DriveComboBox;
 class FileListBox;
 class FolderLabel;
 class QAction;
@@ -16,6 +16,8 @@ class QComboBox;
 class QFrame;
 class QListView;
 class QPushButton;
+class QRect;
+struct WindowPlacement;
 struct FolderContents;
 
 // Form1, the program's one window: the drive, folder and file browser on the
@@ -33,14 +35,25 @@ public:
     explicit TForm1(const QString &startFolder, QWidget *parent = nullptr);
     // volumeRoots stands in for the mounted volumes the drive selector offers.
     TForm1(const QStringList &volumeRoots, const QString &startFolder, QWidget *parent = nullptr);
+    // volumes is asked for the volumes at start and whenever the drive box opens.
+    TForm1(DriveComboBox::VolumeSource volumes, const QString &startFolder, QWidget *parent = nullptr);
 
     void setSaveFileChooser(SaveFileChooser chooser);
 
+    // Before the window is first shown: the designed place and size where
+    // the screen holding that place leaves room for them, else as much of
+    // them as fits, never below the size at which every control is whole.
+    void placeOnScreen();
+    // The same within area, a screen's available part.
+    void placeWithin(const QRect &area);
+
 private:
+    WindowPlacement designedPlacement() const;
     QFrame *buildTopBar();
     QWidget *buildMiddleBand();
-    QFrame *buildBottomBar(const QStringList &volumeRoots);
+    QFrame *buildBottomBar(DriveComboBox::VolumeSource volumes);
     void buildMenu();
+    void buildShortcuts();
     void connectBrowser();
     void connectHandlers();
     void orderTabs();
@@ -59,6 +72,7 @@ private:
     void saveScript();
     void quit();
     void applyMask();
+    void reportVanishedVolume(const QString &root);
     void scanFolder(const QString &folder, const FolderContents &contents);
 
     DrawingListModel *m_drawings;
@@ -80,4 +94,5 @@ private:
     QPushButton *m_clearButton = nullptr;
     QListView *m_drawingView = nullptr;
     QAction *m_exitAction = nullptr;
+    QAction *m_removeAction = nullptr;
 };

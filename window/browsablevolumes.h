@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+// One mounted file system as the system lists it.
+struct MountedVolume
+{
+    QString rootPath;   // cleaned, '/' separators
+    QByteArray device;  // "/dev/sda1", "tmpfs", "server:/export", ...
+};
+
+// The mounts a user browses for drawings, sorted by root. Left out: the
+// kernel's and the session's own file systems mounted at or below /proc,
+// /sys, /dev and /run (a disk that the desktop mounts below /run, such as
+// /run/media/USER/STICK, stays); snap packages' images below /snap; and
+// every further mount of a device node already listed, of which the one
+// nearest the top of the tree stays (a bind mount or a second subvolume adds
+// no drive of its own). Drive letters never match any of these.
+QStringList browsableVolumes(QList<MountedVolume> mounts);
