@@ -14,6 +14,7 @@
 #include <QTimer>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
+#include <QWheelEvent>
 
 namespace {
 
@@ -41,10 +42,15 @@ void clickRow(QListView *view, int row, Qt::KeyboardModifiers modifiers)
 } // namespace
 
 WindowDriver::WindowDriver(const QString &startFolder, const QStringList &volumeRoots)
+    : WindowDriver(startFolder, [volumeRoots] { return volumeRoots; })
+{
+}
+
+WindowDriver::WindowDriver(const QString &startFolder, DriveComboBox::VolumeSource volumes)
 {
     if (!QFileInfo(startFolder).isDir())
         qFatal("can't start the window in %s: no folder", qPrintable(startFolder));
-    m_window = std::make_unique<TForm1>(volumeRoots, startFolder);
+    m_window = std::make_unique<TForm1>(std::move(volumes), startFolder);
     m_window->setSaveFileChooser([this](QWidget *, const QString &folder, const QString &name) {
         return m_answer ? m_answer(folder, name) : QString();
     });
@@ -153,6 +159,26 @@ QStringList WindowDriver::doubleClickFolder(const QString &text)
         const QPoint at = tree->visualItemRect(item).center();
         QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, at);
         QTest::mouseDClick(tree->viewport(), Qt::LeftButton, {}, at);
+    });
+}
+
+QStringList WindowDriver::press(const QString &controlName, QKeyCombination key)
+{
+    auto *control = required<QWidget>(controlName);
+    return act([control, key] {
+        control->setFocus(Qt::OtherFocusReason);
+        QTest::keyClick(control, key.key(), key.keyboardModifiers());
+    });
+}
+
+QStringList WindowDriver::turnWheel(const QString &controlName, int notches)
+{
+    auto *control = required<QWidget>(controlName);
+    return act([control, notches] {
+        const QPointF local = QRectF(control->rect()).center();
+        QWheelEvent wheel(local, control->mapToGlobal(local), QPoint(), QPoint(0, 120 * notches),
+                          Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(control, &wheel);
     });
 }
 

@@ -37,6 +37,9 @@ public:
     // Shows the window started in startFolder (absolute, as the program
     // gets it from its FOLDER argument) with volumeRoots as its drives.
     WindowDriver(const QString &startFolder, const QStringList &volumeRoots);
+    // The same with volumes asked for the drives each time the drive box
+    // reads them, so a test can mount and unmount under the window.
+    WindowDriver(const QString &startFolder, DriveComboBox::VolumeSource volumes);
     ~WindowDriver();
 
     WindowDriver(const WindowDriver &) = delete;
@@ -63,6 +66,13 @@ public:
     QStringList openFolder(const QString &text);
     // Opens folderItem(text) with a double-click.
     QStringList doubleClickFolder(const QString &text);
+    // Gives the control named controlName the focus and presses key there.
+    QStringList press(const QString &controlName, QKeyCombination key);
+    // Turns the mouse wheel over the middle of the control named
+    // controlName by notches (positive: away from the user), the focus left
+    // where it is. (The event comes from the test, not the window system, so
+    // Qt moves no focus for it whatever the control's focus policy.)
+    QStringList turnWheel(const QString &controlName, int notches);
     // Moves to the next (down) or previous drive with the arrow keys.
     QStringList stepDrive(bool down);
     // Types mask into the mask box, replacing its text.

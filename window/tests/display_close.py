@@ -1,8 +1,16 @@
 #!/usr/bin/env python3
-"""Starts the program on a virtual X server of its own, waits until its
-window titled "Tarvolin" is mapped, closes it through the close box
-(WM_DELETE_WINDOW, as a window manager does) and expects the program to
-end with exit code 0.
+"""Starts the program on virtual X servers of its own, each time waits until
+its window titled "Tarvolin" is mapped, checks that it fits, closes it
+through the close box (WM_DELETE_WINDOW, as a window manager does) and
+expects the program to end with exit code 0.
+
+It runs twice: at scale factor 1 on a 1280 x 800 screen, where the window
+opens as designed, and at scale factor 2 on a 1280 x 900 screen, which is
+too small for the designed window. Both times the window must lie inside the
+screen and every control inside the window, also once the window is
+resized to the minimum size it announces. Each control is a native X window
+of its own in these runs (QT_USE_NATIVE_WINDOWS), so the X server shows
+where Qt put it.
 
 usage: display_close.py PATH-TO-TARVOLIN
 """
@@ -14,20 +22,22 @@ import sys
 import tempfile
 import time
 
-from Xlib import X, display, error
+from Xlib import X, Xutil, display, error
 from Xlib.protocol import event
 
 TITLE = "Tarvolin"
 SERVER_START_SECONDS = 20
 WINDOW_WAIT_SECONDS = 20
 EXIT_WAIT_SECONDS = 10
+LAYOUT_WAIT_SECONDS = 10
 
 
-def start_server():
-    """Starts Xvfb on a free display it picks itself; returns (process, name)."""
+def start_server(screen):
+    """Starts Xvfb with a screen of that size ("WxH") on a free display it
+    picks itself; returns (process, name)."""
     read_end, write_end = os.pipe()
     server = subprocess.Popen(
-        ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1280x800x24", "-nolisten", "tcp"],
+        ["Xvfb", "-displayfd", str(write_end), "-screen", "0", screen + "x24", "-nolisten", "tcp"],
         pass_fds=[write_end],
         stdout=subprocess.DEVNULL,
         stderr=subprocess.DEVNULL,
@@ -89,13 +99,85 @@ def close_by_close_box(connection, window):
     connection.flush()
 
 
-def main():
-    if len(sys.argv) != 2:
-        sys.exit(__doc__)
-    program = sys.argv[1]
-    server, name = start_server()
-    environment = dict(os.environ, DISPLAY=name)
+def mapped_children(window):
+    children = []
+    for child in window.query_tree().children:
+        if child.get_attributes().map_state == X.IsViewable:
+            children.append(child)
+    return children
+
+
+def cut_controls(window):
+    """Descriptions of the mapped windows below window that stick out of
+    the window they sit in, and the number of those looked at."""
+    problems = []
+    count = 0
+    pending = [(window, window.get_geometry())]
+    while pending:
+        parent, outer = pending.pop()
+        for child in mapped_children(parent):
+            inner = child.get_geometry()
+            count += 1
+            if (inner.x < 0 or inner.y < 0 or inner.x + inner.width > outer.width
+                    or inner.y + inner.height > outer.height):
+                problems.append("%dx%d+%d+%d in %dx%d" % (inner.width, inner.height, inner.x,
+                                                          inner.y, outer.width, outer.height))
+            pending.append((child, inner))
+    return problems, count
+
+
+def settled_layout(connection, window):
+    """Waits until the window's controls stop moving; returns cut_controls()."""
+    previous = None
+    deadline = time.monotonic() + LAYOUT_WAIT_SECONDS
+    while time.monotonic() < deadline:
+        time.sleep(0.3)
+        connection.sync()
+        current = cut_controls(window)
+        geometry = window.get_geometry()
+        shape = (geometry.x, geometry.y, geometry.width, geometry.height, current)
+        if shape == previous:
+            return current
+        previous = shape
+    return current
+
+
+def check_fit(connection, window, label):
+    """The window inside the screen and every control whole inside it."""
+    root = connection.screen().root.get_geometry()
+    frame = window.get_geometry()
+    if (frame.x < 0 or frame.y < 0 or frame.x + frame.width > root.width
+            or frame.y + frame.height > root.height):
+        raise SystemExit("%s: the window %dx%d+%d+%d is not inside the %dx%d screen"
+                         % (label, frame.width, frame.height, frame.x, frame.y,
+                            root.width, root.height))
+    problems, count = settled_layout(connection, window)
+    # The window has more than a dozen controls; fewer means the native
+    # windows this check looks at are not there.
+    if count < 13:
+        raise SystemExit("%s: only %d native windows in the window" % (label, count))
+    if problems:
+        raise SystemExit("%s: controls cut off: %s" % (label, "; ".join(problems)))
+    return frame
+
+
+def shrink_to_minimum(connection, window):
+    hints = window.get_wm_normal_hints()
+    if not hints or not hints.flags & Xutil.PMinSize or hints.min_width < 100:
+        raise SystemExit("the window announces no minimum size")
+    window.configure(width=hints.min_width, height=hints.min_height)
+    connection.sync()
+    return hints.min_width, hints.min_height
+
+
+def run(program, screen, scale, expect_width):
+    """One run on a screen of size screen ("WxH") at scale factor scale. The
+    window must open expect_width wide (in the screen's pixels)."""
+    server, name = start_server(screen)
+    environment = dict(os.environ, DISPLAY=name, QT_SCALE_FACTOR=str(scale),
+                       QT_USE_NATIVE_WINDOWS="1")
     environment.pop("QT_QPA_PLATFORM", None)
+    label = "%s at scale factor %s" % (screen, scale)
     # The program starts on its current folder; give it an empty one of its own.
     with tempfile.TemporaryDirectory() as folder, tempfile.TemporaryFile() as log:
         app = subprocess.Popen([program], cwd=folder, env=environment,
@@ -109,20 +191,32 @@ def main():
                 if window is None:
                     time.sleep(0.1)
             if window is None:
-                raise SystemExit("no mapped window titled %r within %d s (program %s)"
-                                 % (TITLE, WINDOW_WAIT_SECONDS,
+                raise SystemExit("%s: no mapped window titled %r within %d s (program %s)"
+                                 % (label, TITLE, WINDOW_WAIT_SECONDS,
                                     "still running" if app.poll() is None
                                     else "exited with %d" % app.returncode))
+            frame = check_fit(connection, window, label)
+            if frame.width != expect_width:
+                raise SystemExit("%s: the window opened %d wide, not %d"
+                                 % (label, frame.width, expect_width))
+            minimum = shrink_to_minimum(connection, window)
+            frame = check_fit(connection, window, label + ", minimum size")
+            if (frame.width, frame.height) != minimum:
+                raise SystemExit("%s: the window is %dx%d, not its minimum %dx%d"
+                                 % ((label, frame.width, frame.height) + minimum))
             close_by_close_box(connection, window)
             try:
                 code = app.wait(timeout=EXIT_WAIT_SECONDS)
             except subprocess.TimeoutExpired:
-                raise SystemExit("the program still runs %d s after its close box"
-                                 % EXIT_WAIT_SECONDS)
+                raise SystemExit("%s: the program still runs %d s after its close box"
+                                 % (label, EXIT_WAIT_SECONDS))
             if code != 0:
-                raise SystemExit("the program exited with %d after its close box" % code)
+                raise SystemExit("%s: the program exited with %d after its close box"
+                                 % (label, code))
             connection.close()
-            print("window %r mapped and closed by its close box; exit code 0" % TITLE)
+            print("%s: window %r opened %dx%d inside the screen, every control whole there "
+                  "and at the minimum %dx%d; closed by its close box; exit code 0"
+                  % ((label, TITLE, expect_width, frame.height) + minimum))
         except BaseException:
             log.seek(0)
             sys.stderr.write(log.read().decode(errors="replace"))
@@ -133,6 +227,16 @@ def main():
                 app.wait()
             server.terminate()
             server.wait()
+
+
+def main():
+    if len(sys.argv) != 2:
+        sys.exit(__doc__)
+    program = sys.argv[1]
+    # As designed: 1043 wide inside, no window manager adds a frame.
+    run(program, "1280x800", 1, 1043)
+    # The designed 2086 device pixels don't fit: as wide as the screen.
+    run(program, "1280x900", 2, 1280)
 
 
 if __name__ == "__main__":

@@ -1,0 +1,224 @@
+#include "testsupport/windowdriver.h"
+#include "window/browsablevolumes.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QStringList itemTexts(const QComboBox *box)
+{
+    QStringList texts;
+    for (int i = 0; i < box->count(); ++i)
+        texts.append(box->itemText(i));
+    return texts;
+}
+
+} // namespace
+
+class tst_Drives : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void browsableVolumes_data();
+    void browsableVolumes();
+    void popupReadsVolumesAgain();
+    void vanishedVolumeLeavesBrowserWhereItWas_data();
+    void vanishedVolumeLeavesBrowserWhereItWas();
+    void wheelNeedsFocus_data();
+    void wheelNeedsFocus();
+
+private:
+    // A folder standing in for a mounted volume, with one drawing.
+    QString makeVolume(const QString &name);
+    void openWindow(const QString &startFolder);
+    QComboBox *drives() const { return m_driver->control<QComboBox>(u"DriveComboBox1"_s); }
+
+    std::unique_ptr<QTemporaryDir> m_tmp;
+    // What the system reports as mounted, changed by the tests at will.
+    QStringList m_mounted;
+    std::unique_ptr<WindowDriver> m_driver;
+};
+
+void tst_Drives::init()
+{
+    m_tmp = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_tmp->isValid());
+    m_mounted.clear();
+}
+
+void tst_Drives::cleanup()
+{
+    m_driver.reset();
+    m_tmp.reset();
+}
+
+QString tst_Drives::makeVolume(const QString &name)
+{
+    const QString root = QDir::toNativeSeparators(m_tmp->filePath(name));
+    QDir().mkpath(QDir(root).filePath(u"sub"_s));
+    QFile drawing(QDir(root).filePath(name + u".dwg"_s));
+    drawing.open(QIODevice::WriteOnly);
+    return root;
+}
+
+void tst_Drives::openWindow(const QString &startFolder)
+{
+    m_driver = std::make_unique<WindowDriver>(startFolder, [this] { return m_mounted; });
+}
+
+void tst_Drives::browsableVolumes_data()
+{
+    QTest::addColumn<QList<MountedVolume>>("mounts");
+    QTest::addColumn<QStringList>("expected");
+    QTest::newRow("desktop") << QList<MountedVolume>{
+        {u"/"_s, "/dev/sda2"}, {u"/proc"_s, "proc"}, {u"/sys"_s, "sysfs"},
+        {u"/sys/fs/cgroup"_s, "cgroup2"}, {u"/dev"_s, "udev"}, {u"/dev/shm"_s, "tmpfs"},
+        {u"/run"_s, "tmpfs"}, {u"/run/lock"_s, "tmpfs"}, {u"/run/user/1000"_s, "tmpfs"},
+        {u"/run/user/1000/gvfs"_s, "gvfsd-fuse"}, {u"/run/user/1000/doc"_s, "portal"},
+        {u"/boot/efi"_s, "/dev/sda1"}, {u"/home"_s, "/dev/sda3"},
+        {u"/snap/core22/1380"_s, "/dev/loop0"}, {u"/snap/firefox/4173"_s, "/dev/loop1"},
+        {u"/media/jana/STICK"_s, "/dev/sdb1"}, {u"/run/media/jana/DISK"_s, "/dev/sdc1"},
+        {u"/mnt/nas"_s, "nas:/export"}}
+        << QStringList{u"/"_s, u"/boot/efi"_s, u"/home"_s, u"/media/jana/STICK"_s,
+                       u"/mnt/nas"_s, u"/run/media/jana/DISK"_s};
+    QTest::newRow("bind mount of a disk") << QList<MountedVolume>{
+        {u"/srv/www/data"_s, "/dev/sdb1"}, {u"/"_s, "/dev/sda1"}, {u"/data"_s, "/dev/sdb1"}}
+        << QStringList{u"/"_s, u"/data"_s};
+    QTest::newRow("subvolumes of one disk") << QList<MountedVolume>{
+        {u"/"_s, "/dev/nvme0n1p2"}, {u"/home"_s, "/dev/nvme0n1p2"}, {u"/var"_s, "/dev/nvme0n1p2"}}
+        << QStringList{u"/"_s};
+    QTest::newRow("names that only start alike") << QList<MountedVolume>{
+        {u"/process"_s, "/dev/sdd1"}, {u"/system"_s, "/dev/sdd2"}, {u"/devel"_s, "/dev/sdd3"},
+        {u"/running"_s, "/dev/sdd4"}, {u"/snapshots"_s, "/dev/sdd5"}}
+        << QStringList{u"/devel"_s, u"/process"_s, u"/running"_s, u"/snapshots"_s, u"/system"_s};
+    QTest::newRow("drive letters") << QList<MountedVolume>{
+        {u"D:/"_s, "\\\\?\\Volume{2}\\"}, {u"C:/"_s, "\\\\?\\Volume{1}\\"}}
+        << QStringList{u"C:/"_s, u"D:/"_s};
+}
+
+void tst_Drives::browsableVolumes()
+{
+    QFETCH(QList<MountedVolume>, mounts);
+    QFETCH(QStringList, expected);
+    QCOMPARE(::browsableVolumes(mounts), expected);
+}
+
+void tst_Drives::popupReadsVolumesAgain()
+{
+    const QString first = makeVolume(u"first"_s);
+    const QString second = makeVolume(u"second"_s);
+    m_mounted = {first, second};
+    openWindow(first);
+    QCOMPARE(itemTexts(drives()), (QStringList{first, second}));
+
+    // A stick plugged in: listed once the box is opened.
+    const QString stick = makeVolume(u"stick"_s);
+    m_mounted.append(stick);
+    QCOMPARE(drives()->count(), 2);
+    drives()->showPopup();
+    drives()->hidePopup();
+    QCOMPARE(itemTexts(drives()), (QStringList{first, second, stick}));
+    QCOMPARE(drives()->currentText(), first);
+
+    // Each volume still remembers where the user was on it.
+    m_driver->openFolder(u"sub"_s);
+    m_driver->stepDrive(true);
+    QCOMPARE(m_driver->browserFolder(), second);
+
+    // The first volume unmounted and gone, a second one pulled out: both
+    // go, and the one the browser shows stays as long as it is shown.
+    m_mounted = {first, stick};
+    QVERIFY(QDir(second).removeRecursively());
+    drives()->showPopup();
+    drives()->hidePopup();
+    QCOMPARE(itemTexts(drives()), (QStringList{first, stick, second}));
+    QCOMPARE(drives()->currentText(), second);
+    m_driver->stepDrive(false);
+    QCOMPARE(drives()->currentText(), stick);
+    m_driver->stepDrive(false);
+    QCOMPARE(m_driver->browserFolder(), QDir::toNativeSeparators(QDir(first).filePath(u"sub"_s)));
+    drives()->showPopup();
+    drives()->hidePopup();
+    QCOMPARE(itemTexts(drives()), (QStringList{first, stick}));
+}
+
+void tst_Drives::vanishedVolumeLeavesBrowserWhereItWas_data()
+{
+    QTest::addColumn<bool>("folderRemoved");
+    QTest::newRow("unmounted, folder removed") << true;
+    QTest::newRow("unmounted, empty folder left") << false;
+}
+
+void tst_Drives::vanishedVolumeLeavesBrowserWhereItWas()
+{
+    QFETCH(bool, folderRemoved);
+    const QString first = makeVolume(u"first"_s);
+    const QString second = makeVolume(u"second"_s);
+    m_mounted = {first, second};
+    openWindow(first);
+    m_driver->click(u"Button1"_s);
+    const QStringList collected = m_driver->entries();
+    QCOMPARE(collected.size(), 1);
+
+    // Gone between reading the list and choosing from it.
+    m_mounted = {first};
+    if (folderRemoved)
+        QVERIFY(QDir(second).removeRecursively());
+    const QStringList boxes = m_driver->stepDrive(true);
+    QCOMPARE(boxes, QStringList{WindowDriver::box(u"Svazek %1 už není připojen."_s.arg(second))});
+    QCOMPARE(m_driver->browserFolder(), first);
+    QCOMPARE(m_driver->entries(), collected);
+    QCOMPARE(drives()->currentText(), first);
+    QCOMPARE(itemTexts(drives()), QStringList{first});
+}
+
+void tst_Drives::wheelNeedsFocus_data()
+{
+    QTest::addColumn<QString>("box");
+    QTest::newRow("drive box") << u"DriveComboBox1"_s;
+    QTest::newRow("mask box") << u"cbxMaska"_s;
+}
+
+void tst_Drives::wheelNeedsFocus()
+{
+    QFETCH(QString, box);
+    const QString first = makeVolume(u"first"_s);
+    const QString second = makeVolume(u"second"_s);
+    m_mounted = {first, second};
+    openWindow(first);
+    m_driver->click(u"Button1"_s);
+    auto *combo = m_driver->control<QComboBox>(box);
+    m_driver->control<QWidget>(u"DirectoryListBox1"_s)->setFocus();
+
+    // Scrolled over on the way: nothing changes, and the wheel takes no focus.
+    QVERIFY(m_driver->turnWheel(box, -1).isEmpty());
+    QCOMPARE(combo->currentIndex(), 0);
+    QCOMPARE(m_driver->browserFolder(), first);
+    QCOMPARE(m_driver->entryCount(), 1);
+    QCOMPARE(m_driver->fileNames(), QStringList{u"first.dwg"_s});
+    QVERIFY((combo->focusPolicy() & Qt::WheelFocus) != Qt::WheelFocus);
+
+    // Once the user has put the focus there, the wheel works as ever.
+    combo->setFocus();
+    QVERIFY(m_driver->turnWheel(box, -1).isEmpty());
+    QCOMPARE(combo->currentIndex(), 1);
+    if (box == u"DriveComboBox1"_s)
+        QCOMPARE(m_driver->browserFolder(), second);
+    else
+        QCOMPARE(combo->currentText(), u"*.acd"_s);
+}
+
+QTEST_MAIN(tst_Drives)
+#include "tst_drives.moc"
