@@ -31,6 +31,7 @@
 #include <QSplitter>
 #include <QStatusBar>
 #include <QVBoxLayout>
+#include <QWindow>
 
 #include <algorithm>
 
@@ -162,16 +163,24 @@ void TForm1::placeOnScreen()
 
 void TForm1::placeWithin(const QRect &area)
 {
-    // Before the window is shown the frame is unknown (no window manager has
-    // framed it yet) and counts as none.
-    const QRect frame = frameGeometry();
-    const QRect inner = geometry();
-    const QMargins margins(inner.left() - frame.left(), inner.top() - frame.top(),
-                           frame.right() - inner.right(), frame.bottom() - inner.bottom());
+    // Before the window is shown its frame is unknown and counts as none;
+    // the window manager's frame, once there, may push the window off the
+    // area again, so the area is kept until then (moveEvent).
+    const QMargins frame = windowHandle() ? windowHandle()->frameMargins() : QMargins();
+    m_placementArea = frame.isNull() ? std::optional<QRect>(area) : std::nullopt;
     const WindowPlacement placement =
-        placementWithin(designedPlacement(), minimumSizeHint(), margins, area);
+        placementWithin(designedPlacement(), minimumSizeHint(), frame, area);
     move(placement.position);
     resize(placement.size);
+}
+
+void TForm1::moveEvent(QMoveEvent *event)
+{
+    QMainWindow::moveEvent(event);
+    // A window manager that frames the window moves it to make room for the
+    // title bar: now the frame is known, and the window placed once more.
+    if (m_placementArea && windowHandle() && !windowHandle()->frameMargins().isNull())
+        placeWithin(*m_placementArea);
 }
 
 QFrame *TForm1::buildTopBar()

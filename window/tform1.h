@@ -4,8 +4,11 @@
 #include "window/savefilechooser.h"
 
 #include <QMainWindow>
+#include <QRect>
 #include <QString>
 #include <QStringList>
+
+#include <optional>
 
 class DirectoryListBox;
 class DrawingListModel;
@@ -16,7 +19,6 @@ class QComboBox;
 class QFrame;
 class QListView;
 class QPushButton;
-class QRect;
 struct WindowPlacement;
 struct FolderContents;
 
@@ -46,6 +48,9 @@ public:
     void placeOnScreen();
     // The same within area, a screen's available part.
     void placeWithin(const QRect &area);
+
+protected:
+    void moveEvent(QMoveEvent *event) override;
 
 private:
     WindowPlacement designedPlacement() const;
@@ -78,6 +83,8 @@ private:
     DrawingListModel *m_drawings;
     // Where the save dialog opens; follows the browser on every change of folder.
     QString m_scriptFolder;
+    // Where placeWithin() put the window while its frame was still unknown.
+    std::optional<QRect> m_placementArea;
     SaveFileChooser m_chooseSaveFile = chooseSaveFileName;
 
     FolderLabel *m_folderLabel = nullptr;

@@ -4,10 +4,11 @@
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QDir>
-#include <QLabel>
-#include <QListView>
 #include <QMenuBar>
+#include <QScopeGuard>
 #include <QScrollBar>
+#include <QStyle>
+#include <QStyleFactory>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTreeWidget>
@@ -48,8 +49,10 @@ private slots:
     void minimumSizeKeepsEveryControlWhole();
     void opensInsideTheScreen_data();
     void opensInsideTheScreen();
+    void placedOnceMoreWhenFramed();
     void listsGiveWayInProportion();
     void folderListScrollsSideways();
+    void drivePopupShowsLongestVolume_data();
     void drivePopupShowsLongestVolume();
 
 private:
@@ -205,6 +208,21 @@ void tst_WindowFit::opensInsideTheScreen()
     QCOMPARE(damagedControls(), QStringList());
 }
 
+void tst_WindowFit::placedOnceMoreWhenFramed()
+{
+    // Placed before it is shown, as the program does: no frame is known
+    // yet. This platform frames every window with 2 pixels on each side.
+    TForm1 window(QStringList{m_folder}, m_folder);
+    const QRect area(0, 0, 640, 450);
+    window.placeWithin(area);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    settle();
+    QCOMPARE(window.frameGeometry().size() - window.size(), QSize(4, 4));
+    QCOMPARE(window.frameGeometry().width(), 640);
+    QVERIFY(area.contains(window.frameGeometry()));
+}
+
 void tst_WindowFit::listsGiveWayInProportion()
 {
     openWindow();
@@ -256,14 +274,29 @@ void tst_WindowFit::folderListScrollsSideways()
     QVERIFY(shown.right() <= tree->viewport()->width());
 }
 
+void tst_WindowFit::drivePopupShowsLongestVolume_data()
+{
+    // Fusion widens a popup by itself; the Windows styles open it as wide
+    // as the box.
+    QTest::addColumn<QString>("style");
+    QTest::newRow("Fusion") << u"Fusion"_s;
+    QTest::newRow("Windows") << u"Windows"_s;
+}
+
 void tst_WindowFit::drivePopupShowsLongestVolume()
 {
+    QFETCH(QString, style);
+    const std::unique_ptr<QStyle> boxStyle(QStyleFactory::create(style));
+    QVERIFY(boxStyle);
     const QString longVolume =
         m_tmp->filePath(u"media/uživatel/ZÁLOHA VÝKRESŮ 2024 – archiv stavebních projektů"_s);
     QVERIFY(QDir().mkpath(longVolume));
     openWindow({m_folder, longVolume});
     auto *drives = m_driver->control<QComboBox>(u"DriveComboBox1"_s);
     QCOMPARE(drives->width(), 180);
+    drives->setStyle(boxStyle.get());
+    // Before the style goes, whichever way the test ends.
+    const auto ownStyleAgain = qScopeGuard([drives] { drives->setStyle(nullptr); });
 
     drives->showPopup();
     settle();
