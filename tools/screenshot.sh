@@ -1,11 +1,15 @@
 #!/bin/sh
-# Refreshes docs/screenshot.png from the real program: starts the built
-# tarvolin under a virtual X server in a folder of example drawings, collects
-# them with "Vše ->" and photographs the window.
+# Refreshes the pictures in docs/ from the real program: starts the built
+# tarvolin under a virtual X server in a folder of example drawings, fills the
+# drawing list and photographs the window. docs/screenshot.png shows the
+# window as designed, filled with "Vše ->"; docs/screenshot-scale2.png the
+# window at scale factor 2 on a 1280 x 900 screen and
+# docs/screenshot-minimum.png the window at its minimum size, both filled by
+# F5 in the folder list.
 #
 # Usage: tools/screenshot.sh [BUILD_DIR]    (default: build)
-# Installs xvfb, xauth, xdotool and imagemagick when missing (Debian, as root
-# or with sudo).
+# Installs xvfb, xauth, xdotool, x11-utils and imagemagick when missing
+# (Debian, as root or with sudo).
 set -eu
 self="$(cd "$(dirname "$0")" && pwd)/$(basename "$0")"
 cd "$(dirname "$self")/.."
@@ -23,13 +27,11 @@ fail() {
     exit 1
 }
 
-# Runs under the virtual X server: $1 scratch folder, $2 program, $3 PNG.
-photograph() {
-    scratch=$1 program=$2 out=$3
-    folder="$scratch/Rodinný dům Lipová/Výkresy"
-
+# Starts the program in the example folder at scale factor $2 ($1 the
+# program) and sets $window to its window once it shows.
+start() {
     cd "$folder"
-    env LC_ALL=C.UTF-8 LANG=C.UTF-8 QT_QPA_PLATFORM=xcb "$program" &
+    env LC_ALL=C.UTF-8 LANG=C.UTF-8 QT_QPA_PLATFORM=xcb QT_SCALE_FACTOR="$2" "$1" &
     app=$!
     # The program ends with the X server anyway; this just avoids a stray
     # process when the script fails half-way.
@@ -40,6 +42,13 @@ photograph() {
     set -- $window
     window=$1
     sleep 1
+}
+
+# Runs under the virtual X server: $1 scratch folder, $2 program, $3 PNG.
+photograph() {
+    scratch=$1 program=$2 out=$3
+    folder="$scratch/Rodinný dům Lipová/Výkresy"
+    start "$program" 1
 
     eval "$(xdotool getwindowgeometry --shell "$window")"
     menu_height=$((HEIGHT - CLIENT_HEIGHT))
@@ -58,11 +67,42 @@ photograph() {
         fail "the drawing list in $out is empty: the window's layout no longer matches this script"
 }
 
-if [ "${1:-}" = "--under-x" ]; then
+# Runs under the virtual X server: $1 scratch folder, $2 program, $3 PNG,
+# $4 scale factor, $5 "minimum" to shrink the window to its minimum size
+# first. F5 in the folder list (clicked just below its top) reads the folder
+# again, which fills the drawing list wherever the panes lie.
+photograph_fitted() {
+    scratch=$1 program=$2 out=$3 scale=$4
+    folder="$scratch/Rodinný dům Lipová/Výkresy"
+    start "$program" "$scale"
+    if [ "${5:-}" = "minimum" ]; then
+        set -- $(xprop -id "$window" WM_NORMAL_HINTS |
+            sed -n 's/.*program specified minimum size: \([0-9]*\) by \([0-9]*\).*/\1 \2/p')
+        [ $# -eq 2 ] || fail "the window announces no minimum size"
+        xdotool windowsize "$window" "$1" "$2"
+        sleep 1
+    fi
+    # The folder list's first rows, below the menu bar and the 25 pixel
+    # folder bar, lie here at any window size.
+    xdotool mousemove --window "$window" $((40 * scale)) $((60 * scale)) click 1
+    xdotool key F5
+    xdotool mousemove 0 0
+    sleep 1
+    import -window "$window" -strip "$out"
+}
+
+case "${1:-}" in
+--under-x)
     shift
     photograph "$@"
     exit 0
-fi
+    ;;
+--under-x-fitted)
+    shift
+    photograph_fitted "$@"
+    exit 0
+    ;;
+esac
 
 build=${1:-build}
 program="$(cd "$build" 2>/dev/null && pwd)/app/tarvolin"
@@ -73,6 +113,7 @@ command -v xvfb-run >/dev/null || missing="$missing xvfb"
 command -v xauth >/dev/null || missing="$missing xauth"
 command -v xdotool >/dev/null || missing="$missing xdotool"
 command -v import >/dev/null || missing="$missing imagemagick"
+command -v xprop >/dev/null || missing="$missing x11-utils"
 if [ -n "$missing" ]; then
     as_root=""
     [ "$(id -u)" -eq 0 ] || as_root="sudo"
@@ -93,4 +134,8 @@ done
 mkdir -p docs
 xvfb-run --auto-servernum --server-args="-screen 0 1280x720x24 -nolisten tcp" \
     sh "$self" --under-x "$scratch" "$program" "$PWD/docs/screenshot.png"
-echo "wrote docs/screenshot.png"
+xvfb-run --auto-servernum --server-args="-screen 0 1280x900x24 -nolisten tcp" \
+    sh "$self" --under-x-fitted "$scratch" "$program" "$PWD/docs/screenshot-scale2.png" 2
+xvfb-run --auto-servernum --server-args="-screen 0 1280x720x24 -nolisten tcp" \
+    sh "$self" --under-x-fitted "$scratch" "$program" "$PWD/docs/screenshot-minimum.png" 1 minimum
+echo "wrote docs/screenshot.png, docs/screenshot-scale2.png and docs/screenshot-minimum.png"
