@@ -86,20 +86,20 @@ void tst_Keyboard::cleanup()
 void tst_Keyboard::enterClicksFocusedButton_data()
 {
     QTest::addColumn<QString>("button");
-    QTest::addColumn<int>("key");
+    QTest::addColumn<QKeyCombination>("key");
     for (const QString &button : {u"btnUloz"_s, u"btnTridit"_s, u"btnKonec"_s, u"Button1"_s,
                                   u"Button4"_s, u"Button2"_s, u"Button3"_s})
-        QTest::addRow("%s Return", qPrintable(button)) << button << int(Qt::Key_Return);
-    QTest::newRow("Button1 keypad Enter") << u"Button1"_s << int(Qt::Key_Enter | Qt::KeypadModifier);
+        QTest::addRow("%s Return", qPrintable(button)) << button << QKeyCombination(Qt::Key_Return);
+    QTest::newRow("Button1 keypad Enter") << u"Button1"_s << (Qt::KeypadModifier | Qt::Key_Enter);
 }
 
 void tst_Keyboard::enterClicksFocusedButton()
 {
     QFETCH(QString, button);
-    QFETCH(int, key);
+    QFETCH(QKeyCombination, key);
     WindowDriver driver(m_vol, {m_vol});
     QSignalSpy clicked(driver.control<QPushButton>(button), &QPushButton::clicked);
-    QVERIFY(driver.press(button, QKeyCombination::fromCombined(key)).isEmpty());
+    QVERIFY(driver.press(button, key).isEmpty());
     QCOMPARE(clicked.size(), 1);
     if (button == u"Button1"_s)
         QCOMPARE(driver.entries(), joined(m_vol, {u"A.dwg"_s, u"b.dwg"_s}));
@@ -184,16 +184,16 @@ void tst_Keyboard::ctrlQEndsProgram()
 
 void tst_Keyboard::folderKeysChangeFolder_data()
 {
-    QTest::addColumn<int>("key");
+    QTest::addColumn<QKeyCombination>("key");
     QTest::addColumn<bool>("up");
-    QTest::newRow("Backspace") << int(Qt::Key_Backspace) << true;
-    QTest::newRow("Alt+Up") << int(Qt::AltModifier | Qt::Key_Up) << true;
-    QTest::newRow("F5") << int(Qt::Key_F5) << false;
+    QTest::newRow("Backspace") << QKeyCombination(Qt::Key_Backspace) << true;
+    QTest::newRow("Alt+Up") << (Qt::AltModifier | Qt::Key_Up) << true;
+    QTest::newRow("F5") << QKeyCombination(Qt::Key_F5) << false;
 }
 
 void tst_Keyboard::folderKeysChangeFolder()
 {
-    QFETCH(int, key);
+    QFETCH(QKeyCombination, key);
     QFETCH(bool, up);
     WindowDriver driver(m_sub, {m_vol});
     // A list collected by hand, which a change of folder replaces.
@@ -204,7 +204,7 @@ void tst_Keyboard::folderKeysChangeFolder()
     QSignalSpy changes(driver.control<DirectoryListBox>(u"DirectoryListBox1"_s),
                        &DirectoryListBox::folderChanged);
 
-    QVERIFY(driver.press(u"DirectoryListBox1"_s, QKeyCombination::fromCombined(key)).isEmpty());
+    QVERIFY(driver.press(u"DirectoryListBox1"_s, key).isEmpty());
     QCOMPARE(changes.size(), 1);
     if (up) {
         QCOMPARE(driver.browserFolder(), m_vol);
