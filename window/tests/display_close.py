@@ -4,11 +4,13 @@ its window titled "Tarvolin" is mapped, checks that it fits, closes it
 through the close box (WM_DELETE_WINDOW, as a window manager does) and
 expects the program to end with exit code 0.
 
-It runs twice: at scale factor 1 on a 1280 x 800 screen, where the window
-opens as designed, and at scale factor 2 on a 1280 x 900 screen, which is
-too small for the designed window. Both times the window must lie inside the
-screen and every control inside the window, also once the window is
-resized to the minimum size it announces. Each control is a native X window
+It runs three times: at scale factor 1 on a 1280 x 800 screen, where the
+window opens as designed, and at scale factor 2 on a 1280 x 900 screen,
+which is too small for the designed window, once without a window manager
+and once under openbox, which frames the window with a title bar. Each time
+the window, with its frame, must lie inside the screen and every control
+inside the window, also once the window is resized to the minimum size it
+announces. Each control is a native X window
 of its own in these runs (QT_USE_NATIVE_WINDOWS), so the X server shows
 where Qt put it.
 
@@ -77,17 +79,31 @@ def window_title(connection, window):
 
 
 def find_window(connection):
-    """The mapped top-level window titled TITLE, or None."""
-    root = connection.screen().root
-    for window in root.query_tree().children:
+    """The mapped top-level window titled TITLE, or None: a child of the
+    root window, or with a window manager a child of the frame that it put
+    there."""
+    frames = connection.screen().root.query_tree().children
+    for frame in frames:
         try:
-            if window.get_attributes().map_state != X.IsViewable:
+            if frame.get_attributes().map_state != X.IsViewable:
                 continue
+            candidates = [frame] + frame.query_tree().children
         except error.XError:
             continue
-        if window_title(connection, window) == TITLE:
-            return window
+        for window in candidates:
+            if window_title(connection, window) == TITLE:
+                return window
     return None
+
+
+def frame_of(connection, window):
+    """The window manager's frame around window, or window itself."""
+    root = connection.screen().root
+    while True:
+        parent = window.query_tree().parent
+        if parent == root:
+            return window
+        window = parent
 
 
 def close_by_close_box(connection, window):
@@ -145,7 +161,7 @@ def settled_layout(connection, window):
 def check_fit(connection, window, label):
     """The window inside the screen and every control whole inside it."""
     root = connection.screen().root.get_geometry()
-    frame = window.get_geometry()
+    frame = frame_of(connection, window).get_geometry()
     if (frame.x < 0 or frame.y < 0 or frame.x + frame.width > root.width
             or frame.y + frame.height > root.height):
         raise SystemExit("%s: the window %dx%d+%d+%d is not inside the %dx%d screen"
@@ -170,14 +186,32 @@ def shrink_to_minimum(connection, window):
     return hints.min_width, hints.min_height
 
 
-def run(program, screen, scale, expect_width):
-    """One run on a screen of size screen ("WxH") at scale factor scale. The
-    window must open expect_width wide (in the screen's pixels)."""
+def start_window_manager(environment):
+    manager = subprocess.Popen(["openbox", "--sm-disable"], env=environment,
+                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    connection = display.Display(environment["DISPLAY"])
+    check = connection.intern_atom("_NET_SUPPORTING_WM_CHECK")
+    deadline = time.monotonic() + SERVER_START_SECONDS
+    while connection.screen().root.get_full_property(check, X.AnyPropertyType) is None:
+        if time.monotonic() > deadline or manager.poll() is not None:
+            manager.kill()
+            manager.wait()
+            raise SystemExit("openbox did not start")
+        time.sleep(0.1)
+    connection.close()
+    return manager
+
+
+def run(program, screen, scale, expect_width, managed=False):
+    """One run on a screen of size screen ("WxH") at scale factor scale,
+    under openbox when managed. The window with its frame must open
+    expect_width wide, in the screen's pixels."""
     server, name = start_server(screen)
     environment = dict(os.environ, DISPLAY=name, QT_SCALE_FACTOR=str(scale),
                        QT_USE_NATIVE_WINDOWS="1")
     environment.pop("QT_QPA_PLATFORM", None)
-    label = "%s at scale factor %s" % (screen, scale)
+    label = "%s at scale factor %s%s" % (screen, scale, " under openbox" if managed else "")
+    manager = start_window_manager(environment) if managed else None
     # The program starts on its current folder; give it an empty one of its own.
     with tempfile.TemporaryDirectory() as folder, tempfile.TemporaryFile() as log:
         app = subprocess.Popen([program], cwd=folder, env=environment,
@@ -196,14 +230,18 @@ def run(program, screen, scale, expect_width):
                                     "still running" if app.poll() is None
                                     else "exited with %d" % app.returncode))
             frame = check_fit(connection, window, label)
-            if frame.width != expect_width:
-                raise SystemExit("%s: the window opened %d wide, not %d"
+            # The window works in logical pixels: a frame border of one
+            # device pixel may cost a whole logical one on each side.
+            if not expect_width - 2 * scale <= frame.width <= expect_width:
+                raise SystemExit("%s: the window opened %d wide with its frame, not %d"
                                  % (label, frame.width, expect_width))
+            opened = frame
             minimum = shrink_to_minimum(connection, window)
-            frame = check_fit(connection, window, label + ", minimum size")
-            if (frame.width, frame.height) != minimum:
+            check_fit(connection, window, label + ", minimum size")
+            inner = window.get_geometry()
+            if (inner.width, inner.height) != minimum:
                 raise SystemExit("%s: the window is %dx%d, not its minimum %dx%d"
-                                 % ((label, frame.width, frame.height) + minimum))
+                                 % ((label, inner.width, inner.height) + minimum))
             close_by_close_box(connection, window)
             try:
                 code = app.wait(timeout=EXIT_WAIT_SECONDS)
@@ -214,9 +252,9 @@ def run(program, screen, scale, expect_width):
                 raise SystemExit("%s: the program exited with %d after its close box"
                                  % (label, code))
             connection.close()
-            print("%s: window %r opened %dx%d inside the screen, every control whole there "
-                  "and at the minimum %dx%d; closed by its close box; exit code 0"
-                  % ((label, TITLE, expect_width, frame.height) + minimum))
+            print("%s: window %r opened %dx%d with its frame inside the screen, every control "
+                  "whole there and at the minimum %dx%d; closed by its close box; exit code 0"
+                  % ((label, TITLE, opened.width, opened.height) + minimum))
         except BaseException:
             log.seek(0)
             sys.stderr.write(log.read().decode(errors="replace"))
@@ -225,6 +263,9 @@ def run(program, screen, scale, expect_width):
             if app.poll() is None:
                 app.kill()
                 app.wait()
+            if manager:
+                manager.terminate()
+                manager.wait()
             server.terminate()
             server.wait()
 
@@ -237,6 +278,7 @@ def main():
     run(program, "1280x800", 1, 1043)
     # The designed 2086 device pixels don't fit: as wide as the screen.
     run(program, "1280x900", 2, 1280)
+    run(program, "1280x900", 2, 1280, managed=True)
 
 
 if __name__ == "__main__":
