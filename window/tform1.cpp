@@ -168,9 +168,9 @@ void TForm1::placeWithin(const QRect &area)
     // the window manager's frame, once there, may push the window off the
     // area again, so the area is kept until then (moveEvent).
     const QMargins frame = windowHandle() ? windowHandle()->frameMargins() : QMargins();
-    m_placementArea = frame.isNull() ? std::optional<QRect>(area) : std::nullopt;
     const WindowPlacement placement =
         placementWithin(designedPlacement(), minimumSizeHint(), frame, area);
+    m_placementArea = frame.isNull() ? std::optional<QRect>(area) : std::nullopt;
     move(placement.position);
     resize(placement.size);
 }
@@ -180,8 +180,10 @@ void TForm1::moveEvent(QMoveEvent *event)
     QMainWindow::moveEvent(event);
     // A window manager that frames the window moves it to make room for the
     // title bar: now the frame is known, and the window placed once more.
-    if (m_placementArea && windowHandle() && !windowHandle()->frameMargins().isNull())
-        placeWithin(*m_placementArea);
+    if (m_placementArea && windowHandle() && !windowHandle()->frameMargins().isNull()) {
+        const QRect area = *m_placementArea;
+        placeWithin(area);
+    }
 }
 
 QFrame *TForm1::buildTopBar()

@@ -171,6 +171,8 @@ void tst_Keyboard::ctrlQEndsProgram()
     window->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(window));
     QSignalSpy quitting(qApp, &QCoreApplication::aboutToQuit);
+    // The key must be what ends the loop, through the menu's "Konec".
+    QSignalSpy chosen(driver.control<QAction>(u"Konec1"_s), &QAction::triggered);
     QTimer::singleShot(0, window, [&driver, focus] {
         driver.press(focus, Qt::ControlModifier | Qt::Key_Q);
     });
@@ -178,8 +180,8 @@ void tst_Keyboard::ctrlQEndsProgram()
     // test fails instead of hanging.
     QTimer::singleShot(5000, qApp, [] { QCoreApplication::exit(1); });
     QCOMPARE(QCoreApplication::exec(), 0);
+    QCOMPARE(chosen.size(), 1);
     QCOMPARE(quitting.size(), 1);
-    QCOMPARE(driver.control<QAction>(u"Konec1"_s)->shortcut(), QKeySequence(u"Ctrl+Q"_s));
 }
 
 void tst_Keyboard::folderKeysChangeFolder_data()
