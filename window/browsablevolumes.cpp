@@ -35,9 +35,10 @@ QStringList browsableVolumes(QList<MountedVolume> mounts)
 {
     // Shortest root first, so that of several mounts of one device the one
     // nearest the top of the tree is met first and kept.
-    std::stable_sort(mounts.begin(), mounts.end(), [](const MountedVolume &a, const MountedVolume &b) {
-        return a.rootPath.size() < b.rootPath.size();
-    });
+    std::stable_sort(mounts.begin(), mounts.end(),
+                     [](const MountedVolume &a, const MountedVolume &b) {
+                         return a.rootPath.size() < b.rootPath.size();
+                     });
     QStringList roots;
     QSet<QByteArray> devices;
     for (const MountedVolume &mount : std::as_const(mounts)) {

@@ -38,7 +38,8 @@ public:
     // volumeRoots stands in for the mounted volumes the drive selector offers.
     TForm1(const QStringList &volumeRoots, const QString &startFolder, QWidget *parent = nullptr);
     // volumes is asked for the volumes at start and whenever the drive box opens.
-    TForm1(DriveComboBox::VolumeSource volumes, const QString &startFolder, QWidget *parent = nullptr);
+    TForm1(DriveComboBox::VolumeSource volumes, const QString &startFolder,
+           QWidget *parent = nullptr);
 
     void setSaveFileChooser(SaveFileChooser chooser);
 

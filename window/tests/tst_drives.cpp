@@ -177,7 +177,8 @@ void tst_Drives::vanishedVolumeLeavesBrowserWhereItWas()
     if (folderRemoved)
         QVERIFY(QDir(second).removeRecursively());
     const QStringList boxes = m_driver->stepDrive(true);
-    QCOMPARE(boxes, QStringList{WindowDriver::box(u"Svazek %1 už není připojen."_s.arg(second))});
+    const QString why = u"Svazek %1 už není připojen."_s.arg(second);
+    QCOMPARE(boxes, QStringList{WindowDriver::box(why)});
     QCOMPARE(m_driver->browserFolder(), first);
     QCOMPARE(m_driver->entries(), collected);
     QCOMPARE(drives()->currentText(), first);

@@ -83,7 +83,8 @@ void tst_WindowFit::cleanup()
 
 void tst_WindowFit::openWindow(const QStringList &volumes)
 {
-    m_driver = std::make_unique<WindowDriver>(m_folder, volumes.isEmpty() ? QStringList{m_folder} : volumes);
+    m_driver = std::make_unique<WindowDriver>(m_folder,
+                                              volumes.isEmpty() ? QStringList{m_folder} : volumes);
 }
 
 QWidget *tst_WindowFit::control(const QString &name) const
