@@ -4,6 +4,7 @@
 #include "drawings/pathjoin.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -74,16 +75,20 @@ void DrawingList::add(const QStringList &paths)
     replace(std::move(merged));
 }
 
+void DrawingList::addEntries(const QStringList &paths)
+{
+    add(paths);
+    setSaveAllowed(true);
+}
+
 void DrawingList::addAll(const QString &folder, const QStringList &names)
 {
-    add(joinedTo(folder, names));
-    setSaveAllowed(true);
+    addEntries(joinedTo(folder, names));
 }
 
 void DrawingList::addSelected(const QString &folder, const QStringList &selectedNames)
 {
-    add(joinedTo(folder, selectedNames));
-    setSaveAllowed(true);
+    addEntries(joinedTo(folder, selectedNames));
 }
 
 void DrawingList::removeCurrent(qsizetype current)
@@ -94,6 +99,28 @@ void DrawingList::removeCurrent(qsizetype current)
         m_entries.removeAt(current);
         if (m_observer)
             m_observer->removed();
+    }
+    setSaveAllowed(true);
+}
+
+void DrawingList::removeRows(const QList<qsizetype> &rows)
+{
+    std::vector<bool> removed(size_t(m_entries.size()), false);
+    bool any = false;
+    for (const qsizetype row : rows) {
+        if (row >= 0 && row < m_entries.size()) {
+            removed[size_t(row)] = true;
+            any = true;
+        }
+    }
+    if (any) {
+        QStringList kept;
+        kept.reserve(m_entries.size());
+        for (qsizetype row = 0; row < m_entries.size(); ++row) {
+            if (!removed[size_t(row)])
+                kept.append(m_entries.at(row));
+        }
+        replace(std::move(kept));
     }
     setSaveAllowed(true);
 }

@@ -31,12 +31,20 @@ public:
     // sorted place while sorting is on. Save stays as it was.
     void add(const QStringList &paths);
 
+    // Adds complete paths collected elsewhere (the folders below the
+    // browser's, a list file) as "Vše ->" adds names: in the given order, or
+    // each at its sorted place while sorting is on; then Save is allowed.
+    void addEntries(const QStringList &paths);
     // "Vše ->": every name the file list shows, in its order, joined to folder.
     void addAll(const QString &folder, const QStringList &names);
     // "->": the names selected in the file list, in the file list's order.
     void addSelected(const QString &folder, const QStringList &selectedNames);
     // "<-": current is a row, or -1 for none; a row past the end is none.
     void removeCurrent(qsizetype current);
+    // Removes the entries at rows (in any order; rows past the end and
+    // repeated rows count once or not at all), as one change; then Save is
+    // allowed, as after "<-". The check's findings leave the list this way.
+    void removeRows(const QList<qsizetype> &rows);
     // "Smaž vše"
     void clearAll();
     // "Třídit" / "Netřídit"

@@ -1,13 +1,23 @@
 #include "drawings/foldersearch.h"
 
+#include "drawings/pathjoin.h"
+
 #include <QFile>
 #include <QStringDecoder>
 
+#include <algorithm>
+#include <vector>
+
 #ifdef Q_OS_WIN
+#include <QDir>
 #include <QDirIterator>
+#include <QFileInfo>
+
 #include <windows.h>
 #else
 #include <cerrno>
+#include <set>
+#include <utility>
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -87,6 +97,37 @@ Kind kindOf(int folder, const dirent *entry)
     return S_ISREG(status.st_mode) ? Kind::File : Kind::Other;
 }
 
+// Whether the entry is a folder itself rather than a link to one.
+bool isFolderItself(int folder, const dirent *entry)
+{
+    if (entry->d_type != DT_UNKNOWN)
+        return entry->d_type == DT_DIR;
+    struct stat status;
+    return ::fstatat(folder, entry->d_name, &status, AT_SYMLINK_NOFOLLOW) == 0
+        && S_ISDIR(status.st_mode);
+}
+
+// visit(entry, name) for every entry of dir but "." and "..", in the file
+// system's order. False when the reading broke off with an error.
+template <typename Visit>
+bool readEntries(DIR *dir, Visit visit)
+{
+    // The decoding of QFile::decodeName, except that a byte-order mark at
+    // the start of a name is kept: dropped, the entry would name a file
+    // that isn't there.
+    QStringDecoder decodeName(QStringConverter::System, QStringConverter::Flag::Stateless
+                                                            | QStringConverter::Flag::ConvertInitialBom);
+    for (;;) {
+        // readdir() tells its end from its failure only by errno.
+        errno = 0;
+        const dirent *entry = ::readdir(dir);
+        if (!entry)
+            return errno == 0;
+        if (!isDotOrDotDot(entry->d_name))
+            visit(entry, QString(decodeName(entry->d_name)));
+    }
+}
+
 // visit(name, hidden, kind) for every entry but "." and "..", in the file
 // system's order; kind() costs a stat for some entries, so it is asked only
 // when needed. A folder that can't be read has no entries; the result is
@@ -97,18 +138,10 @@ int forEachEntry(const QString &folder, Visit visit)
     DIR *dir = ::opendir(QFile::encodeName(folder).constData());
     if (!dir)
         return errno;
-    // The decoding of QFile::decodeName, except that a byte-order mark at
-    // the start of a name is kept: dropped, the entry would name a file
-    // that isn't there.
-    QStringDecoder decodeName(QStringConverter::System, QStringConverter::Flag::Stateless
-                                                            | QStringConverter::Flag::ConvertInitialBom);
     const int fd = ::dirfd(dir);
-    while (const dirent *entry = ::readdir(dir)) {
-        if (isDotOrDotDot(entry->d_name))
-            continue;
-        visit(QString(decodeName(entry->d_name)), entry->d_name[0] == '.',
-              [fd, entry] { return kindOf(fd, entry); });
-    }
+    readEntries(dir, [&](const dirent *entry, const QString &name) {
+        visit(name, entry->d_name[0] == '.', [fd, entry] { return kindOf(fd, entry); });
+    });
     ::closedir(dir);
     return 0;
 }
@@ -151,3 +184,88 @@ FolderContents readFolderContents(const QString &folder)
     });
     return contents;
 }
+
+#ifdef Q_OS_WIN
+
+DrawingTree searchDrawingTree(const QString &folder)
+{
+    DrawingTree tree;
+    std::vector<QString> pending{folder};
+    while (!pending.empty()) {
+        const QString current = std::move(pending.back());
+        pending.pop_back();
+        if (!QDir(current).isReadable()) {
+            ++tree.unreadableFolders;
+            continue;
+        }
+        const size_t firstSubFolder = pending.size();
+        QDirIterator it(current, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+        while (it.hasNext()) {
+            it.next();
+            const QFileInfo info = it.fileInfo();
+            const QString name = info.fileName();
+            if (scanMask().matches(name))
+                tree.drawings.append(joinPath(current, name));
+            if (info.isDir() && !info.isSymLink() && !info.isJunction())
+                pending.push_back(joinPath(current, name));
+        }
+        // The first sub-folder on top: each is walked whole, in the folder's order.
+        std::reverse(pending.begin() + qsizetype(firstSubFolder), pending.end());
+    }
+    return tree;
+}
+
+#else
+
+DrawingTree searchDrawingTree(const QString &folder)
+{
+    struct Pending
+    {
+        QString text;
+        // The path to open, built from the names' own bytes: a name that
+        // doesn't decode is still walked into.
+        QByteArray bytes;
+    };
+    DrawingTree tree;
+    std::vector<Pending> pending{{folder, QFile::encodeName(folder)}};
+    // A folder mounted again below itself would otherwise be walked forever,
+    // and one mounted twice would give its drawings twice.
+    std::set<std::pair<dev_t, ino_t>> walked;
+    bool top = true;
+    while (!pending.empty()) {
+        const Pending current = std::move(pending.back());
+        pending.pop_back();
+        // The folder asked for may be reached through a link; below it no
+        // link is followed, not even one swapped in while we walk.
+        const int fd = ::open(current.bytes.constData(),
+                              O_RDONLY | O_DIRECTORY | O_CLOEXEC | (top ? 0 : O_NOFOLLOW));
+        top = false;
+        DIR *dir = fd >= 0 ? ::fdopendir(fd) : nullptr;
+        if (!dir) {
+            if (fd >= 0)
+                ::close(fd);
+            ++tree.unreadableFolders;
+            continue;
+        }
+        struct stat status;
+        if (::fstat(fd, &status) == 0 && !walked.insert({status.st_dev, status.st_ino}).second) {
+            ::closedir(dir);
+            continue;
+        }
+        const size_t firstSubFolder = pending.size();
+        const bool complete = readEntries(dir, [&](const dirent *entry, const QString &name) {
+            if (scanMask().matches(name))
+                tree.drawings.append(joinPath(current.text, name));
+            if (isFolderItself(fd, entry))
+                pending.push_back({joinPath(current.text, name), current.bytes + '/' + entry->d_name});
+        });
+        ::closedir(dir);
+        if (!complete)
+            ++tree.unreadableFolders;
+        // The first sub-folder on top: each is walked whole, in the folder's order.
+        std::reverse(pending.begin() + qsizetype(firstSubFolder), pending.end());
+    }
+    return tree;
+}
+
+#endif

@@ -33,3 +33,21 @@ struct FolderContents
 // large folder once, not once for each list. An entry is stat'ed only when
 // the directory doesn't tell its type, or it is a link.
 FolderContents readFolderContents(const QString &folder);
+
+// What a walk of a folder tree collected.
+struct DrawingTree
+{
+    // Every entry matching "*.dwg" in the folder and all folders below it,
+    // each folder's as searchDrawings finds them, a folder's before those of
+    // its sub-folders, each path joined to its folder by joinPath.
+    QStringList drawings;
+    // Folders that could not be read (the top one included) and were
+    // skipped with whatever lies below them.
+    int unreadableFolders = 0;
+};
+
+// Collects the drawings of folder and every folder below it. Links to
+// folders are not followed (so there are no loops and no drawing twice);
+// hidden folders are walked like any other. Safe to run on a thread of its
+// own: it touches nothing shared.
+DrawingTree searchDrawingTree(const QString &folder);

@@ -1,9 +1,14 @@
-// Holds the script writer and the path join against their promises for any
-// list of file-name bytes: the writer either refuses with a reason that holds,
-// or writes a script that reads back into exactly the entries' bytes.
+// Holds the script writer, the list writer and the path join against their
+// promises for any list of file-name bytes: the script writer either refuses
+// with a reason that holds, or writes a script that reads back into exactly
+// the entries' bytes; a list that can go into a script comes back from its
+// list file. The same bytes, taken as a file to load, hold the readers to
+// theirs: they take nothing a writer would not have written.
 
 #include "drawings/pathjoin.h"
-#include "fuzz/scriptreader.h"
+#include "script/listfile.h"
+#include "script/listreader.h"
+#include "script/scriptreader.h"
 #include "script/scriptwriter.h"
 
 #include <QBuffer>
@@ -99,6 +104,60 @@ void checkReader(const QByteArray &data)
         fault("the reader accepted bytes the writer would not write");
 }
 
+QByteArray listFor(const QStringList &entries)
+{
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    if (!writeList(entries, &buffer))
+        fault("writeList failed on a buffer");
+    return buffer.data();
+}
+
+// Whether the list file of entries can read back as entries (empty entries
+// are empty lines, which a list skips). Its first line decides the kind, so a
+// first entry "filedia" makes it a script, and a first entry starting with a
+// byte-order mark loses that mark: neither is a path the window can list.
+bool comesBack(const QStringList &entries)
+{
+    const QString first = entries.value(0);
+    return first.compare(QLatin1String("filedia"), Qt::CaseInsensitive) != 0
+        && !first.startsWith(QChar::ByteOrderMark);
+}
+
+void checkListWriter(const QStringList &entries)
+{
+    if (scriptRefusal(entries) || !comesBack(entries))
+        return;
+    QStringList expected = entries;
+    expected.removeAll(QString());
+    ListReader reader;
+    if (!reader.read(listFor(entries)))
+        fault("a written list doesn't read back:", reader.errorString());
+    if (reader.paths() != expected)
+        fault("the list file names other drawings than the list");
+}
+
+// What the reader takes from any file must be paths the script can hold,
+// and, kept as a list, they must come back unchanged.
+void checkListReader(const QByteArray &data)
+{
+    ListReader reader;
+    if (!reader.read(data)) {
+        if (reader.errorString().isEmpty() || !reader.paths().isEmpty())
+            fault("a refusal without a reason, or with paths taken");
+        return;
+    }
+    if (const auto refusal = scriptRefusal(reader.paths()))
+        fault("the list reader took a path the script refuses:", *refusal);
+    if (!comesBack(reader.paths()))
+        return;
+    QStringList expected = reader.paths();
+    expected.removeAll(QString());
+    ListReader again;
+    if (!again.read(listFor(reader.paths())) || again.paths() != expected)
+        fault("paths read from a file don't come back from their list file");
+}
+
 void checkJoin(const QStringList &parts)
 {
     const QString folder = parts.value(0);
@@ -128,6 +187,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 
     checkWriter(entries);
     checkReader(bytes);
+    checkListWriter(entries);
+    checkListReader(bytes);
     checkJoin(entries);
     return 0;
 }

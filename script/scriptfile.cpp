@@ -30,18 +30,16 @@ int failedStep(Step step, int fallback)
 
 } // namespace
 
-std::optional<QString> saveScript(const QString &fileName, const QStringList &entries, int *osError)
+std::optional<QString> saveContent(const QString &fileName, const ContentWriter &write, int *osError)
 {
     if (osError)
         *osError = 0;
-    if (auto refusal = scriptRefusal(entries))
-        return refusal;
     QSaveFile file(fileName);
     // Writing straight into the target would leave half a script on failure.
     file.setDirectWriteFallback(false);
     int error = failedStep([&] { return file.open(QIODevice::WriteOnly); }, ERROR_ACCESS_DENIED);
     if (error == 0)
-        error = failedStep([&] { return writeScript(entries, &file); }, ERROR_WRITE_FAULT);
+        error = failedStep([&] { return write(&file); }, ERROR_WRITE_FAULT);
     if (error == 0)
         error = failedStep([&] { return file.commit(); }, ERROR_WRITE_FAULT);
     if (error == 0)
@@ -122,16 +120,16 @@ void ignoreFileSizeSignal()
 
 // Every function below returns 0 or the errno the user is shown.
 
-int writeAll(int fd, const QStringList &entries)
+int writeAll(int fd, const ContentWriter &write)
 {
     FdOutputDevice device(fd);
     device.open(QIODevice::WriteOnly | QIODevice::Unbuffered);
-    return writeScript(entries, &device) ? 0 : device.lastErrno();
+    return write(&device) ? 0 : device.lastErrno();
 }
 
 // A reader that goes away (a FIFO, a pipe behind /dev/stdout) must fail the
 // save with EPIPE, not kill the program with SIGPIPE.
-int writeAllWithoutBrokenPipeSignal(int fd, const QStringList &entries)
+int writeAllWithoutBrokenPipeSignal(int fd, const ContentWriter &write)
 {
     sigset_t brokenPipe;
     sigemptyset(&brokenPipe);
@@ -141,7 +139,7 @@ int writeAllWithoutBrokenPipeSignal(int fd, const QStringList &entries)
     const bool wasPending = sigismember(&pending, SIGPIPE) == 1;
     sigset_t previous;
     pthread_sigmask(SIG_BLOCK, &brokenPipe, &previous);
-    const int error = writeAll(fd, entries);
+    const int error = writeAll(fd, write);
     if (error == EPIPE && !wasPending) {
         // Take the signal our write raised before unblocking delivers it.
         const timespec noWait{};
@@ -233,8 +231,7 @@ void syncFolder(const QByteArray &target)
     }
 }
 
-int replaceFile(const QByteArray &target, const struct stat *replaced,
-                const QStringList &entries)
+int replaceFile(const QByteArray &target, const struct stat *replaced, const ContentWriter &write)
 {
     QByteArray temporary;
     int fd = -1;
@@ -244,7 +241,7 @@ int replaceFile(const QByteArray &target, const struct stat *replaced,
         return error;
     int error = replaced ? takeOverAttributes(fd, *replaced) : 0;
     if (error == 0)
-        error = writeAll(fd, entries);
+        error = writeAll(fd, write);
     if (error == 0 && ::fsync(fd) != 0)
         error = errno;
     error = closeChecked(fd, error);
@@ -258,23 +255,23 @@ int replaceFile(const QByteArray &target, const struct stat *replaced,
     return 0;
 }
 
-// FIFOs and devices can't be replaced by a new file; they take the script as
-// any program's output would.
-int writeInPlace(const QByteArray &path, const QStringList &entries)
+// FIFOs and devices can't be replaced by a new file; they take the content
+// as any program's output would.
+int writeInPlace(const QByteArray &path, const ContentWriter &write)
 {
     const int fd = ::open(path.constData(), O_WRONLY | O_TRUNC | O_NOCTTY | O_CLOEXEC);
     if (fd < 0)
         return errno;
-    return closeChecked(fd, writeAllWithoutBrokenPipeSignal(fd, entries));
+    return closeChecked(fd, writeAllWithoutBrokenPipeSignal(fd, write));
 }
 
-int save(const QByteArray &fileName, const QStringList &entries)
+int save(const QByteArray &fileName, const ContentWriter &write)
 {
     if (fileName.isEmpty())
         return ENOENT;
     struct stat status;
     if (::stat(fileName.constData(), &status) == 0 && !S_ISREG(status.st_mode))
-        return writeInPlace(fileName, entries);
+        return writeInPlace(fileName, write);
 
     QByteArray target = fileName;
     bool exists = false;
@@ -288,19 +285,15 @@ int save(const QByteArray &fileName, const QStringList &entries)
         if ((status.st_mode & 0222) == 0)
             return EACCES;
     }
-    return replaceFile(target, exists ? &status : nullptr, entries);
+    return replaceFile(target, exists ? &status : nullptr, write);
 }
 
 } // namespace
 
-std::optional<QString> saveScript(const QString &fileName, const QStringList &entries, int *osError)
+std::optional<QString> saveContent(const QString &fileName, const ContentWriter &write, int *osError)
 {
-    if (osError)
-        *osError = 0;
-    if (auto refusal = scriptRefusal(entries))
-        return refusal;
     ignoreFileSizeSignal();
-    const int error = save(QFile::encodeName(fileName), entries);
+    const int error = save(QFile::encodeName(fileName), write);
     if (osError)
         *osError = error;
     return error ? std::optional<QString>(ioErrorText(error)) : std::nullopt;
@@ -313,10 +306,21 @@ std::optional<QString> printScript(const QStringList &entries, int *osError)
     if (auto refusal = scriptRefusal(entries))
         return refusal;
     ignoreFileSizeSignal();
-    const int error = writeAllWithoutBrokenPipeSignal(STDOUT_FILENO, entries);
+    const int error = writeAllWithoutBrokenPipeSignal(
+        STDOUT_FILENO, [&entries](QIODevice *device) { return writeScript(entries, device); });
     if (osError)
         *osError = error;
     return error ? std::optional<QString>(ioErrorText(error)) : std::nullopt;
 }
 
 #endif
+
+std::optional<QString> saveScript(const QString &fileName, const QStringList &entries, int *osError)
+{
+    if (osError)
+        *osError = 0;
+    if (auto refusal = scriptRefusal(entries))
+        return refusal;
+    return saveContent(
+        fileName, [&entries](QIODevice *device) { return writeScript(entries, device); }, osError);
+}

@@ -3,16 +3,30 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 
-// Saves the script for entries under fileName, taken exactly as given. The
-// target is either the complete new script or stays as it was: the script
+class QIODevice;
+
+// Writes a file's whole content to device; false as soon as the device
+// refuses a write.
+using ContentWriter = std::function<bool(QIODevice *device)>;
+
+// Saves what write produces under fileName, taken exactly as given. The
+// target is either the complete new content or stays as it was: the content
 // goes to a temporary file beside it, is flushed, and only then replaces it.
 // A target that exists but is no regular file (a FIFO, a device) is written
 // in place. Returns the error text the user sees (without the closing full
 // stop), or nothing on success. osError, when given, receives the operating
 // system's code of the failure (errno, or GetLastError on Windows), 0 when
-// the entries were refused or nothing failed.
+// nothing failed. Every file the program saves goes through here, so all of
+// them keep the same promises and error texts.
+std::optional<QString> saveContent(const QString &fileName, const ContentWriter &write,
+                                   int *osError = nullptr);
+
+// Saves the script for entries under fileName as saveContent does; a list
+// that scriptRefusal refuses writes nothing and returns the refusal, with
+// osError 0.
 std::optional<QString> saveScript(const QString &fileName, const QStringList &entries,
                                   int *osError = nullptr);
 

@@ -52,6 +52,8 @@ private slots:
     void batchWhileSortedMatchesOneByOne();
     void scanReplacesTheList();
     void updatesAreBatched();
+    void addEntriesAddsAsAddAllDoes();
+    void removeRowsAsOneChange();
 };
 
 void tst_DrawingList::initTestCase()
@@ -385,6 +387,53 @@ void tst_DrawingList::updatesAreBatched()
     copy.toggleSorting();
     QCOMPARE(reset.count(), 3);
     QCOMPARE(model.rowCount(), 1000);
+}
+
+void tst_DrawingList::addEntriesAddsAsAddAllDoes()
+{
+    const QStringList names = {QStringLiteral("č.dwg"), QStringLiteral("B.dwg"), QStringLiteral("a.dwg"),
+                               QStringLiteral("B.dwg")};
+    for (const bool sorted : {false, true}) {
+        DrawingList byName;
+        DrawingList byPath;
+        for (DrawingList *list : {&byName, &byPath}) {
+            list->addAll(QStringLiteral("/d"), {QStringLiteral("ch.dwg"), QStringLiteral("c.dwg")});
+            if (sorted)
+                list->toggleSorting();
+        }
+        byName.addAll(QStringLiteral("/d"), names);
+        byPath.addEntries(paths(names));
+        QCOMPARE(byPath.entries(), byName.entries());
+        if (!sorted)
+            QCOMPARE(byPath.entries().mid(2), paths(names));
+    }
+    DrawingList list;
+    list.clearAll();
+    list.addEntries({});
+    QVERIFY2(list.saveAllowed(), "adding paths enables Save as \"Vše ->\" does, even none");
+}
+
+void tst_DrawingList::removeRowsAsOneChange()
+{
+    DrawingListModel model;
+    DrawingList &list = model.list();
+    list.addAll(QStringLiteral("/d"), {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"),
+                                       QStringLiteral("b"), QStringLiteral("e")});
+    list.clearAll();
+    list.addAll(QStringLiteral("/d"), {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"),
+                                       QStringLiteral("b"), QStringLiteral("e")});
+    QSignalSpy reset(&model, &QAbstractItemModel::modelReset);
+    QSignalSpy removed(&model, &QAbstractItemModel::rowsRemoved);
+    // Unordered, repeated and out of range: rows of the list as it was.
+    list.removeRows({4, 1, 4, -1, 99, 3});
+    QCOMPARE(list.entries(), paths({QStringLiteral("a"), QStringLiteral("c")}));
+    QCOMPARE(reset.count() + removed.count(), 1);
+    QVERIFY(list.saveAllowed());
+
+    list.clearAll();
+    list.removeRows({});
+    QVERIFY2(list.saveAllowed(), "removing nothing still enables Save, as \"<-\" does");
+    QCOMPARE(reset.count() + removed.count(), 2);
 }
 
 QTEST_GUILESS_MAIN(tst_DrawingList)

@@ -1,15 +1,73 @@
 #include "drawings/foldersearch.h"
+#include "drawings/pathjoin.h"
 #include "drawings/wildcard.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
 #ifndef Q_OS_WIN
+#include <climits>
+
+#include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
+
+namespace {
+
+// What the walk must give, worked out with QDir: a folder's matching entries
+// in the platform's own unsorted order, then each real sub-folder's, in that
+// order too.
+QStringList walkedByQDir(const QString &folder)
+{
+    const QDir dir(folder);
+    QStringList paths;
+    const QDir::Filters every = QDir::Hidden | QDir::System | QDir::NoDotAndDotDot;
+    for (const QString &name : dir.entryList({QStringLiteral("*.dwg")}, QDir::AllEntries | every, QDir::Unsorted))
+        paths.append(joinPath(folder, name));
+    for (const QString &name : dir.entryList(QDir::Dirs | QDir::NoSymLinks | every, QDir::Unsorted))
+        paths.append(walkedByQDir(joinPath(folder, name)));
+    return paths;
+}
+
+#ifndef Q_OS_WIN
+// Removes name in parent and everything below it through descriptors, a
+// level at a time, so paths longer than the system allows are no obstacle.
+bool removeDeepTree(int parent, const char *name)
+{
+    const int fd = ::openat(parent, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW);
+    DIR *dir = fd >= 0 ? ::fdopendir(fd) : nullptr;
+    if (!dir)
+        return false;
+    QList<QByteArray> folders;
+    QList<QByteArray> files;
+    while (const dirent *entry = ::readdir(dir)) {
+        const QByteArray entryName(entry->d_name);
+        if (entryName == "." || entryName == "..")
+            continue;
+        (entry->d_type == DT_DIR ? folders : files).append(entryName);
+    }
+    bool removed = true;
+    for (const QByteArray &file : std::as_const(files))
+        removed = ::unlinkat(fd, file.constData(), 0) == 0 && removed;
+    for (const QByteArray &folder : std::as_const(folders))
+        removed = removeDeepTree(fd, folder.constData()) && removed;
+    ::closedir(dir);
+    return ::unlinkat(parent, name, AT_REMOVEDIR) == 0 && removed;
+}
+
+bool removeDeepTree(const QString &folder)
+{
+    return removeDeepTree(AT_FDCWD, QFile::encodeName(folder).constData());
+}
+#endif
+
+} // namespace
 
 class tst_FolderSearch final : public QObject
 {
@@ -22,6 +80,10 @@ private slots:
     void keepsTheFileSystemOrder();
     void unreadableFolderYieldsNothing_data();
     void unreadableFolderYieldsNothing();
+    void treeGivesFoldersBeforeSubFolders();
+    void treeFollowsNoLinks();
+    void treeSkipsAndCountsUnreadableFolders_data();
+    void treeSkipsAndCountsUnreadableFolders();
 
 private:
     static void touch(const QString &path);
@@ -133,6 +195,168 @@ void tst_FolderSearch::unreadableFolderYieldsNothing()
     QVERIFY(searchFolder(folder, Wildcard(QStringLiteral("*.dwg"))).isEmpty());
 #ifndef Q_OS_WIN
     ::chmod(QFile::encodeName(folder).constData(), 0700);
+#endif
+}
+
+void tst_FolderSearch::treeGivesFoldersBeforeSubFolders()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString root = QDir::toNativeSeparators(dir.path());
+    const QStringList files = {
+        QStringLiteral("a.dwg"), QStringLiteral("B.DWG"), QStringLiteral(".h.dwg"), QStringLiteral("notes.txt"),
+        QStringLiteral("sub1/c.dwg"), QStringLiteral("sub1/deeper/d.dwg"), QStringLiteral("sub1/deeper/e.txt"),
+        QStringLiteral("sub2/f.dwg"), QStringLiteral("x.dwg/inside.dwg"), QStringLiteral(".hidden/g.dwg"),
+        QStringLiteral("empty/nothing.txt")};
+    for (const QString &file : files) {
+        QVERIFY(QDir(root).mkpath(QFileInfo(file).path()));
+        touch(QDir(root).filePath(file));
+    }
+    // Enough folders that an order of the walk's own would show.
+    for (int i = 0; i < 40; ++i) {
+        QVERIFY(QDir(root).mkpath(QStringLiteral("many/f%1").arg(i)));
+        touch(QDir(root).filePath(QStringLiteral("many/f%1/%1.dwg").arg(i)));
+    }
+
+    const DrawingTree tree = searchDrawingTree(root);
+    QCOMPARE(tree.unreadableFolders, 0);
+    QCOMPARE(tree.drawings, walkedByQDir(root));
+    QCOMPARE(tree.drawings.size(), 9 + 40);
+    // A folder named like a drawing is an entry, and its contents are found too.
+    QVERIFY(tree.drawings.contains(joinPath(root, QStringLiteral("x.dwg"))));
+    QVERIFY(tree.drawings.contains(joinPath(joinPath(root, QStringLiteral("x.dwg")), QStringLiteral("inside.dwg"))));
+    QVERIFY(tree.drawings.contains(joinPath(joinPath(root, QStringLiteral(".hidden")), QStringLiteral("g.dwg"))));
+    // The top folder's own entries come first, as the folder scan gives them.
+    QCOMPARE(tree.drawings.mid(0, 4), [&] {
+        QStringList top;
+        for (const QString &name : searchDrawings(root))
+            top.append(joinPath(root, name));
+        return top;
+    }());
+}
+
+void tst_FolderSearch::treeFollowsNoLinks()
+{
+#ifdef Q_OS_WIN
+    QSKIP("symbolic links need privileges on Windows");
+#else
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString root = dir.filePath(QStringLiteral("root"));
+    const QString elsewhere = dir.filePath(QStringLiteral("elsewhere"));
+    QVERIFY(QDir().mkpath(root + QStringLiteral("/sub")));
+    QVERIFY(QDir().mkpath(elsewhere));
+    touch(root + QStringLiteral("/a.dwg"));
+    touch(root + QStringLiteral("/sub/b.dwg"));
+    touch(elsewhere + QStringLiteral("/z.dwg"));
+    // Loops up and into itself, a way out of the tree, and a link to a
+    // folder named like a drawing.
+    QVERIFY(QFile::link(QStringLiteral(".."), root + QStringLiteral("/sub/up")));
+    QVERIFY(QFile::link(QStringLiteral("."), root + QStringLiteral("/loop")));
+    QVERIFY(QFile::link(elsewhere, root + QStringLiteral("/out")));
+    QVERIFY(QFile::link(QStringLiteral("sub"), root + QStringLiteral("/sub-link.dwg")));
+    QVERIFY(QFile::link(QStringLiteral("a.dwg"), root + QStringLiteral("/file-link.dwg")));
+
+    const DrawingTree tree = searchDrawingTree(root);
+    QCOMPARE(tree.unreadableFolders, 0);
+    QStringList found = tree.drawings;
+    found.sort();
+    // Links are entries like any other (the scan lists them too); only
+    // folders themselves are walked into.
+    QCOMPARE(found, (QStringList{root + QStringLiteral("/a.dwg"), root + QStringLiteral("/file-link.dwg"),
+                                 root + QStringLiteral("/sub-link.dwg"), root + QStringLiteral("/sub/b.dwg")}));
+
+    // The folder asked for is walked even when it is itself a link.
+    const QString rootLink = dir.filePath(QStringLiteral("root-link"));
+    QVERIFY(QFile::link(root, rootLink));
+    QCOMPARE(searchDrawingTree(rootLink).drawings.size(), 4);
+#endif
+}
+
+void tst_FolderSearch::treeSkipsAndCountsUnreadableFolders_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("top folder missing") << "missing";
+    QTest::newRow("top folder a file") << "file";
+#ifndef Q_OS_WIN
+    QTest::newRow("sub-folders without read permission") << "unreadable";
+    QTest::newRow("sub-folders beyond the longest path") << "too deep";
+#endif
+}
+
+void tst_FolderSearch::treeSkipsAndCountsUnreadableFolders()
+{
+    QFETCH(QString, kind);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString root = dir.filePath(QStringLiteral("root"));
+    if (kind == QLatin1String("missing")) {
+        const DrawingTree tree = searchDrawingTree(root);
+        QVERIFY(tree.drawings.isEmpty());
+        QCOMPARE(tree.unreadableFolders, 1);
+        return;
+    }
+    if (kind == QLatin1String("file")) {
+        touch(root);
+        QCOMPARE(searchDrawingTree(root).unreadableFolders, 1);
+        return;
+    }
+#ifndef Q_OS_WIN
+    QVERIFY(QDir().mkpath(root + QStringLiteral("/open")));
+    touch(root + QStringLiteral("/a.dwg"));
+    touch(root + QStringLiteral("/open/b.dwg"));
+    QStringList expected = {root + QStringLiteral("/a.dwg"), root + QStringLiteral("/open/b.dwg")};
+    QStringList closed;
+    if (kind == QLatin1String("unreadable")) {
+        if (::geteuid() == 0)
+            QSKIP("root reads any folder");
+        for (const QString &name : {QStringLiteral("/closed"), QStringLiteral("/open/closed too")}) {
+            QVERIFY(QDir().mkpath(root + name + QStringLiteral("/below")));
+            touch(root + name + QStringLiteral("/c.dwg"));
+            touch(root + name + QStringLiteral("/below/d.dwg"));
+            QVERIFY(::chmod(QFile::encodeName(root + name).constData(), 0) == 0);
+            closed.append(root + name);
+        }
+    } else {
+        // Root reads any folder, but no one opens a path longer than the
+        // system allows: such a folder can't be read by its path either.
+        // Built (and later removed) a level at a time, by descriptor.
+        const QByteArray level(200, 'n');
+        int fd = ::open(QFile::encodeName(root + QStringLiteral("/open")).constData(), O_RDONLY | O_DIRECTORY);
+        QVERIFY(fd >= 0);
+        qsizetype length = QFile::encodeName(root + QStringLiteral("/open")).size();
+        QString path = root + QStringLiteral("/open");
+        for (int depth = 0; length < PATH_MAX + 2 * level.size(); ++depth) {
+            QCOMPARE(::mkdirat(fd, level.constData(), 0700), 0);
+            const int below = ::openat(fd, level.constData(), O_RDONLY | O_DIRECTORY);
+            ::close(fd);
+            fd = below;
+            QVERIFY(fd >= 0);
+            length += 1 + level.size();
+            path += u'/' + QString::fromLatin1(level);
+            const int file = ::openat(fd, "deep.dwg", O_WRONLY | O_CREAT, 0644);
+            QVERIFY(file >= 0);
+            ::close(file);
+            // Found in every folder that can still be opened, whatever the
+            // length of the drawing's own path.
+            if (length < PATH_MAX)
+                expected.append(path + QStringLiteral("/deep.dwg"));
+        }
+        ::close(fd);
+    }
+    const auto restore = qScopeGuard([&] {
+        for (const QString &folder : std::as_const(closed))
+            ::chmod(QFile::encodeName(folder).constData(), 0700);
+        if (kind == QLatin1String("too deep"))
+            QVERIFY(removeDeepTree(root + QStringLiteral("/open")));
+    });
+
+    const DrawingTree tree = searchDrawingTree(root);
+    QCOMPARE(tree.unreadableFolders, kind == QLatin1String("unreadable") ? 2 : 1);
+    QStringList found = tree.drawings;
+    found.sort();
+    expected.sort();
+    QCOMPARE(found, expected);
 #endif
 }
 

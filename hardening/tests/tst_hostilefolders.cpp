@@ -1,4 +1,4 @@
-#include "fuzz/scriptreader.h"
+#include "script/scriptreader.h"
 #include "hardening/permissionbits.h"
 #include "hardening/rawnames.h"
 #include "testsupport/testfiles.h"

@@ -5,8 +5,9 @@
 #include <QString>
 
 // Reads a cleaning script back into the drawing paths it processes, as the
-// file system's bytes. It knows the format independently of the writer, so a
-// test can hold one against the other: the prologue, ten-line blocks and the
+// file system's bytes: loading a list takes an earlier script's drawings
+// this way. It knows the format independently of the writer, so a test can
+// hold one against the other: the prologue, ten-line blocks and the
 // epilogue, CR LF after every line but the last, the path between quotes.
 // Anything else is rejected, with the line that broke the format.
 class ScriptReader final

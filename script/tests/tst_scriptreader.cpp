@@ -1,4 +1,4 @@
-#include "fuzz/scriptreader.h"
+#include "script/scriptreader.h"
 #include "script/scriptwriter.h"
 
 #include <QBuffer>

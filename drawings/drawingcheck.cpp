@@ -1,0 +1,233 @@
+#include "drawings/drawingcheck.h"
+
+#include <QByteArray>
+#include <QFile>
+#include <QHash>
+
+#include <array>
+
+#ifdef Q_OS_WIN
+#include <QDir>
+#include <QFileInfo>
+
+#include <windows.h>
+#else
+#include <cerrno>
+#include <unordered_map>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
+namespace {
+
+constexpr qsizetype HeadSize = 6;
+
+// Lock files sit beside the drawing under its name with the extension
+// replaced: "plan.dwl" and "plan.dwl2" for "plan.dwg".
+constexpr std::array<const char *, 2> LockSuffixes = {".dwl", ".dwl2"};
+
+// Where the extension of the path's file name starts (its last dot), or the
+// path's end when the name has none. Works alike on the text and on its
+// encoded bytes, as separators and dots are ASCII in both.
+template <typename Path, typename Char>
+qsizetype extensionStart(const Path &path, Char separator, Char otherSeparator)
+{
+    for (qsizetype i = path.size() - 1; i >= 0; --i) {
+        if (path.at(i) == Char(u'.'))
+            return i;
+        if (path.at(i) == separator || path.at(i) == otherSeparator)
+            break;
+    }
+    return path.size();
+}
+
+QString lockFileText(const QString &entry, qsizetype extension, const char *suffix)
+{
+    return entry.left(extension) + QLatin1String(suffix);
+}
+
+} // namespace
+
+QList<qsizetype> DrawingCheck::rowsFound() const
+{
+    QList<qsizetype> rows;
+    for (const Finding &finding : m_findings) {
+        if (rows.isEmpty() || rows.constLast() != finding.row)
+            rows.append(finding.row);
+    }
+    return rows;
+}
+
+#ifdef Q_OS_WIN
+
+DrawingCheck DrawingCheck::run(const QStringList &entries)
+{
+    DrawingCheck check;
+    check.m_versions.resize(entries.size());
+    // Names differ from the file only by letter case or by the form of the
+    // path on Windows.
+    QHash<QString, qsizetype> firstRowOf;
+    for (qsizetype row = 0; row < entries.size(); ++row) {
+        const QString &entry = entries.at(row);
+        const auto found = [&](Problem problem) -> Finding & {
+            check.m_findings.append({row, problem});
+            return check.m_findings.last();
+        };
+        const QFileInfo info(entry);
+        const QString key = QDir::cleanPath(info.absoluteFilePath()).toCaseFolded();
+        const qsizetype firstRow = firstRowOf.value(key, row);
+        firstRowOf.insert(key, firstRow);
+
+        if (!info.exists()) {
+            found(Problem::Missing);
+        } else if (!info.isFile()) {
+            found(Problem::NotAFile);
+        } else {
+            QFile file(entry);
+            ::SetLastError(ERROR_SUCCESS);
+            if (!file.open(QIODevice::ReadOnly)) {
+                const DWORD code = ::GetLastError();
+                found(Problem::Unreadable).osError = code != ERROR_SUCCESS ? int(code) : ERROR_ACCESS_DENIED;
+            } else {
+                check.m_versions[row] = DwgVersion::fromHead(file.read(HeadSize));
+                if (!check.m_versions.at(row))
+                    found(Problem::NotADrawing);
+            }
+            const qsizetype extension = extensionStart(entry, QChar(u'\\'), QChar(u'/'));
+            for (const char *suffix : LockSuffixes) {
+                const QString lockFile = lockFileText(entry, extension, suffix);
+                if (QFileInfo::exists(lockFile)) {
+                    found(Problem::InUse).lockFile = lockFile;
+                    break;
+                }
+            }
+            if (!info.isWritable())
+                found(Problem::ReadOnly);
+        }
+        if (firstRow != row)
+            found(Problem::ListedTwice).firstRow = firstRow;
+    }
+    return check;
+}
+
+#else
+
+namespace {
+
+struct FileKey
+{
+    dev_t device;
+    ino_t inode;
+    friend bool operator==(const FileKey &, const FileKey &) = default;
+};
+
+struct FileKeyHash
+{
+    size_t operator()(const FileKey &key) const noexcept
+    {
+        return std::hash<ino_t>()(key.inode) ^ (std::hash<dev_t>()(key.device) << 1);
+    }
+};
+
+// Reads up to HeadSize bytes from the start of the file; 0 or the errno.
+int readHead(int fd, QByteArray &head)
+{
+    char bytes[HeadSize];
+    qsizetype got = 0;
+    while (got < HeadSize) {
+        const ssize_t n = ::read(fd, bytes + got, size_t(HeadSize - got));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return errno;
+        if (n == 0)
+            break;
+        got += n;
+    }
+    head = QByteArray(bytes, got);
+    return 0;
+}
+
+bool refusesWriting(const char *path, const struct stat &status)
+{
+    // No write bit at all is what a read-only attribute copied from Windows
+    // becomes; root's access() would pass it, the CAD application's save not.
+    if ((status.st_mode & 0222) == 0)
+        return true;
+    if (::access(path, W_OK) == 0)
+        return false;
+    return errno == EACCES || errno == EPERM || errno == EROFS || errno == ETXTBSY;
+}
+
+} // namespace
+
+DrawingCheck DrawingCheck::run(const QStringList &entries)
+{
+    DrawingCheck check;
+    check.m_versions.resize(entries.size());
+    // The same file by another name (a doubled separator, a link, a hard
+    // link) is cleaned twice as well, so files are told apart by their
+    // identity; names that stat can't follow, by their text.
+    std::unordered_map<FileKey, qsizetype, FileKeyHash> firstRowOfFile;
+    firstRowOfFile.reserve(size_t(entries.size()));
+    QHash<QString, qsizetype> firstRowOfName;
+    QByteArray lockFile;
+    QByteArray head;
+    for (qsizetype row = 0; row < entries.size(); ++row) {
+        const QString &entry = entries.at(row);
+        const auto found = [&](Problem problem) -> Finding & {
+            check.m_findings.append({row, problem});
+            return check.m_findings.last();
+        };
+        const QByteArray path = QFile::encodeName(entry);
+        struct stat status;
+        qsizetype firstRow = row;
+        if (::stat(path.constData(), &status) != 0) {
+            if (errno == ENOENT || errno == ENOTDIR)
+                found(Problem::Missing);
+            else
+                found(Problem::Unreadable).osError = errno;
+            firstRow = *firstRowOfName.insert(entry, firstRowOfName.value(entry, row));
+        } else {
+            firstRow = firstRowOfFile.try_emplace({status.st_dev, status.st_ino}, row).first->second;
+            if (!S_ISREG(status.st_mode)) {
+                found(Problem::NotAFile);
+            } else {
+                // Non-blocking in case the file was replaced by a FIFO since.
+                const int fd = ::open(path.constData(), O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+                const int error = fd < 0 ? errno : readHead(fd, head);
+                if (fd >= 0)
+                    ::close(fd);
+                if (error != 0) {
+                    found(Problem::Unreadable).osError = error;
+                } else {
+                    check.m_versions[row] = DwgVersion::fromHead(head);
+                    if (!check.m_versions.at(row))
+                        found(Problem::NotADrawing);
+                }
+
+                const qsizetype extension = extensionStart(path, '/', '/');
+                for (const char *suffix : LockSuffixes) {
+                    lockFile.resize(0);
+                    lockFile.append(path.constData(), extension);
+                    lockFile.append(suffix);
+                    struct stat lockStatus;
+                    if (::lstat(lockFile.constData(), &lockStatus) == 0) {
+                        found(Problem::InUse).lockFile = lockFileText(
+                            entry, extensionStart(entry, QChar(u'/'), QChar(u'/')), suffix);
+                        break;
+                    }
+                }
+                if (refusesWriting(path.constData(), status))
+                    found(Problem::ReadOnly);
+            }
+        }
+        if (firstRow != row)
+            found(Problem::ListedTwice).firstRow = firstRow;
+    }
+    return check;
+}
+
+#endif

@@ -1,0 +1,67 @@
+#pragma once
+
+#include "drawings/dwgversion.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+// What would derail an unattended run of the script over the entries,
+// found before the run: a script that meets a missing drawing, a question
+// or a failed save at one block reads every later line as the wrong command.
+// Each entry is looked at on the disk as the CAD application will find it,
+// without changing anything there; files are only opened to read their
+// first six bytes, and entries that are no regular file are never opened (a
+// FIFO would block, a device might act on being opened).
+class DrawingCheck final
+{
+public:
+    // In the order they are reported for one entry.
+    enum class Problem {
+        // Nothing by that name (or a link to nothing).
+        Missing,
+        // A folder, a FIFO, a device.
+        NotAFile,
+        // The file can't be opened or read; osError says why.
+        Unreadable,
+        // Its first six bytes are no DWG version tag; an empty file too.
+        NotADrawing,
+        // A lock file beside it: the drawing is open in a CAD application,
+        // which would ask whether to open it read-only.
+        InUse,
+        // Its save would fail.
+        ReadOnly,
+        // An earlier entry names the same file: it would be cleaned twice.
+        ListedTwice,
+    };
+
+    struct Finding
+    {
+        // The entry's row in the checked list.
+        qsizetype row = -1;
+        Problem problem = Problem::Missing;
+        // InUse: the lock file found, formed from the entry's text.
+        QString lockFile;
+        // ListedTwice: the row of the first entry naming the same file.
+        qsizetype firstRow = -1;
+        // Unreadable: the operating system's error code, for ioErrorText().
+        int osError = 0;
+    };
+
+    // Checks every entry of the list, in its order.
+    static DrawingCheck run(const QStringList &entries);
+
+    // Every finding, by row, then in the order of Problem.
+    const QList<Finding> &findings() const { return m_findings; }
+    // For each row, the version its file's tag names, or none (no file, no
+    // tag, not read).
+    const QList<std::optional<DwgVersion>> &versions() const { return m_versions; }
+    // The rows with at least one finding, ascending, each once.
+    QList<qsizetype> rowsFound() const;
+
+private:
+    QList<Finding> m_findings;
+    QList<std::optional<DwgVersion>> m_versions;
+};

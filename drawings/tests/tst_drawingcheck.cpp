@@ -1,0 +1,263 @@
+#include "drawings/drawingcheck.h"
+#include "drawings/dwgversion.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <cerrno>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+using Problem = DrawingCheck::Problem;
+
+QString nameOf(Problem problem)
+{
+    switch (problem) {
+    case Problem::Missing: return u"missing"_s;
+    case Problem::NotAFile: return u"not a file"_s;
+    case Problem::Unreadable: return u"unreadable"_s;
+    case Problem::NotADrawing: return u"not a drawing"_s;
+    case Problem::InUse: return u"in use"_s;
+    case Problem::ReadOnly: return u"read-only"_s;
+    case Problem::ListedTwice: return u"listed twice"_s;
+    }
+    return u"?"_s;
+}
+
+// Each finding as "row problem detail", so a table row reads like the report.
+QStringList described(const DrawingCheck &check, const QString &folder)
+{
+    QStringList lines;
+    for (const DrawingCheck::Finding &finding : check.findings()) {
+        QString line = QString::number(finding.row) + u' ' + nameOf(finding.problem);
+        if (finding.problem == Problem::InUse)
+            line += u' ' + QString(finding.lockFile).replace(folder, u"@"_s);
+        if (finding.problem == Problem::ListedTwice)
+            line += u" of "_s + QString::number(finding.firstRow);
+        if (finding.problem == Problem::Unreadable)
+            line += u" errno "_s + QString::number(finding.osError);
+        lines.append(line);
+    }
+    return lines;
+}
+
+void writeFile(const QString &path, const QByteArray &content, mode_t mode = 0644)
+{
+    QFile file(path);
+    QVERIFY2(file.open(QIODevice::WriteOnly), qPrintable(path));
+    QCOMPARE(file.write(content), content.size());
+    file.close();
+    QCOMPARE(::chmod(QFile::encodeName(path).constData(), mode), 0);
+}
+
+const QByteArray Drawing = QByteArray("AC1027") + QByteArray(200, '\x01');
+
+} // namespace
+
+class tst_DrawingCheck : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void versionTag_data();
+    void versionTag();
+    void eachEntryOnItsOwn_data();
+    void eachEntryOnItsOwn();
+    void sameFileListedTwice();
+    void findingsByRowThenProblem();
+
+private:
+    QTemporaryDir m_dir;
+    QString m_folder;
+};
+
+void tst_DrawingCheck::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+    m_folder = m_dir.path();
+    const auto at = [this](const QString &name) { return m_folder + u'/' + name; };
+    writeFile(at(u"ok.dwg"_s), Drawing);
+    writeFile(at(u"six.dwg"_s), "AC1032");
+    writeFile(at(u"r14.dwg"_s), "AC1014 and more");
+    writeFile(at(u"oldest.dwg"_s), "AC1.50");
+    writeFile(at(u"y.dwg"_s), "hello world\n");
+    writeFile(at(u"empty.dwg"_s), "");
+    writeFile(at(u"five.dwg"_s), "AC103");
+    writeFile(at(u"lower.dwg"_s), "ac1032");
+    writeFile(at(u"locked.dwg"_s), Drawing);
+    writeFile(at(u"locked.dwl"_s), "user@host");
+    writeFile(at(u"locked2.dwg"_s), Drawing);
+    writeFile(at(u"locked2.dwl2"_s), "<lock/>");
+    writeFile(at(u"PLAN.DWG"_s), Drawing);
+    writeFile(at(u"PLAN.dwl"_s), "");
+    writeFile(at(u"a.dwg.dwl"_s), "");
+    writeFile(at(u"a.dwg"_s), Drawing);
+    writeFile(at(u"ro.dwg"_s), Drawing, 0444);
+    writeFile(at(u"everything.dwg"_s), "plain text", 0444);
+    writeFile(at(u"everything.dwl"_s), "");
+    writeFile(at(u"noaccess.dwg"_s), Drawing, 0);
+    QVERIFY(QDir(m_folder).mkdir(u"x.dwg"_s));
+    QVERIFY(QDir(m_folder).mkdir(u"closed"_s));
+    writeFile(at(u"closed/in.dwg"_s), Drawing);
+    QCOMPARE(::chmod(QFile::encodeName(at(u"closed"_s)).constData(), 0), 0);
+    QCOMPARE(::mkfifo(QFile::encodeName(at(u"fifo.dwg"_s)).constData(), 0644), 0);
+    QVERIFY(QFile::link(at(u"nowhere.dwg"_s), at(u"dangling.dwg"_s)));
+}
+
+void tst_DrawingCheck::cleanupTestCase()
+{
+    // Or the temporary folder can't be removed.
+    ::chmod(QFile::encodeName(m_folder + u"/closed"_s).constData(), 0700);
+}
+
+void tst_DrawingCheck::versionTag_data()
+{
+    QTest::addColumn<QByteArray>("head");
+    QTest::addColumn<QString>("tag");
+    QTest::addColumn<QString>("release");
+
+    QTest::newRow("2000") << QByteArray("AC1015") << u"AC1015"_s << u"2000"_s;
+    QTest::newRow("2004") << QByteArray("AC1018") << u"AC1018"_s << u"2004"_s;
+    QTest::newRow("2007") << QByteArray("AC1021") << u"AC1021"_s << u"2007"_s;
+    QTest::newRow("2010") << QByteArray("AC1024") << u"AC1024"_s << u"2010"_s;
+    QTest::newRow("2013") << QByteArray("AC1027") << u"AC1027"_s << u"2013"_s;
+    QTest::newRow("2018, more bytes after") << QByteArray("AC1032\0\0\x1f", 9) << u"AC1032"_s << u"2018"_s;
+    QTest::newRow("older numbered tag") << QByteArray("AC1009") << u"AC1009"_s << QString();
+    QTest::newRow("numbered tag not listed") << QByteArray("AC1099") << u"AC1099"_s << QString();
+    QTest::newRow("AC1.50") << QByteArray("AC1.50") << u"AC1.50"_s << QString();
+    QTest::newRow("AC2.10") << QByteArray("AC2.10") << u"AC2.10"_s << QString();
+    // No tag at all: the column stays empty.
+    QTest::newRow("empty") << QByteArray() << QString() << QString();
+    QTest::newRow("five bytes") << QByteArray("AC103") << QString() << QString();
+    QTest::newRow("lower case") << QByteArray("ac1032") << QString() << QString();
+    QTest::newRow("letter for a digit") << QByteArray("AC10a2") << QString() << QString();
+    QTest::newRow("other dotted tag") << QByteArray("AC1.40") << QString() << QString();
+    QTest::newRow("tag later in the file") << QByteArray(" AC1032") << QString() << QString();
+    QTest::newRow("NUL inside") << QByteArray("AC10\0" "2", 6) << QString() << QString();
+}
+
+void tst_DrawingCheck::versionTag()
+{
+    QFETCH(QByteArray, head);
+    QFETCH(QString, tag);
+    QFETCH(QString, release);
+
+    const std::optional<DwgVersion> version = DwgVersion::fromHead(head);
+    QCOMPARE(version.has_value(), !tag.isEmpty());
+    if (version) {
+        QCOMPARE(version->tag(), tag);
+        QCOMPARE(version->release(), release);
+    }
+}
+
+void tst_DrawingCheck::eachEntryOnItsOwn_data()
+{
+    QTest::addColumn<QString>("entry");
+    QTest::addColumn<QStringList>("findings");
+    QTest::addColumn<QString>("tag");
+    QTest::addColumn<bool>("asOrdinaryUser");
+
+    QTest::newRow("a drawing") << u"ok.dwg"_s << QStringList() << u"AC1027"_s << false;
+    QTest::newRow("six bytes of AC1032") << u"six.dwg"_s << QStringList() << u"AC1032"_s << false;
+    QTest::newRow("older tag") << u"r14.dwg"_s << QStringList() << u"AC1014"_s << false;
+    QTest::newRow("oldest tag") << u"oldest.dwg"_s << QStringList() << u"AC1.50"_s << false;
+    QTest::newRow("missing") << u"gone.dwg"_s << QStringList{u"0 missing"_s} << QString() << false;
+    QTest::newRow("empty entry") << QString() << QStringList{u"0 missing"_s} << QString() << false;
+    QTest::newRow("link to nothing") << u"dangling.dwg"_s << QStringList{u"0 missing"_s} << QString() << false;
+    QTest::newRow("below a file") << u"ok.dwg/inner.dwg"_s << QStringList{u"0 missing"_s} << QString() << false;
+    QTest::newRow("folder named x.dwg") << u"x.dwg"_s << QStringList{u"0 not a file"_s} << QString() << false;
+    // Opened for reading, a FIFO would block the check until a writer came.
+    QTest::newRow("FIFO") << u"fifo.dwg"_s << QStringList{u"0 not a file"_s} << QString() << false;
+    QTest::newRow("text file y.dwg") << u"y.dwg"_s << QStringList{u"0 not a drawing"_s} << QString() << false;
+    QTest::newRow("empty file") << u"empty.dwg"_s << QStringList{u"0 not a drawing"_s} << QString() << false;
+    QTest::newRow("five bytes of a tag") << u"five.dwg"_s << QStringList{u"0 not a drawing"_s} << QString() << false;
+    QTest::newRow("tag in lower case") << u"lower.dwg"_s << QStringList{u"0 not a drawing"_s} << QString() << false;
+    QTest::newRow("lock file .dwl") << u"locked.dwg"_s << QStringList{u"0 in use @/locked.dwl"_s}
+                                    << u"AC1027"_s << false;
+    QTest::newRow("lock file .dwl2") << u"locked2.dwg"_s << QStringList{u"0 in use @/locked2.dwl2"_s}
+                                     << u"AC1027"_s << false;
+    QTest::newRow("upper-case name, lock file") << u"PLAN.DWG"_s << QStringList{u"0 in use @/PLAN.dwl"_s}
+                                                << u"AC1027"_s << false;
+    // "a.dwg.dwl" would lock a drawing named "a.dwg.dwg".
+    QTest::newRow("lock of another name") << u"a.dwg"_s << QStringList() << u"AC1027"_s << false;
+    // No write bit stops the CAD application's save even when root runs it.
+    QTest::newRow("read-only") << u"ro.dwg"_s << QStringList{u"0 read-only"_s} << u"AC1027"_s << false;
+    QTest::newRow("three findings, in order")
+        << u"everything.dwg"_s
+        << QStringList{u"0 not a drawing"_s, u"0 in use @/everything.dwl"_s, u"0 read-only"_s} << QString()
+        << false;
+    // Reading /proc/self/mem at offset 0 fails whoever reads it.
+    QTest::newRow("read fails") << u"/proc/self/mem"_s
+                                << QStringList{u"0 unreadable errno %1"_s.arg(EIO)} << QString() << false;
+    QTest::newRow("no read permission")
+        << u"noaccess.dwg"_s << QStringList{u"0 unreadable errno %1"_s.arg(EACCES), u"0 read-only"_s}
+        << QString() << true;
+    QTest::newRow("folder can't be searched")
+        << u"closed/in.dwg"_s << QStringList{u"0 unreadable errno %1"_s.arg(EACCES)} << QString() << true;
+}
+
+void tst_DrawingCheck::eachEntryOnItsOwn()
+{
+    QFETCH(QString, entry);
+    QFETCH(QStringList, findings);
+    QFETCH(QString, tag);
+    QFETCH(bool, asOrdinaryUser);
+    if (asOrdinaryUser && ::geteuid() == 0)
+        QSKIP("permission bits mean nothing to root");
+
+    const QString path = entry.isEmpty() || entry.startsWith(u'/') ? entry : m_folder + u'/' + entry;
+    const DrawingCheck check = DrawingCheck::run({path});
+    QCOMPARE(described(check, m_folder), findings);
+    QCOMPARE(check.versions().size(), 1);
+    QCOMPARE(check.versions().first() ? check.versions().first()->tag() : QString(), tag);
+}
+
+void tst_DrawingCheck::sameFileListedTwice()
+{
+    const QString a = m_folder + u"/a.dwg"_s;
+    const QString link = m_folder + u"/link-to-a.dwg"_s;
+    const QString hardLink = m_folder + u"/hard-a.dwg"_s;
+    QVERIFY(QFile::link(a, link));
+    QCOMPARE(::link(QFile::encodeName(a).constData(), QFile::encodeName(hardLink).constData()), 0);
+    const QString missing = m_folder + u"/gone.dwg"_s;
+
+    // Any other name of the same file would be cleaned a second time too.
+    const DrawingCheck check = DrawingCheck::run({a, m_folder + u"/ok.dwg"_s, a, m_folder + u"//a.dwg"_s,
+                                                  link, hardLink, missing, missing});
+    QCOMPARE(described(check, m_folder),
+             (QStringList{u"2 listed twice of 0"_s, u"3 listed twice of 0"_s, u"4 listed twice of 0"_s,
+                          u"5 listed twice of 0"_s, u"6 missing"_s, u"7 missing"_s, u"7 listed twice of 6"_s}));
+    // Removing the rows found leaves each file once.
+    QCOMPARE(check.rowsFound(), (QList<qsizetype>{2, 3, 4, 5, 6, 7}));
+    QVERIFY(QFile::remove(link));
+    QVERIFY(QFile::remove(hardLink));
+}
+
+void tst_DrawingCheck::findingsByRowThenProblem()
+{
+    const auto at = [this](const QString &name) { return m_folder + u'/' + name; };
+    const DrawingCheck check = DrawingCheck::run({at(u"ok.dwg"_s), at(u"everything.dwg"_s), at(u"six.dwg"_s),
+                                                  at(u"x.dwg"_s), at(u"ok.dwg"_s), at(u"locked.dwg"_s)});
+    QCOMPARE(described(check, m_folder),
+             (QStringList{u"1 not a drawing"_s, u"1 in use @/everything.dwl"_s, u"1 read-only"_s,
+                          u"3 not a file"_s, u"4 listed twice of 0"_s, u"5 in use @/locked.dwl"_s}));
+    QCOMPARE(check.rowsFound(), (QList<qsizetype>{1, 3, 4, 5}));
+    QCOMPARE(check.versions().size(), 6);
+    QCOMPARE(check.versions().at(2)->release(), u"2018"_s);
+    QCOMPARE(check.versions().at(4)->release(), u"2013"_s);
+    QVERIFY(!check.versions().at(3));
+
+    QVERIFY(DrawingCheck::run({}).findings().isEmpty());
+}
+
+QTEST_GUILESS_MAIN(tst_DrawingCheck)
+#include "tst_drawingcheck.moc"

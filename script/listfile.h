@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+class QIODevice;
+
+// A drawing list kept in a file from one run to the next: plain UTF-8 text,
+// one path a line, each line ended by LF, nothing else. ListReader reads it
+// back (and reads cleaning scripts too).
+
+// Writes entries (which must pass scriptRefusal) to device as a list file.
+// False as soon as the device refuses a write.
+bool writeList(const QStringList &entries, QIODevice *device);
+
+// Saves entries as a list file under fileName, with the script save's
+// promises and error texts (saveContent). A list holding a path the script
+// would refuse writes nothing and returns that refusal: what can't go into a
+// script has no place in a list kept for one.
+std::optional<QString> saveList(const QString &fileName, const QStringList &entries);
+
+// What loading a list gave: the paths in the file's order, or why nothing
+// can be taken from it. Each user interface words the reason its own way.
+struct LoadedList
+{
+    QStringList paths;
+    // The operating system's code when the file could not be read, else 0.
+    int osError = 0;
+    // Why the content was refused ("line N: why", from ListReader), or empty.
+    QString refusal;
+
+    bool isLoaded() const { return osError == 0 && refusal.isEmpty(); }
+};
+
+// Reads the list file or cleaning script fileName (ListReader).
+LoadedList loadList(const QString &fileName);
+
+// The same for whatever the standard input holds, read to its end.
+LoadedList loadListFromStandardInput();

@@ -1,0 +1,220 @@
+#include "script/listfile.h"
+#include "script/listreader.h"
+#include "testsupport/testfiles.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <cerrno>
+
+#include <sys/stat.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QStringList Czech = {u"/srv/výkresy/Půdorys 1.NP.dwg"_s, u"//root.dwg"_s, u"relative/a.dwg"_s};
+
+QByteArray listOf(const QStringList &entries)
+{
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    if (!writeList(entries, &buffer))
+        return "<not written>";
+    return buffer.data();
+}
+
+void writeFile(const QString &path, const QByteArray &content, mode_t mode = 0644)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QCOMPARE(file.write(content), content.size());
+    file.close();
+    QCOMPARE(::chmod(QFile::encodeName(path).constData(), mode), 0);
+}
+
+} // namespace
+
+class TestListFile final : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void reads_data();
+    void reads();
+    void refuses_data();
+    void refuses();
+    void writesWhatItReads_data();
+    void writesWhatItReads();
+    void savesAtomically();
+    void loadGivesReason_data();
+    void loadGivesReason();
+};
+
+void TestListFile::reads_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QStringList>("paths");
+
+    const QStringList two = {u"/a/x.dwg"_s, u"/b/Výkres č.dwg"_s};
+    QTest::newRow("LF") << QByteArray("/a/x.dwg\n/b/V\xc3\xbdkres \xc4\x8d.dwg\n") << two;
+    QTest::newRow("CR LF") << QByteArray("/a/x.dwg\r\n/b/V\xc3\xbdkres \xc4\x8d.dwg\r\n") << two;
+    QTest::newRow("no line end at the end") << QByteArray("/a/x.dwg\n/b/V\xc3\xbdkres \xc4\x8d.dwg") << two;
+    QTest::newRow("empty lines skipped")
+        << QByteArray("\n\n/a/x.dwg\r\n\r\n\n/b/V\xc3\xbdkres \xc4\x8d.dwg\n\n") << two;
+    QTest::newRow("byte-order mark") << QByteArray("\xef\xbb\xbf/a/x.dwg\n/b/V\xc3\xbdkres \xc4\x8d.dwg\n") << two;
+    // No other syntax: blanks, tabs and a leading '#' are part of the path.
+    QTest::newRow("kept as written") << QByteArray(" /a/ x\t.dwg \n#b.dwg\n")
+                                     << QStringList{u" /a/ x\t.dwg "_s, u"#b.dwg"_s};
+    QTest::newRow("duplicates kept") << QByteArray("/a.dwg\n/a.dwg\n") << QStringList{u"/a.dwg"_s, u"/a.dwg"_s};
+    QTest::newRow("empty file") << QByteArray() << QStringList();
+    QTest::newRow("only line ends") << QByteArray("\r\n\n") << QStringList();
+    QTest::newRow("a script this program wrote") << scriptOf(Czech) << Czech;
+    QTest::newRow("a script without drawings") << scriptOf({}) << QStringList();
+}
+
+void TestListFile::reads()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(QStringList, paths);
+
+    ListReader reader;
+    QVERIFY2(reader.read(content), qPrintable(reader.errorString()));
+    QCOMPARE(reader.paths(), paths);
+    QVERIFY(reader.errorString().isEmpty());
+}
+
+void TestListFile::refuses_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QString>("error");
+
+    QTest::newRow("NUL byte") << QByteArray("/a.dwg\n\x01\x02\0\x03", 11) << u"line 2: a NUL byte"_s;
+    QTest::newRow("a drawing itself") << QByteArray("AC1032\0\0\0\x1f\x8b", 11) << u"line 1: a NUL byte"_s;
+    QTest::newRow("Windows-1250 text") << QByteArray("/a.dwg\n\n/b/V\xfdkres \xe8.dwg\n")
+                                       << u"line 3: not UTF-8 text"_s;
+    QTest::newRow("UTF-8 cut short at the line end") << QByteArray("/a.dwg\xc4\n/b.dwg\n")
+                                                      << u"line 1: not UTF-8 text"_s;
+    QTest::newRow("double quote") << QByteArray("/a.dwg\r\n/b/\"x\".dwg\r\n")
+                                  << u"line 2: Drawing path \"/b/\"x\".dwg\" holds"_s;
+    QTest::newRow("CR inside a line") << QByteArray("/a\r/b.dwg\n") << u"line 1: Drawing path"_s;
+    QTest::newRow("replacement character") << QByteArray("/a/\xef\xbf\xbd.dwg\n") << u"line 1: Drawing path"_s;
+    QTest::newRow("script of another shape")
+        << QByteArray("filedia\r\n0\r\n_open\r\n\"/a.dwg\"\r\n_zoom\r\n_E\r\n_qsave\r\n_close\r\nfiledia\r\n1")
+        << u"not a cleaning script as this program writes it: line 10:"_s;
+    QTest::newRow("script in upper case")
+        << QByteArray("FILEDIA\r\n0\r\nFILEDIA\r\n1") << u"not a cleaning script as this program writes it: line 1:"_s;
+    QTest::newRow("script edited to end in a line end")
+        << scriptOf({u"/a.dwg"_s}) + "\r\n" << u"not a cleaning script as this program writes it: line 15:"_s;
+    QTest::newRow("script that starts with a command")
+        << QByteArray("_open\r\n\"C:\\a.dwg\"\r\n_qsave\r\n") << u"line 2: Drawing path \"\"C:\\a.dwg\"\""_s;
+    QTest::newRow("script naming bytes that are no file name")
+        << scriptOf({u"/a.dwg"_s}).replace("/a.dwg", "/\xff.dwg")
+        << u"line 4: the path is not in the file system's encoding"_s;
+}
+
+void TestListFile::refuses()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(QString, error);
+
+    ListReader reader;
+    QVERIFY(!reader.read(content));
+    QVERIFY2(reader.errorString().startsWith(error), qPrintable(reader.errorString()));
+    QVERIFY(reader.paths().isEmpty());
+}
+
+void TestListFile::writesWhatItReads_data()
+{
+    QTest::addColumn<QStringList>("entries");
+    QTest::addColumn<QByteArray>("bytes");
+
+    QTest::newRow("none") << QStringList() << QByteArray();
+    QTest::newRow("Czech, root, relative")
+        << Czech << QByteArray("/srv/v\xc3\xbdkresy/P\xc5\xaf" "dorys 1.NP.dwg\n//root.dwg\nrelative/a.dwg\n");
+    QTest::newRow("blanks and tabs, duplicates")
+        << QStringList{u" a\t.dwg "_s, u" a\t.dwg "_s} << QByteArray(" a\t.dwg \n a\t.dwg \n");
+    // More than one chunk of the writer.
+    QStringList many;
+    for (int i = 0; i < 30000; ++i)
+        many.append(u"/drawings/složka %1/díl-%2.dwg"_s.arg(i % 7).arg(i));
+    QTest::newRow("30000") << many << QByteArray();
+}
+
+void TestListFile::writesWhatItReads()
+{
+    QFETCH(QStringList, entries);
+    QFETCH(QByteArray, bytes);
+
+    const QByteArray written = listOf(entries);
+    if (!bytes.isEmpty() || entries.isEmpty())
+        QCOMPARE(written, bytes);
+    ListReader reader;
+    QVERIFY2(reader.read(written), qPrintable(reader.errorString()));
+    QCOMPARE(reader.paths(), entries);
+}
+
+void TestListFile::savesAtomically()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString target = dir.filePath(u"seznam.txt"_s);
+    writeFile(target, "old list\n", 0640);
+
+    QCOMPARE(saveList(target, Czech), std::optional<QString>());
+    QCOMPARE(fileContent(target), listOf(Czech));
+    QCOMPARE(loadList(target).paths, Czech);
+    struct stat status {};
+    QCOMPARE(::stat(QFile::encodeName(target).constData(), &status), 0);
+    QCOMPARE(status.st_mode & 07777, mode_t(0640));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{u"seznam.txt"_s});
+
+    // What the script refuses, the list refuses, and the old list stays.
+    const std::optional<QString> refused = saveList(target, {u"/a.dwg"_s, u"/b\n_erase.dwg"_s});
+    QVERIFY(refused);
+    QVERIFY2(refused->startsWith(u"Drawing path \"/b\\n_erase.dwg\""_s), qPrintable(*refused));
+    QCOMPARE(fileContent(target), listOf(Czech));
+
+    // The same save as the script's: a read-only file is no target, even for root.
+    QCOMPARE(::chmod(QFile::encodeName(target).constData(), 0444), 0);
+    QCOMPARE(saveList(target, {u"/x.dwg"_s}), std::optional<QString>(u"File access denied"_s));
+    QCOMPARE(fileContent(target), listOf(Czech));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{u"seznam.txt"_s});
+}
+
+void TestListFile::loadGivesReason_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("osError");
+    QTest::addColumn<QString>("refusal");
+
+    QTest::newRow("missing") << u"<dir>/gone.txt"_s << ENOENT << QString();
+    QTest::newRow("a folder") << u"<dir>"_s << EISDIR << QString();
+    QTest::newRow("bad content") << u"<dir>/bad.txt"_s << 0 << u"line 2: not UTF-8 text"_s;
+    // A device without end: the first NUL already decides, so the read stops.
+    QTest::newRow("endless zeros") << u"/dev/zero"_s << 0 << u"line 1: a NUL byte: binary data, not text"_s;
+}
+
+void TestListFile::loadGivesReason()
+{
+    QFETCH(QString, name);
+    QFETCH(int, osError);
+    QFETCH(QString, refusal);
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    writeFile(dir.filePath(u"bad.txt"_s), "/a.dwg\n/\xe8.dwg\n");
+
+    const LoadedList loaded = loadList(name.replace(u"<dir>"_s, dir.path()));
+    QCOMPARE(loaded.osError, osError);
+    QCOMPARE(loaded.refusal, refusal);
+    QVERIFY(!loaded.isLoaded());
+    QVERIFY(loaded.paths.isEmpty());
+}
+
+QTEST_GUILESS_MAIN(TestListFile)
+#include "tst_listfile.moc"
