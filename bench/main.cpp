@@ -3,10 +3,12 @@
 // run in the same process on the same data.
 //
 //   tarvolin-bench [--sizes N,N,...] [--repeat R]
+//   tarvolin-bench --checks          (only the check and tree-walk rows)
 //   tarvolin-bench --memory FOLDER   (internal: the memory figure, in a child)
 
 #include "baselines.h"
 #include "benchfixture.h"
+#include "checkbench.h"
 #include "peakmemory.h"
 #include "resulttable.h"
 
@@ -242,6 +244,8 @@ int main(int argc, char *argv[])
     const QStringList args = QCoreApplication::arguments().mid(1);
     if (args.size() == 2 && args.first() == u"--memory"_s)
         return memoryChild(args.at(1));
+    if (args == QStringList{u"--checks"_s})
+        return runCheckBench(out(), 3) ? 0 : 1;
 
     QList<int> sizes = {10000, 100000, 1000000};
     int repeat = 3;
@@ -303,6 +307,8 @@ int main(int argc, char *argv[])
         addGrowthRow(table, verdicts, u"6 growth: \"Smaž vše\""_s, small, large, &SizeResult::clear);
     }
     out() << Qt::endl << table.text() << Qt::endl;
+    if (!runCheckBench(out(), repeat))
+        verdicts.allMet = false;
     out() << "Growth rows: time = per entry at the largest size, baseline = at the smallest." << Qt::endl;
     out() << "Whole run: "
           << duration(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count())

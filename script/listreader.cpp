@@ -56,7 +56,7 @@ bool ListReader::readScript(const QByteArray &content)
 {
     ScriptReader script;
     if (!script.read(content)) {
-        m_error = QStringLiteral("not a cleaning script as this program writes it: %1")
+        m_error = QStringLiteral("a cleaning script of another shape: %1")
                       .arg(script.errorString());
         return false;
     }

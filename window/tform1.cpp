@@ -1,12 +1,16 @@
 #include "window/tform1.h"
 
+#include "drawings/drawingcheck.h"
 #include "drawings/drawinglistmodel.h"
 #include "drawings/foldersearch.h"
 #include "drawings/pathjoin.h"
 #include "script/ioerror.h"
+#include "script/listfile.h"
 #include "script/scriptfile.h"
 #include "window/applicationtitle.h"
+#include "window/backgroundwork.h"
 #include "window/busycursor.h"
+#include "window/checkdialog.h"
 #include "window/directorylistbox.h"
 #include "window/drivecombobox.h"
 #include "window/filelistbox.h"
@@ -45,6 +49,7 @@ const QString DefaultScriptName = u"CISTI.scr"_s;
 // without the menu bar, as designed; the menu bar's height is the platform's.
 const QPoint DesignedPosition(202, 108);
 const QSize DesignedClientSize(1043, 375);
+const QString DefaultListName = u"seznam.txt"_s;
 
 QString sortCaption(bool sorted)
 {
@@ -149,6 +154,11 @@ TForm1::TForm1(DriveComboBox::VolumeSource volumes, const QString &startFolder, 
 void TForm1::setSaveFileChooser(SaveFileChooser chooser)
 {
     m_chooseSaveFile = std::move(chooser);
+}
+
+void TForm1::setOpenFileChooser(OpenFileChooser chooser)
+{
+    m_chooseOpenFile = std::move(chooser);
 }
 
 WindowPlacement TForm1::designedPlacement() const
@@ -287,6 +297,18 @@ void TForm1::buildMenu()
     m_exitAction = program->addAction(u"&Konec"_s);
     m_exitAction->setObjectName(u"Konec1"_s);
     program->addSeparator()->setObjectName(u"N1"_s);
+
+    QMenu *list = menu->addMenu(u"&Seznam"_s);
+    list->setObjectName(u"Seznam1"_s);
+    m_checkAction = list->addAction(u"&Zkontrolovat výkresy…"_s);
+    m_checkAction->setObjectName(u"ZkontrolovatVykresy1"_s);
+    m_subFoldersAction = list->addAction(u"&Přidat výkresy z podsložek"_s);
+    m_subFoldersAction->setObjectName(u"PridatZPodslozek1"_s);
+    list->addSeparator()->setObjectName(u"N2"_s);
+    m_loadListAction = list->addAction(u"&Načíst seznam…"_s);
+    m_loadListAction->setObjectName(u"NacistSeznam1"_s);
+    m_saveListAction = list->addAction(u"&Uložit seznam…"_s);
+    m_saveListAction->setObjectName(u"UlozitSeznam1"_s);
 }
 
 void TForm1::buildShortcuts()
@@ -330,6 +352,10 @@ void TForm1::connectHandlers()
     connectHandler(m_exitButton, &QPushButton::clicked, [this] { quit(); });
     connectHandler(m_exitAction, &QAction::triggered, [this] { quit(); });
     connectHandler(m_removeAction, &QAction::triggered, [this] { removeCurrent(); });
+    connectHandler(m_checkAction, &QAction::triggered, [this] { checkDrawings(); });
+    connectHandler(m_subFoldersAction, &QAction::triggered, [this] { addFromSubFolders(); });
+    connectHandler(m_loadListAction, &QAction::triggered, [this] { loadList(); });
+    connectHandler(m_saveListAction, &QAction::triggered, [this] { saveList(); });
     // editTextChanged comes with every keystroke and with every choice from the list.
     connectHandler(m_maskBox, &QComboBox::editTextChanged, [this] { applyMask(); });
     connect(m_driveBox, &DriveComboBox::volumeVanished, this,
@@ -434,4 +460,69 @@ void TForm1::scanFolder(const QString &folder, const FolderContents &contents)
     // second read would double the cost of opening a large folder.
     m_scriptFolder = joinPath(folder, QString());
     m_drawings->list().replaceWithScan(folder, contents.drawings);
+}
+
+void TForm1::checkDrawings()
+{
+    const QStringList entries = m_drawings->list().entries();
+    DrawingCheck check;
+    {
+        // Not while the dialog is up: that is the user's time.
+        const BusyCursor busy;
+        check = runInBackground([&entries] { return DrawingCheck::run(entries); });
+    }
+    CheckDialog dialog(entries, check, this);
+    if (dialog.exec() == QDialog::Accepted)
+        m_drawings->list().removeRows(check.rowsFound());
+}
+
+void TForm1::addFromSubFolders()
+{
+    DrawingTree tree;
+    {
+        const BusyCursor busy;
+        const QString folder = m_folderList->folder();
+        tree = runInBackground([&folder] { return searchDrawingTree(folder); });
+        m_drawings->list().addEntries(tree.drawings);
+    }
+    // Once for the whole walk, however many folders were skipped.
+    if (tree.unreadableFolders > 0) {
+        QMessageBox::warning(this, applicationTitle(QCoreApplication::applicationFilePath()),
+                             u"Některé složky nebylo možné přečíst (%1). Výkresy v nich do seznamu "
+                             "přidány nebyly."_s.arg(tree.unreadableFolders));
+    }
+}
+
+void TForm1::loadList()
+{
+    const QString fileName = m_chooseOpenFile(this, m_scriptFolder);
+    if (fileName.isEmpty())
+        return;
+    LoadedList loaded;
+    {
+        const BusyCursor busy;
+        loaded = ::loadList(fileName);
+    }
+    if (loaded.osError != 0)
+        throw HandlerError(ioErrorText(loaded.osError));
+    // Nothing is taken from a file that is neither kind, not even its good lines.
+    if (!loaded.refusal.isEmpty()) {
+        throw HandlerError(u"\"%1\" is neither a drawing list nor a cleaning script (%2)"_s.arg(
+            QDir::toNativeSeparators(fileName), loaded.refusal));
+    }
+    m_drawings->list().addEntries(loaded.paths);
+}
+
+void TForm1::saveList()
+{
+    const QString fileName = m_chooseSaveFile(this, m_scriptFolder, DefaultListName);
+    if (fileName.isEmpty())
+        return;
+    std::optional<QString> error;
+    {
+        const BusyCursor busy;
+        error = ::saveList(fileName, m_drawings->list().entries());
+    }
+    if (error)
+        throw HandlerError(*error);
 }

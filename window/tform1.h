@@ -1,6 +1,7 @@
 #pragma once
 
 #include "window/drivecombobox.h"
+#include "window/openfilechooser.h"
 #include "window/savefilechooser.h"
 
 #include <QMainWindow>
@@ -24,9 +25,10 @@ struct FolderContents;
 
 // Form1, the program's one window: the drive, folder and file browser on the
 // left, the transfer column, the drawing list, and the bar with Save, sort
-// and exit. Members are named by role; each control's object name is the
-// name the window has always known it by, and tests and screen readers find
-// it by that.
+// and exit; the menu "Seznam" checks the list, collects from sub-folders and
+// keeps lists in files. Members are named by role; each control's object
+// name is the name the window has always known it by, and tests and screen
+// readers find it by that.
 class TForm1 final : public QMainWindow
 {
     Q_OBJECT
@@ -41,7 +43,10 @@ public:
     TForm1(DriveComboBox::VolumeSource volumes, const QString &startFolder,
            QWidget *parent = nullptr);
 
+    // Answers the save dialogs, of the script and of a drawing list.
     void setSaveFileChooser(SaveFileChooser chooser);
+    // Answers the open dialog of "Načíst seznam…".
+    void setOpenFileChooser(OpenFileChooser chooser);
 
     // Before the window is first shown: the designed place and size where
     // the screen holding that place leaves room for them, else as much of
@@ -79,6 +84,10 @@ private:
     void quit();
     void applyMask();
     void reportVanishedVolume(const QString &root);
+    void checkDrawings();
+    void addFromSubFolders();
+    void loadList();
+    void saveList();
     void scanFolder(const QString &folder, const FolderContents &contents);
 
     DrawingListModel *m_drawings;
@@ -87,6 +96,7 @@ private:
     // Where placeWithin() put the window while its frame was still unknown.
     std::optional<QRect> m_placementArea;
     SaveFileChooser m_chooseSaveFile = chooseSaveFileName;
+    OpenFileChooser m_chooseOpenFile = chooseOpenFileName;
 
     FolderLabel *m_folderLabel = nullptr;
     DriveComboBox *m_driveBox = nullptr;
@@ -103,4 +113,8 @@ private:
     QListView *m_drawingView = nullptr;
     QAction *m_exitAction = nullptr;
     QAction *m_removeAction = nullptr;
+    QAction *m_checkAction = nullptr;
+    QAction *m_subFoldersAction = nullptr;
+    QAction *m_loadListAction = nullptr;
+    QAction *m_saveListAction = nullptr;
 };

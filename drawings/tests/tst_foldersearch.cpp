@@ -1,6 +1,9 @@
 #include "drawings/foldersearch.h"
 #include "drawings/pathjoin.h"
 #include "drawings/wildcard.h"
+#ifndef Q_OS_WIN
+#include "testsupport/deepfolders.h"
+#endif
 
 #include <QDir>
 #include <QFile>
@@ -10,10 +13,6 @@
 #include <QTest>
 
 #ifndef Q_OS_WIN
-#include <climits>
-
-#include <dirent.h>
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
@@ -35,37 +34,6 @@ QStringList walkedByQDir(const QString &folder)
     return paths;
 }
 
-#ifndef Q_OS_WIN
-// Removes name in parent and everything below it through descriptors, a
-// level at a time, so paths longer than the system allows are no obstacle.
-bool removeDeepTree(int parent, const char *name)
-{
-    const int fd = ::openat(parent, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW);
-    DIR *dir = fd >= 0 ? ::fdopendir(fd) : nullptr;
-    if (!dir)
-        return false;
-    QList<QByteArray> folders;
-    QList<QByteArray> files;
-    while (const dirent *entry = ::readdir(dir)) {
-        const QByteArray entryName(entry->d_name);
-        if (entryName == "." || entryName == "..")
-            continue;
-        (entry->d_type == DT_DIR ? folders : files).append(entryName);
-    }
-    bool removed = true;
-    for (const QByteArray &file : std::as_const(files))
-        removed = ::unlinkat(fd, file.constData(), 0) == 0 && removed;
-    for (const QByteArray &folder : std::as_const(folders))
-        removed = removeDeepTree(fd, folder.constData()) && removed;
-    ::closedir(dir);
-    return ::unlinkat(parent, name, AT_REMOVEDIR) == 0 && removed;
-}
-
-bool removeDeepTree(const QString &folder)
-{
-    return removeDeepTree(AT_FDCWD, QFile::encodeName(folder).constData());
-}
-#endif
 
 } // namespace
 
@@ -307,6 +275,13 @@ void tst_FolderSearch::treeSkipsAndCountsUnreadableFolders()
     touch(root + QStringLiteral("/open/b.dwg"));
     QStringList expected = {root + QStringLiteral("/a.dwg"), root + QStringLiteral("/open/b.dwg")};
     QStringList closed;
+    // Before anything is built: QTemporaryDir can't remove either kind.
+    const auto restore = qScopeGuard([&] {
+        for (const QString &folder : std::as_const(closed))
+            ::chmod(QFile::encodeName(folder).constData(), 0700);
+        if (kind == QLatin1String("too deep"))
+            removeDeepTree(root + QStringLiteral("/open"));
+    });
     if (kind == QLatin1String("unreadable")) {
         if (::geteuid() == 0)
             QSKIP("root reads any folder");
@@ -320,36 +295,10 @@ void tst_FolderSearch::treeSkipsAndCountsUnreadableFolders()
     } else {
         // Root reads any folder, but no one opens a path longer than the
         // system allows: such a folder can't be read by its path either.
-        // Built (and later removed) a level at a time, by descriptor.
-        const QByteArray level(200, 'n');
-        int fd = ::open(QFile::encodeName(root + QStringLiteral("/open")).constData(), O_RDONLY | O_DIRECTORY);
-        QVERIFY(fd >= 0);
-        qsizetype length = QFile::encodeName(root + QStringLiteral("/open")).size();
-        QString path = root + QStringLiteral("/open");
-        for (int depth = 0; length < PATH_MAX + 2 * level.size(); ++depth) {
-            QCOMPARE(::mkdirat(fd, level.constData(), 0700), 0);
-            const int below = ::openat(fd, level.constData(), O_RDONLY | O_DIRECTORY);
-            ::close(fd);
-            fd = below;
-            QVERIFY(fd >= 0);
-            length += 1 + level.size();
-            path += u'/' + QString::fromLatin1(level);
-            const int file = ::openat(fd, "deep.dwg", O_WRONLY | O_CREAT, 0644);
-            QVERIFY(file >= 0);
-            ::close(file);
-            // Found in every folder that can still be opened, whatever the
-            // length of the drawing's own path.
-            if (length < PATH_MAX)
-                expected.append(path + QStringLiteral("/deep.dwg"));
-        }
-        ::close(fd);
+        const QStringList reachable = makeTooDeepFolders(root + QStringLiteral("/open"));
+        QVERIFY(!reachable.isEmpty());
+        expected += reachable;
     }
-    const auto restore = qScopeGuard([&] {
-        for (const QString &folder : std::as_const(closed))
-            ::chmod(QFile::encodeName(folder).constData(), 0700);
-        if (kind == QLatin1String("too deep"))
-            QVERIFY(removeDeepTree(root + QStringLiteral("/open")));
-    });
 
     const DrawingTree tree = searchDrawingTree(root);
     QCOMPARE(tree.unreadableFolders, kind == QLatin1String("unreadable") ? 2 : 1);

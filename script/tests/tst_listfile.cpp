@@ -105,11 +105,11 @@ void TestListFile::refuses_data()
     QTest::newRow("replacement character") << QByteArray("/a/\xef\xbf\xbd.dwg\n") << u"line 1: Drawing path"_s;
     QTest::newRow("script of another shape")
         << QByteArray("filedia\r\n0\r\n_open\r\n\"/a.dwg\"\r\n_zoom\r\n_E\r\n_qsave\r\n_close\r\nfiledia\r\n1")
-        << u"not a cleaning script as this program writes it: line 10:"_s;
+        << u"a cleaning script of another shape: line 10:"_s;
     QTest::newRow("script in upper case")
-        << QByteArray("FILEDIA\r\n0\r\nFILEDIA\r\n1") << u"not a cleaning script as this program writes it: line 1:"_s;
+        << QByteArray("FILEDIA\r\n0\r\nFILEDIA\r\n1") << u"a cleaning script of another shape: line 1:"_s;
     QTest::newRow("script edited to end in a line end")
-        << scriptOf({u"/a.dwg"_s}) + "\r\n" << u"not a cleaning script as this program writes it: line 15:"_s;
+        << scriptOf({u"/a.dwg"_s}) + "\r\n" << u"a cleaning script of another shape: line 15:"_s;
     QTest::newRow("script that starts with a command")
         << QByteArray("_open\r\n\"C:\\a.dwg\"\r\n_qsave\r\n") << u"line 2: Drawing path \"\"C:\\a.dwg\"\""_s;
     QTest::newRow("script naming bytes that are no file name")

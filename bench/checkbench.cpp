@@ -1,0 +1,223 @@
+#include "checkbench.h"
+
+#include "resulttable.h"
+
+#include "drawings/drawingcheck.h"
+#include "drawings/drawinglistmodel.h"
+#include "drawings/foldersearch.h"
+
+#include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QList>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+#include <limits>
+#include <string>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <strings.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr int Groups = 10;
+constexpr int FoldersPerGroup = 100;
+constexpr int DrawingsPerFolder = 100;
+constexpr int Drawings = Groups * FoldersPerGroup * DrawingsPerFolder;
+constexpr double CheckLimit = 2;
+constexpr double TreeLimit = 3;
+
+template <typename Action>
+double secondsOf(Action action)
+{
+    const auto start = std::chrono::steady_clock::now();
+    action();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+bool writeFile(int folder, const std::string &name, const char *content, mode_t mode)
+{
+    const int fd = ::openat(folder, name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, mode);
+    if (fd < 0)
+        return false;
+    const size_t size = std::strlen(content);
+    const bool written = ::write(fd, content, size) == ssize_t(size);
+    return ::close(fd) == 0 && written;
+}
+
+// group/folder/drawing: 1,000 folders of 100 drawings each (a few of them in
+// use, read-only or no drawing at all, as a real project has), with one
+// other file per folder.
+bool buildTree(const QString &root)
+{
+    for (int group = 0; group < Groups; ++group) {
+        for (int f = 0; f < FoldersPerGroup; ++f) {
+            const QString path = u"%1/skupina %2/složka-%3"_s.arg(root).arg(group).arg(f);
+            if (!QDir().mkpath(path))
+                return false;
+            const int folder = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+            if (folder < 0)
+                return false;
+            bool ok = writeFile(folder, "poznámky.txt", "text", 0644);
+            for (int d = 0; d < DrawingsPerFolder && ok; ++d) {
+                const std::string stem = "výkres-" + std::to_string(d);
+                const bool notADrawing = d == 7;
+                ok = writeFile(folder, stem + ".dwg", notADrawing ? "plain text" : "AC1032\1\2\3\4",
+                               d == 13 ? 0444 : 0644);
+                if (ok && d == 42)
+                    ok = writeFile(folder, stem + ".dwl", "user", 0644);
+            }
+            if (::close(folder) != 0 || !ok)
+                return false;
+        }
+    }
+    return true;
+}
+
+// The check's system calls for each path, with nothing around them: stat,
+// open, read of six bytes, close, the two lock files, access.
+int bareCheckLoop(const QList<QByteArray> &paths)
+{
+    int found = 0;
+    char lock[PATH_MAX + 8];
+    for (const QByteArray &path : paths) {
+        struct stat status;
+        if (::stat(path.constData(), &status) != 0 || !S_ISREG(status.st_mode)) {
+            ++found;
+            continue;
+        }
+        const int fd = ::open(path.constData(), O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+        char head[6];
+        if (fd < 0 || ::read(fd, head, sizeof head) != ssize_t(sizeof head) || std::memcmp(head, "AC10", 4) != 0)
+            ++found;
+        if (fd >= 0)
+            ::close(fd);
+        const char *dot = std::strrchr(path.constData(), '.');
+        const size_t stem = dot ? size_t(dot - path.constData()) : size_t(path.size());
+        std::memcpy(lock, path.constData(), stem);
+        for (const char *suffix : {".dwl", ".dwl2"}) {
+            std::strcpy(lock + stem, suffix);
+            struct stat lockStatus;
+            if (::lstat(lock, &lockStatus) == 0) {
+                ++found;
+                break;
+            }
+        }
+        if ((status.st_mode & 0222) == 0 || ::access(path.constData(), W_OK) != 0)
+            ++found;
+    }
+    return found;
+}
+
+// opendir/readdir down the tree, counting the names that end in ".dwg" in
+// any letter case; nothing is decoded, joined or kept.
+int bareWalk(std::string &path)
+{
+    DIR *dir = ::opendir(path.c_str());
+    if (!dir)
+        return 0;
+    int matches = 0;
+    std::vector<std::string> folders;
+    while (const dirent *entry = ::readdir(dir)) {
+        const char *name = entry->d_name;
+        if (name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0')))
+            continue;
+        const size_t length = std::strlen(name);
+        if (length >= 4 && ::strcasecmp(name + length - 4, ".dwg") == 0)
+            ++matches;
+        if (entry->d_type == DT_DIR)
+            folders.emplace_back(name);
+    }
+    ::closedir(dir);
+    const size_t size = path.size();
+    for (const std::string &folder : folders) {
+        path += '/';
+        path += folder;
+        matches += bareWalk(path);
+        path.resize(size);
+    }
+    return matches;
+}
+
+QString duration(double seconds)
+{
+    return seconds < 1 ? QString::number(seconds * 1e3, 'f', 1) + u" ms"_s
+                       : QString::number(seconds, 'f', 2) + u" s"_s;
+}
+
+} // namespace
+
+bool runCheckBench(QTextStream &out, int repeat)
+{
+    QTemporaryDir dir;
+    const QString root = QDir::toNativeSeparators(dir.filePath(u"projekt"_s));
+    double created = 0;
+    bool built = false;
+    created = secondsOf([&] { built = dir.isValid() && buildTree(root); });
+    if (!built) {
+        out << "tarvolin-bench: could not create the tree of drawings" << Qt::endl;
+        return false;
+    }
+    out << "  tree of " << Drawings << " drawings in " << Groups * FoldersPerGroup << " folders created in "
+        << duration(created) << "; measuring the check and the tree walk..." << Qt::endl;
+
+    double bareCheck = std::numeric_limits<double>::infinity();
+    double check = bareCheck;
+    double bareTree = bareCheck;
+    double tree = bareCheck;
+    QStringList entries;
+    bool sane = true;
+    for (int rep = 0; rep < repeat; ++rep) {
+        DrawingListModel model;
+        DrawingTree walked;
+        tree = std::min(tree, secondsOf([&] {
+            walked = searchDrawingTree(root);
+            model.list().addEntries(walked.drawings);
+        }));
+        int bareMatches = 0;
+        bareTree = std::min(bareTree, secondsOf([&] {
+            std::string path = QFile::encodeName(root).toStdString();
+            bareMatches = bareWalk(path);
+        }));
+        entries = model.list().entries();
+        sane = sane && walked.unreadableFolders == 0 && entries.size() == Drawings && bareMatches == Drawings;
+
+        QList<QByteArray> paths;
+        paths.reserve(entries.size());
+        for (const QString &entry : std::as_const(entries))
+            paths.append(QFile::encodeName(entry));
+        int bareFound = 0;
+        bareCheck = std::min(bareCheck, secondsOf([&] { bareFound = bareCheckLoop(paths); }));
+        DrawingCheck checked;
+        check = std::min(check, secondsOf([&] { checked = DrawingCheck::run(entries); }));
+        // Per folder: one not a drawing, one read-only, one in use.
+        const int expected = 3 * Groups * FoldersPerGroup;
+        sane = sane && bareFound == expected && checked.findings().size() == expected;
+    }
+    if (!sane) {
+        out << "tarvolin-bench: the check or the walk did not find what the tree holds" << Qt::endl;
+        return false;
+    }
+
+    ResultTable table({u"step"_s, u"entries"_s, u"time"_s, u"baseline"_s, u"ratio"_s, u"target"_s, u"result"_s});
+    bool allMet = true;
+    const auto row = [&](const QString &step, double time, double baseline, double limit) {
+        const double ratio = time / baseline;
+        allMet = allMet && ratio <= limit;
+        table.addRow({step, QString::number(Drawings), duration(time), duration(baseline),
+                      QString::number(ratio, 'f', 2) + u'x', u"<= "_s + QString::number(limit) + u'x',
+                      ratio <= limit ? u"met"_s : u"NOT MET"_s});
+    };
+    row(u"7 check (same system calls)"_s, check, bareCheck, CheckLimit);
+    row(u"8 drawings from 1,000 sub-folders"_s, tree, bareTree, TreeLimit);
+    out << Qt::endl << table.text() << Qt::endl;
+    return allMet;
+}
