@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QHash>
 
+#include <algorithm>
 #include <array>
 
 #ifdef Q_OS_WIN
@@ -58,6 +59,22 @@ QList<qsizetype> DrawingCheck::rowsFound() const
             rows.append(finding.row);
     }
     return rows;
+}
+
+QList<std::pair<DwgVersion, qsizetype>> DrawingCheck::versionCounts() const
+{
+    QList<std::pair<DwgVersion, qsizetype>> counts;
+    for (const std::optional<DwgVersion> &version : m_versions) {
+        if (!version)
+            continue;
+        const auto counted = std::find_if(counts.begin(), counts.end(),
+                                          [&version](const auto &count) { return count.first == *version; });
+        if (counted == counts.end())
+            counts.append({*version, 1});
+        else
+            ++counted->second;
+    }
+    return counts;
 }
 
 #ifdef Q_OS_WIN

@@ -7,6 +7,7 @@
 #include <QStringList>
 
 #include <optional>
+#include <utility>
 
 // What would derail an unattended run of the script over the entries,
 // found before the run: a script that meets a missing drawing, a question
@@ -60,6 +61,9 @@ public:
     const QList<std::optional<DwgVersion>> &versions() const { return m_versions; }
     // The rows with at least one finding, ascending, each once.
     QList<qsizetype> rowsFound() const;
+    // Each version found, with the number of entries whose file has it, in
+    // the order the list first names it.
+    QList<std::pair<DwgVersion, qsizetype>> versionCounts() const;
 
 private:
     QList<Finding> m_findings;

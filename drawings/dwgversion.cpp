@@ -62,3 +62,9 @@ QString DwgVersion::release() const
     }
     return QString();
 }
+
+QString DwgVersion::text() const
+{
+    const QString year = release();
+    return year.isEmpty() ? tag() : QStringLiteral("%1 (%2)").arg(year, tag());
+}

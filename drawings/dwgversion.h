@@ -22,6 +22,9 @@ public:
     // The release the tag names ("2000", "2004", "2007", "2010", "2013",
     // "2018"), or empty for the older tags and those not listed here.
     QString release() const;
+    // How reports name the version: "2018 (AC1032)", or the tag alone when
+    // it names no listed release.
+    QString text() const;
 
     friend bool operator==(const DwgVersion &, const DwgVersion &) = default;
 

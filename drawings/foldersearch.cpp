@@ -6,6 +6,7 @@
 #include <QStringDecoder>
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 #ifdef Q_OS_WIN
@@ -17,7 +18,6 @@
 #else
 #include <cerrno>
 #include <set>
-#include <utility>
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -191,10 +191,15 @@ DrawingTree searchDrawingTree(const QString &folder)
 {
     DrawingTree tree;
     std::vector<QString> pending{folder};
+    bool top = true;
     while (!pending.empty()) {
         const QString current = std::move(pending.back());
         pending.pop_back();
-        if (!QDir(current).isReadable()) {
+        const bool isTop = std::exchange(top, false);
+        const QFileInfo folderInfo(current);
+        if (!folderInfo.isDir() || !folderInfo.isReadable()) {
+            if (isTop)
+                tree.osError = folderInfo.isDir() ? ERROR_ACCESS_DENIED : ERROR_PATH_NOT_FOUND;
             ++tree.unreadableFolders;
             continue;
         }
@@ -235,15 +240,18 @@ DrawingTree searchDrawingTree(const QString &folder)
     while (!pending.empty()) {
         const Pending current = std::move(pending.back());
         pending.pop_back();
+        const bool isTop = std::exchange(top, false);
         // The folder asked for may be reached through a link; below it no
         // link is followed, not even one swapped in while we walk.
         const int fd = ::open(current.bytes.constData(),
-                              O_RDONLY | O_DIRECTORY | O_CLOEXEC | (top ? 0 : O_NOFOLLOW));
-        top = false;
+                              O_RDONLY | O_DIRECTORY | O_CLOEXEC | (isTop ? 0 : O_NOFOLLOW));
         DIR *dir = fd >= 0 ? ::fdopendir(fd) : nullptr;
         if (!dir) {
+            const int error = errno;
             if (fd >= 0)
                 ::close(fd);
+            if (isTop)
+                tree.osError = error;
             ++tree.unreadableFolders;
             continue;
         }
@@ -259,9 +267,13 @@ DrawingTree searchDrawingTree(const QString &folder)
             if (isFolderItself(fd, entry))
                 pending.push_back({joinPath(current.text, name), current.bytes + '/' + entry->d_name});
         });
+        const int error = errno;
         ::closedir(dir);
-        if (!complete)
+        if (!complete) {
+            if (isTop)
+                tree.osError = error;
             ++tree.unreadableFolders;
+        }
         // The first sub-folder on top: each is walked whole, in the folder's order.
         std::reverse(pending.begin() + qsizetype(firstSubFolder), pending.end());
     }

@@ -44,6 +44,9 @@ struct DrawingTree
     // Folders that could not be read (the top one included) and were
     // skipped with whatever lies below them.
     int unreadableFolders = 0;
+    // Why the top folder itself could not be read: the operating system's
+    // code, as searchFolder gives it; 0 when it was read.
+    int osError = 0;
 };
 
 // Collects the drawings of folder and every folder below it. Links to

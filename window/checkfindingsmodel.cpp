@@ -4,10 +4,8 @@
 
 #include <QDir>
 
-#include <algorithm>
 #include <array>
 #include <map>
-#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -50,14 +48,6 @@ QString findingText(const DrawingCheck::Finding &finding)
     return QString();
 }
 
-QString versionText(const std::optional<DwgVersion> &version)
-{
-    if (!version)
-        return QString();
-    const QString release = version->release();
-    return release.isEmpty() ? version->tag() : u"%1 (%2)"_s.arg(release, version->tag());
-}
-
 } // namespace
 
 CheckFindingsModel::CheckFindingsModel(QStringList entries, DrawingCheck check, QObject *parent)
@@ -85,7 +75,10 @@ QVariant CheckFindingsModel::data(const QModelIndex &index, int role) const
     switch (index.column()) {
     case EntryColumn: return m_entries.value(finding.row);
     case FindingColumn: return findingText(finding);
-    case VersionColumn: return versionText(m_check.versions().value(finding.row));
+    case VersionColumn: {
+        const std::optional<DwgVersion> version = m_check.versions().value(finding.row);
+        return version ? version->text() : QString();
+    }
     }
     return {};
 }
@@ -115,23 +108,10 @@ QString CheckFindingsModel::summary() const
     QString text = u"Zkontrolováno výkresů: %1. "_s.arg(m_entries.size())
         + (counts.isEmpty() ? u"Nic nenalezeno."_s : counts.join(u" · "_s));
 
-    // Each version once, in the order the list first names it.
-    QList<std::pair<QString, int>> versions;
-    for (const std::optional<DwgVersion> &version : m_check.versions()) {
-        if (!version)
-            continue;
-        const QString shown = versionText(version);
-        const auto it = std::find_if(versions.begin(), versions.end(),
-                                     [&shown](const auto &counted) { return counted.first == shown; });
-        if (it == versions.end())
-            versions.append({shown, 1});
-        else
-            ++it->second;
-    }
-    QStringList counted;
-    for (const auto &[version, count] : std::as_const(versions))
-        counted.append(u"%1: %2"_s.arg(version).arg(count));
-    if (!counted.isEmpty())
-        text += u"\nVerze: "_s + counted.join(u" · "_s);
+    QStringList versions;
+    for (const auto &[version, count] : m_check.versionCounts())
+        versions.append(u"%1: %2"_s.arg(version.text()).arg(count));
+    if (!versions.isEmpty())
+        text += u"\nVerze: "_s + versions.join(u" · "_s);
     return text;
 }

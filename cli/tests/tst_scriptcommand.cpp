@@ -1,3 +1,8 @@
+#include "testsupport/testfiles.h"
+#ifndef Q_OS_WIN
+#include "testsupport/deepfolders.h"
+#endif
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -75,6 +80,20 @@ QStringList lines(const QByteArray &text)
     return QString::fromLocal8Bit(text).split(u'\n', Qt::SkipEmptyParts);
 }
 
+void writeFile(const QString &path, const QByteArray &content)
+{
+    QVERIFY(QDir().mkpath(QFileInfo(path).path()));
+    QFile file(path);
+    QVERIFY2(file.open(QIODevice::WriteOnly), qPrintable(path));
+    QCOMPARE(file.write(content), content.size());
+}
+
+QStringList sorted(QStringList list)
+{
+    list.sort();
+    return list;
+}
+
 // The folder's *.dwg entries of every kind, in the order readdir gives them.
 QStringList drawingsIn(const QString &folder)
 {
@@ -114,6 +133,15 @@ private slots:
     void unreadableFolder();
     void standardOutputFailures_data();
     void standardOutputFailures();
+    void checkReportsWhatWouldDerailTheRun();
+    void listsAddTheirPaths_data();
+    void listsAddTheirPaths();
+    void listFromStandardInput();
+    void missingListEntryIsAFindingUnderCheck();
+    void badListWritesNothing_data();
+    void badListWritesNothing();
+    void recursiveTakesEveryFolderBelow();
+    void recursiveCountsSkippedFoldersOnce();
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -470,6 +498,246 @@ void tst_ScriptCommand::standardOutputFailures()
     QCOMPARE(result.exitCode, 1);
     QCOMPARE(QString::fromLocal8Bit(result.err),
              u"tarvolin-script: cannot write to standard output: "_s + reason + u'\n');
+#endif
+}
+
+void tst_ScriptCommand::checkReportsWhatWouldDerailTheRun()
+{
+    const QString folder = m_root + u"/c"_s;
+    const auto at = [&folder](const QString &name) { return folder + u'/' + name; };
+    writeFile(at(u"a.dwg"_s), "AC1032");
+    writeFile(at(u"locked.dwg"_s), QByteArray("AC1027") + QByteArray(50, '\0'));
+    writeFile(at(u"locked.dwl"_s), "user");
+    writeFile(at(u"ro.dwg"_s), QByteArray("AC1018") + QByteArray(50, '\0'));
+    QVERIFY(QFile::setPermissions(at(u"ro.dwg"_s), QFileDevice::ReadOwner | QFileDevice::ReadGroup));
+    writeFile(at(u"y.dwg"_s), "a text file\n");
+    QVERIFY(QDir(folder).mkdir(u"x.dwg"_s));
+    const QStringList entries = drawingsIn(folder) + QStringList{ at(u"a.dwg"_s) };
+    const int firstA = int(entries.indexOf(at(u"a.dwg"_s))) + 1;
+
+    // The script is written as without the check.
+    const Result written = runTool({ u"--check"_s, u"-o"_s, m_root + u"/out.scr"_s, u"c"_s, u"c/a.dwg"_s },
+                                   m_root);
+    QCOMPARE(written.exitCode, 3);
+    QCOMPARE(written.out, QByteArray());
+    QCOMPARE(fileContent(m_root + u"/out.scr"_s), script(entries));
+    QStringList reported = lines(written.err);
+    QCOMPARE(reported.size(), 6);
+    QCOMPARE(reported.takeLast(),
+             u"tarvolin-script: checked 6 drawings, 5 findings; versions: "_s + [&] {
+                 // In the order the list first names them.
+                 QStringList versions;
+                 for (const QString &entry : entries) {
+                     const QString name = QFileInfo(entry).fileName();
+                     const QString version = name == u"a.dwg"_s ? u"2018 (AC1032)"_s
+                         : name == u"locked.dwg"_s             ? u"2013 (AC1027)"_s
+                         : name == u"ro.dwg"_s                 ? u"2004 (AC1018)"_s
+                                                               : QString();
+                     if (!version.isEmpty() && !versions.contains(version))
+                         versions.append(version);
+                 }
+                 for (QString &version : versions)
+                     version += version.startsWith(u"2018"_s) ? u" 2"_s : u" 1"_s;
+                 return versions.join(u", "_s);
+             }());
+    QCOMPARE(sorted(reported),
+             sorted({ at(u"locked.dwg"_s) + u": in use (lock file "_s + at(u"locked.dwl"_s) + u')',
+                      at(u"ro.dwg"_s) + u": read-only"_s, at(u"x.dwg"_s) + u": not a regular file"_s,
+                      at(u"y.dwg"_s) + u": not a drawing (no DWG version tag at its start)"_s,
+                      at(u"a.dwg"_s) + u": listed more than once (first as drawing %1)"_s.arg(firstA) }));
+
+    // --check-only writes nothing, not even to the standard output.
+    const Result only = runTool({ u"--check-only"_s, u"c"_s }, m_root);
+    QCOMPARE(only.exitCode, 3);
+    QCOMPARE(only.out, QByteArray());
+    QCOMPARE(lines(only.err).size(), 5);
+
+    // Nothing found: status 0, and the script goes where it always goes.
+    const Result clean = runTool({ u"--check"_s, u"c/a.dwg"_s }, m_root);
+    QCOMPARE(clean.exitCode, 0);
+    QCOMPARE(clean.out, script({ at(u"a.dwg"_s) }));
+    QCOMPARE(lines(clean.err),
+             QStringList{ u"tarvolin-script: checked 1 drawing, 0 findings; versions: 2018 (AC1032) 1"_s });
+
+    // Errors stay errors: a missing PATH writes nothing and checks nothing.
+    const Result missing = runTool({ u"--check"_s, u"-o"_s, m_root + u"/none.scr"_s, u"c/gone.dwg"_s }, m_root);
+    QCOMPARE(missing.exitCode, 1);
+    QCOMPARE(lines(missing.err), QStringList{ u"tarvolin-script: 'c/gone.dwg' does not exist."_s });
+    QVERIFY(!QFileInfo::exists(m_root + u"/none.scr"_s));
+
+    const Result both = runTool({ u"--check-only"_s, u"-o"_s, m_root + u"/none.scr"_s, u"c"_s }, m_root);
+    QCOMPARE(both.exitCode, 2);
+    QVERIFY(!QFileInfo::exists(m_root + u"/none.scr"_s));
+}
+
+void tst_ScriptCommand::listsAddTheirPaths_data()
+{
+    QTest::addColumn<QByteArray>("list");
+    QTest::addColumn<QStringList>("paths");
+    // What the script must hold, relative to the temporary folder.
+    QTest::addColumn<QStringList>("expected");
+
+    QTest::newRow("LF") << QByteArray("%1/x/a.dwg\n%1/x/b.dwg\n") << QStringList()
+                        << QStringList{ u"x/a.dwg"_s, u"x/b.dwg"_s };
+    QTest::newRow("CR LF, empty lines, no end")
+        << QByteArray("\r\n%1/x/b.dwg\r\n\r\n%1/x/a.dwg") << QStringList()
+        << QStringList{ u"x/b.dwg"_s, u"x/a.dwg"_s };
+    // As a PATH would be: from the current folder, and a folder gives its drawings.
+    QTest::newRow("relative path and a folder")
+        << QByteArray("x/b.dwg\ny\n") << QStringList() << QStringList{ u"x/b.dwg"_s, u"y/c.dwg"_s };
+    QTest::newRow("before the PATHs") << QByteArray("x/b.dwg\n") << QStringList{ u"x/a.dwg"_s }
+                                      << QStringList{ u"x/b.dwg"_s, u"x/a.dwg"_s };
+    QTest::newRow("a script this program wrote")
+        << QByteArray("<script>") << QStringList() << QStringList{ u"x/b.dwg"_s, u"x/a.dwg"_s, u"x/b.dwg"_s };
+}
+
+void tst_ScriptCommand::listsAddTheirPaths()
+{
+    QFETCH(QByteArray, list);
+    QFETCH(QStringList, paths);
+    QFETCH(QStringList, expected);
+
+    for (const QString &name : { u"x/a.dwg"_s, u"x/b.dwg"_s, u"y/c.dwg"_s })
+        writeFile(m_root + u'/' + name, "AC1032");
+    if (list == "<script>") {
+        QCOMPARE(runTool({ u"-o"_s, u"old.scr"_s, u"x/b.dwg"_s, u"x/a.dwg"_s, u"x/b.dwg"_s }, m_root).exitCode, 0);
+        list = fileContent(m_root + u"/old.scr"_s);
+    }
+    writeFile(m_root + u"/list.txt"_s, list.replace("%1", QFile::encodeName(m_root)));
+    QStringList absolute;
+    for (const QString &path : expected)
+        absolute.append(m_root + u'/' + path);
+
+    const Result result = runTool(QStringList{ u"--list"_s, u"list.txt"_s } + paths, m_root);
+    QCOMPARE(result.err, QByteArray());
+    QCOMPARE(result.exitCode, 0);
+    QCOMPARE(result.out, script(absolute));
+}
+
+void tst_ScriptCommand::listFromStandardInput()
+{
+    writeFile(m_root + u"/x/a.dwg"_s, "AC1032");
+    writeFile(m_root + u"/more.txt"_s, "x/a.dwg\n");
+    QProcess process;
+    process.setWorkingDirectory(m_root);
+    process.start(QStringLiteral(TARVOLIN_SCRIPT_PROGRAM),
+                  { u"--list"_s, u"-"_s, u"--list"_s, u"more.txt"_s, u"--sort"_s });
+    QVERIFY(process.waitForStarted());
+    process.write("\xef\xbb\xbf" "x/a.dwg\r\n" + QFile::encodeName(m_root) + "/x/a.dwg\r\n");
+    process.closeWriteChannel();
+    QVERIFY(process.waitForFinished(30'000));
+    QCOMPARE(process.readAllStandardError(), QByteArray());
+    QCOMPARE(process.exitCode(), 0);
+    const QString a = m_root + u"/x/a.dwg"_s;
+    QCOMPARE(process.readAllStandardOutput(), script({ a, a, a }));
+
+    const Result twice = runTool({ u"--list"_s, u"-"_s, u"--list"_s, u"-"_s }, m_root);
+    QCOMPARE(twice.exitCode, 2);
+}
+
+void tst_ScriptCommand::missingListEntryIsAFindingUnderCheck()
+{
+    writeFile(m_root + u"/x/a.dwg"_s, "AC1032");
+    writeFile(m_root + u"/list.txt"_s, "x/a.dwg\nx/gone.dwg\n");
+    const QString gone = m_root + u"/x/gone.dwg"_s;
+
+    const Result plain = runTool({ u"--list"_s, u"list.txt"_s }, m_root);
+    QCOMPARE(plain.exitCode, 1);
+    QCOMPARE(plain.out, QByteArray());
+    QCOMPARE(lines(plain.err), QStringList{ u"tarvolin-script: 'x/gone.dwg' (in list 'list.txt') does not exist."_s });
+
+    const Result checked = runTool({ u"--check"_s, u"--list"_s, u"list.txt"_s }, m_root);
+    QCOMPARE(checked.exitCode, 3);
+    QCOMPARE(checked.out, script({ m_root + u"/x/a.dwg"_s, gone }));
+    QCOMPARE(lines(checked.err).value(0), gone + u": missing"_s);
+}
+
+void tst_ScriptCommand::badListWritesNothing_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QString>("message");
+
+    QTest::newRow("binary") << QByteArray("x/a.dwg\nAC1032\0\0\x1f", 17)
+                            << u"list 'bad.txt' is neither a drawing list nor a cleaning script: line 2: "
+                               "a NUL byte: binary data, not text."_s;
+    QTest::newRow("Windows-1250 text")
+        << QByteArray("x/a.dwg\r\nx/V\xfdkres.dwg\r\n")
+        << u"list 'bad.txt' is neither a drawing list nor a cleaning script: line 2: not UTF-8 text."_s;
+    QTest::newRow("script of another shape")
+        << QByteArray("filedia\r\n0\r\n_open\r\n\"x/a.dwg\"\r\n_qsave\r\n_close\r\nfiledia\r\n1")
+        << u"list 'bad.txt' is neither a drawing list nor a cleaning script: a cleaning script of another "
+           "shape: line 8: 8 lines can't be prologue, blocks and epilogue."_s;
+    QTest::newRow("missing") << QByteArray()
+                             << u"cannot read list 'bad.txt': No such file or directory (File not found)"_s;
+}
+
+void tst_ScriptCommand::badListWritesNothing()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(QString, message);
+
+    writeFile(m_root + u"/x/a.dwg"_s, "AC1032");
+    if (!content.isEmpty())
+        writeFile(m_root + u"/bad.txt"_s, content);
+    const Result result = runTool({ u"-o"_s, u"out.scr"_s, u"--list"_s, u"bad.txt"_s, u"x/a.dwg"_s }, m_root);
+    QCOMPARE(result.exitCode, 1);
+    QCOMPARE(lines(result.err), QStringList{ u"tarvolin-script: "_s + message });
+    QVERIFY(!QFileInfo::exists(m_root + u"/out.scr"_s));
+}
+
+void tst_ScriptCommand::recursiveTakesEveryFolderBelow()
+{
+    for (const QString &name : { u"t/top.dwg"_s, u"t/sub/a.dwg"_s, u"t/sub/deeper/b.DWG"_s, u"t/.hid/c.dwg"_s,
+                                 u"t/x.dwg/inside.dwg"_s, u"t/sub2/notes.txt"_s, u"elsewhere/far.dwg"_s })
+        writeFile(m_root + u'/' + name, "AC1032");
+    QVERIFY(QFile::link(u".."_s, m_root + u"/t/sub/up"_s));
+    QVERIFY(QFile::link(m_root + u"/elsewhere"_s, m_root + u"/t/out"_s));
+
+    // A folder's drawings, then each sub-folder's, in the file system's order.
+    const std::function<QStringList(const QString &)> walk = [&walk](const QString &folder) {
+        QStringList paths = drawingsIn(folder);
+        for (const QString &name : QDir(folder).entryList(QDir::Dirs | QDir::NoSymLinks | QDir::Hidden
+                                                              | QDir::NoDotAndDotDot,
+                                                          QDir::Unsorted))
+            paths += walk(folder + u'/' + name);
+        return paths;
+    };
+    const QStringList expected = walk(m_root + u"/t"_s);
+    QCOMPARE(expected.size(), 6);
+
+    const Result result = runTool({ u"-r"_s, u"t"_s }, m_root);
+    QCOMPARE(result.err, QByteArray());
+    QCOMPARE(result.exitCode, 0);
+    QCOMPARE(result.out, script(expected));
+    // Without it, the folder alone, as before.
+    QCOMPARE(runTool({ u"t"_s }, m_root).out, script(drawingsIn(m_root + u"/t"_s)));
+}
+
+void tst_ScriptCommand::recursiveCountsSkippedFoldersOnce()
+{
+#ifdef Q_OS_WIN
+    QSKIP("paths too long to open are a POSIX fixture");
+#else
+    writeFile(m_root + u"/t1/a.dwg"_s, "AC1032");
+    writeFile(m_root + u"/t2/b.dwg"_s, "AC1032");
+    const auto remove = qScopeGuard([this] {
+        removeDeepTree(m_root + u"/t1/deep"_s);
+        removeDeepTree(m_root + u"/t2/deep"_s);
+    });
+    QVERIFY(QDir().mkpath(m_root + u"/t1/deep"_s));
+    QVERIFY(QDir().mkpath(m_root + u"/t2/deep"_s));
+    const QStringList reachable1 = makeTooDeepFolders(m_root + u"/t1/deep"_s);
+    const QStringList reachable2 = makeTooDeepFolders(m_root + u"/t2/deep"_s);
+    QVERIFY(!reachable1.isEmpty() && !reachable2.isEmpty());
+
+    const Result result = runTool({ u"-r"_s, u"-o"_s, u"out.scr"_s, u"t1"_s, u"t2"_s }, m_root);
+    QCOMPARE(result.exitCode, 1);
+    QCOMPARE(lines(result.err), QStringList{ u"tarvolin-script: 2 folders below those given could not be read; "
+                                             "the drawings in them were left out."_s });
+    // What could be read is written all the same.
+    QCOMPARE(fileContent(m_root + u"/out.scr"_s),
+             script(QStringList{ m_root + u"/t1/a.dwg"_s } + reachable1 + QStringList{ m_root + u"/t2/b.dwg"_s }
+                    + reachable2));
 #endif
 }
 

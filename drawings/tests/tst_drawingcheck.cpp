@@ -156,6 +156,7 @@ void tst_DrawingCheck::versionTag()
     if (version) {
         QCOMPARE(version->tag(), tag);
         QCOMPARE(version->release(), release);
+        QCOMPARE(version->text(), release.isEmpty() ? tag : release + u" ("_s + tag + u')');
     }
 }
 
@@ -255,6 +256,10 @@ void tst_DrawingCheck::findingsByRowThenProblem()
     QCOMPARE(check.versions().at(2)->release(), u"2018"_s);
     QCOMPARE(check.versions().at(4)->release(), u"2013"_s);
     QVERIFY(!check.versions().at(3));
+    QStringList counts;
+    for (const auto &[version, count] : check.versionCounts())
+        counts.append(version.text() + u' ' + QString::number(count));
+    QCOMPARE(counts, (QStringList{u"2013 (AC1027) 3"_s, u"2018 (AC1032) 1"_s}));
 
     QVERIFY(DrawingCheck::run({}).findings().isEmpty());
 }

@@ -258,15 +258,17 @@ void tst_FolderSearch::treeSkipsAndCountsUnreadableFolders()
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const QString root = dir.filePath(QStringLiteral("root"));
-    if (kind == QLatin1String("missing")) {
+    if (kind == QLatin1String("missing") || kind == QLatin1String("file")) {
+        if (kind == QLatin1String("file"))
+            touch(root);
+        int scanError = 0;
+        searchDrawings(root, &scanError);
         const DrawingTree tree = searchDrawingTree(root);
         QVERIFY(tree.drawings.isEmpty());
         QCOMPARE(tree.unreadableFolders, 1);
-        return;
-    }
-    if (kind == QLatin1String("file")) {
-        touch(root);
-        QCOMPARE(searchDrawingTree(root).unreadableFolders, 1);
+        // The same reason the folder scan gives for it.
+        QVERIFY(tree.osError != 0);
+        QCOMPARE(tree.osError, scanError);
         return;
     }
 #ifndef Q_OS_WIN
@@ -302,6 +304,7 @@ void tst_FolderSearch::treeSkipsAndCountsUnreadableFolders()
 
     const DrawingTree tree = searchDrawingTree(root);
     QCOMPARE(tree.unreadableFolders, kind == QLatin1String("unreadable") ? 2 : 1);
+    QCOMPARE(tree.osError, 0);
     QStringList found = tree.drawings;
     found.sort();
     expected.sort();
