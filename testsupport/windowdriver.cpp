@@ -3,8 +3,10 @@
 #include "window/applicationtitle.h"
 #include "window/directorylistbox.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QDialog>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QListView>
@@ -54,6 +56,9 @@ WindowDriver::WindowDriver(const QString &startFolder, DriveComboBox::VolumeSour
     m_window->setSaveFileChooser([this](QWidget *, const QString &folder, const QString &name) {
         return m_answer ? m_answer(folder, name) : QString();
     });
+    m_window->setOpenFileChooser([this](QWidget *, const QString &folder) {
+        return m_openAnswer ? m_openAnswer(folder) : QString();
+    });
     m_window->show();
     if (!QTest::qWaitForWindowExposed(m_window.get()))
         qFatal("the window never showed");
@@ -102,10 +107,16 @@ QStringList WindowDriver::act(const std::function<void()> &action)
     // is read and closed there and the action returns.
     QTimer reader;
     reader.setInterval(0);
-    QObject::connect(&reader, &QTimer::timeout, &reader, [&boxes] {
-        if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+    QObject::connect(&reader, &QTimer::timeout, &reader, [this, &boxes] {
+        QWidget *modal = QApplication::activeModalWidget();
+        if (auto *box = qobject_cast<QMessageBox *>(modal)) {
             boxes.append(box->windowTitle() + u'|' + box->text());
             box->done(0);
+        } else if (auto *dialog = qobject_cast<QDialog *>(modal)) {
+            if (m_dialogHandler)
+                m_dialogHandler(dialog);
+            if (QApplication::activeModalWidget() == dialog)
+                dialog->reject();
         }
     });
     reader.start();
@@ -133,6 +144,12 @@ QStringList WindowDriver::click(const QString &buttonName)
 QStringList WindowDriver::save()
 {
     return click(SaveButton);
+}
+
+QStringList WindowDriver::trigger(const QString &actionName)
+{
+    auto *action = required<QAction>(actionName);
+    return act([action] { action->trigger(); });
 }
 
 QStringList WindowDriver::openFolder(QTreeWidgetItem *item)

@@ -10,6 +10,7 @@
 #include <memory>
 
 class DirectoryListBox;
+class QDialog;
 class QListView;
 class QTreeWidgetItem;
 
@@ -55,11 +56,22 @@ public:
 
     // Until set, the save dialog is cancelled.
     void setAnswer(Answer answer) { m_answer = std::move(answer); }
+    // Answers the open dialog ("Načíst seznam…"), given the folder it
+    // starts in; until set, or when it gives an empty name, it is cancelled.
+    using OpenAnswer = std::function<QString(const QString &folder)>;
+    void setOpenAnswer(OpenAnswer answer) { m_openAnswer = std::move(answer); }
+    // Given each modal dialog an action raises that is no message box (the
+    // check's findings), to read it and click in it; a dialog still open
+    // afterwards is rejected, as one is when no handler is set.
+    using DialogHandler = std::function<void(QDialog *dialog)>;
+    void setDialogHandler(DialogHandler handler) { m_dialogHandler = std::move(handler); }
 
     // Clicks a push button with the mouse.
     QStringList click(const QString &buttonName);
     // Clicks "Ulož".
     QStringList save();
+    // Chooses the menu command whose action is named actionName.
+    QStringList trigger(const QString &actionName);
     // Opens an item of the folder list with Enter, as a change of folder.
     QStringList openFolder(QTreeWidgetItem *item);
     // Opens folderItem(text) with Enter.
@@ -114,4 +126,6 @@ private:
 
     std::unique_ptr<TForm1> m_window;
     Answer m_answer;
+    OpenAnswer m_openAnswer;
+    DialogHandler m_dialogHandler;
 };

@@ -61,7 +61,7 @@ const QByteArray Drawing = QByteArray("AC1027") + QByteArray(200, '\x01');
 
 } // namespace
 
-class tst_DrawingCheck : public QObject
+class tst_DrawingCheck final : public QObject
 {
     Q_OBJECT
 

@@ -39,7 +39,7 @@ void writeFile(const QString &path, const QByteArray &content, mode_t mode = 064
 
 } // namespace
 
-class TestListFile final : public QObject
+class tst_ListFile final : public QObject
 {
     Q_OBJECT
 
@@ -55,7 +55,7 @@ private slots:
     void loadGivesReason();
 };
 
-void TestListFile::reads_data()
+void tst_ListFile::reads_data()
 {
     QTest::addColumn<QByteArray>("content");
     QTest::addColumn<QStringList>("paths");
@@ -77,7 +77,7 @@ void TestListFile::reads_data()
     QTest::newRow("a script without drawings") << scriptOf({}) << QStringList();
 }
 
-void TestListFile::reads()
+void tst_ListFile::reads()
 {
     QFETCH(QByteArray, content);
     QFETCH(QStringList, paths);
@@ -88,7 +88,7 @@ void TestListFile::reads()
     QVERIFY(reader.errorString().isEmpty());
 }
 
-void TestListFile::refuses_data()
+void tst_ListFile::refuses_data()
 {
     QTest::addColumn<QByteArray>("content");
     QTest::addColumn<QString>("error");
@@ -117,7 +117,7 @@ void TestListFile::refuses_data()
         << u"line 4: the path is not in the file system's encoding"_s;
 }
 
-void TestListFile::refuses()
+void tst_ListFile::refuses()
 {
     QFETCH(QByteArray, content);
     QFETCH(QString, error);
@@ -128,7 +128,7 @@ void TestListFile::refuses()
     QVERIFY(reader.paths().isEmpty());
 }
 
-void TestListFile::writesWhatItReads_data()
+void tst_ListFile::writesWhatItReads_data()
 {
     QTest::addColumn<QStringList>("entries");
     QTest::addColumn<QByteArray>("bytes");
@@ -145,7 +145,7 @@ void TestListFile::writesWhatItReads_data()
     QTest::newRow("30000") << many << QByteArray();
 }
 
-void TestListFile::writesWhatItReads()
+void tst_ListFile::writesWhatItReads()
 {
     QFETCH(QStringList, entries);
     QFETCH(QByteArray, bytes);
@@ -158,7 +158,7 @@ void TestListFile::writesWhatItReads()
     QCOMPARE(reader.paths(), entries);
 }
 
-void TestListFile::savesAtomically()
+void tst_ListFile::savesAtomically()
 {
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
@@ -186,7 +186,7 @@ void TestListFile::savesAtomically()
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{u"seznam.txt"_s});
 }
 
-void TestListFile::loadGivesReason_data()
+void tst_ListFile::loadGivesReason_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<int>("osError");
@@ -199,7 +199,7 @@ void TestListFile::loadGivesReason_data()
     QTest::newRow("endless zeros") << u"/dev/zero"_s << 0 << u"line 1: a NUL byte: binary data, not text"_s;
 }
 
-void TestListFile::loadGivesReason()
+void tst_ListFile::loadGivesReason()
 {
     QFETCH(QString, name);
     QFETCH(int, osError);
@@ -216,5 +216,5 @@ void TestListFile::loadGivesReason()
     QVERIFY(loaded.paths.isEmpty());
 }
 
-QTEST_GUILESS_MAIN(TestListFile)
+QTEST_GUILESS_MAIN(tst_ListFile)
 #include "tst_listfile.moc"

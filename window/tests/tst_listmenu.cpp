@@ -1,9 +1,8 @@
-#include "drawings/pathjoin.h"
-#include "window/applicationtitle.h"
-#include "window/backgroundwork.h"
-#include "window/tform1.h"
 #include "testsupport/deepfolders.h"
 #include "testsupport/testfiles.h"
+#include "testsupport/windowdriver.h"
+#include "window/applicationtitle.h"
+#include "window/backgroundwork.h"
 
 #include <QAction>
 #include <QApplication>
@@ -13,11 +12,9 @@
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QLabel>
-#include <QListView>
-#include <QMenu>
 #include <QMap>
+#include <QMenu>
 #include <QMenuBar>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QStatusBar>
@@ -25,11 +22,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
-#include <QTreeWidget>
 
 #include <atomic>
 #include <chrono>
-#include <functional>
 #include <memory>
 #include <thread>
 
@@ -39,6 +34,9 @@
 using namespace Qt::StringLiterals;
 
 namespace {
+
+// What a menu command that raised no box returns.
+const QStringList NoBoxes;
 
 void writeFile(const QString &path, const QByteArray &content, mode_t mode = 0644)
 {
@@ -50,7 +48,7 @@ void writeFile(const QString &path, const QByteArray &content, mode_t mode = 064
     QCOMPARE(::chmod(QFile::encodeName(path).constData(), mode), 0);
 }
 
-QStringList rows(const QAbstractItemModel *model, int column = 0)
+QStringList rows(const QAbstractItemModel *model, int column)
 {
     QStringList texts;
     for (int row = 0; row < model->rowCount(); ++row)
@@ -64,20 +62,36 @@ QStringList sorted(QStringList list)
     return list;
 }
 
-// What a modal window showed, read while it was up.
-struct Shown
+// What the check's dialog showed, read while it was up.
+struct Findings
 {
-    QString kind;
     QString title;
-    QString text;
+    QString summary;
+    // "entry's file name|finding|version", in the table's order.
     QStringList table;
     bool busy = false;
     bool canRemove = false;
 };
 
+Findings readFindings(QDialog *dialog)
+{
+    Findings shown;
+    shown.title = dialog->windowTitle();
+    shown.busy = QGuiApplication::overrideCursor() != nullptr;
+    shown.summary = dialog->findChild<QLabel *>(u"lblSouhrn"_s)->text();
+    shown.canRemove = dialog->findChild<QPushButton *>(u"btnOdebrat"_s)->isEnabled();
+    const QAbstractItemModel *model = dialog->findChild<QTableView *>(u"tblNalezy"_s)->model();
+    for (int row = 0; row < model->rowCount(); ++row) {
+        shown.table.append(QFileInfo(model->index(row, 0).data().toString()).fileName() + u'|'
+                           + model->index(row, 1).data().toString() + u'|'
+                           + model->index(row, 2).data().toString());
+    }
+    return shown;
+}
+
 } // namespace
 
-class TestListMenu : public QObject
+class tst_ListMenu final : public QObject
 {
     Q_OBJECT
 
@@ -98,29 +112,18 @@ private slots:
 
 private:
     void openWindow(const QString &startFolder);
-    template <typename T>
-    T *control(const QString &name) const
-    {
-        return m_window->findChild<T *>(name);
-    }
-    void click(const QString &buttonName);
-    void enterFolder(const QString &text);
-    QStringList entries() const { return rows(control<QListView>(u"lbxSoubor"_s)->model()); }
-    bool saveEnabled() const { return control<QPushButton>(u"btnUloz"_s)->isEnabled(); }
-    // Triggers the menu command; every modal window it raises is read and
-    // then closed by answer (or, when that is null, by its reject).
-    QList<Shown> trigger(const QString &actionName, const std::function<void(QWidget *)> &answer = {});
+    QStatusBar *statusBar() const { return m_driver->control<QStatusBar>(u"StatusBar1"_s); }
 
     std::unique_ptr<QTemporaryDir> m_tmp;
     QString m_vol;
-    std::unique_ptr<TForm1> m_window;
+    std::unique_ptr<WindowDriver> m_driver;
     QString m_saveAnswer;
     QString m_openAnswer;
     QList<QStringList> m_saveOffers;
     QStringList m_openOffers;
 };
 
-void TestListMenu::init()
+void tst_ListMenu::init()
 {
     m_tmp = std::make_unique<QTemporaryDir>();
     QVERIFY(m_tmp->isValid());
@@ -132,108 +135,42 @@ void TestListMenu::init()
     m_openOffers.clear();
 }
 
-void TestListMenu::cleanup()
+void tst_ListMenu::cleanup()
 {
-    m_window.reset();
-    QDir::setCurrent(QDir::tempPath());
+    m_driver.reset();
     m_tmp.reset();
 }
 
-void TestListMenu::openWindow(const QString &startFolder)
+void tst_ListMenu::openWindow(const QString &startFolder)
 {
-    QVERIFY(QDir::setCurrent(startFolder));
-    m_window = std::make_unique<TForm1>(QStringList{m_vol});
-    m_window->setSaveFileChooser([this](QWidget *, const QString &folder, const QString &name) {
+    m_driver = std::make_unique<WindowDriver>(startFolder, QStringList{m_vol});
+    m_driver->setAnswer([this](const QString &folder, const QString &name) {
         m_saveOffers.append({folder, name});
         return m_saveAnswer;
     });
-    m_window->setOpenFileChooser([this](QWidget *, const QString &folder) {
+    m_driver->setOpenAnswer([this](const QString &folder) {
         m_openOffers.append(folder);
         return m_openAnswer;
     });
-    m_window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
 }
 
-void TestListMenu::click(const QString &buttonName)
-{
-    auto *button = control<QPushButton>(buttonName);
-    QVERIFY2(button, qPrintable(buttonName));
-    QTest::mouseClick(button, Qt::LeftButton);
-}
-
-void TestListMenu::enterFolder(const QString &text)
-{
-    auto *tree = control<QTreeWidget>(u"DirectoryListBox1"_s);
-    const QList<QTreeWidgetItem *> found = tree->findItems(text, Qt::MatchExactly | Qt::MatchRecursive);
-    QCOMPARE(found.size(), 1);
-    tree->setCurrentItem(found.first());
-    QTest::keyClick(tree, Qt::Key_Return);
-}
-
-QList<Shown> TestListMenu::trigger(const QString &actionName, const std::function<void(QWidget *)> &answer)
-{
-    QList<Shown> seen;
-    // A modal window runs its own event loop; the timer reads and closes it there.
-    QTimer reader;
-    reader.setInterval(10);
-    connect(&reader, &QTimer::timeout, this, [&] {
-        QWidget *modal = QApplication::activeModalWidget();
-        if (!modal)
-            return;
-        Shown shown;
-        shown.title = modal->windowTitle();
-        shown.busy = QGuiApplication::overrideCursor() != nullptr;
-        if (auto *box = qobject_cast<QMessageBox *>(modal)) {
-            shown.kind = box->icon() == QMessageBox::Critical ? u"error"_s
-                : box->icon() == QMessageBox::Warning         ? u"warning"_s
-                                                              : u"other"_s;
-            shown.text = box->text();
-        } else if (auto *table = modal->findChild<QTableView *>(u"tblNalezy"_s)) {
-            shown.kind = modal->objectName();
-            shown.text = modal->findChild<QLabel *>(u"lblSouhrn"_s)->text();
-            shown.canRemove = modal->findChild<QPushButton *>(u"btnOdebrat"_s)->isEnabled();
-            const QAbstractItemModel *model = table->model();
-            for (int row = 0; row < model->rowCount(); ++row) {
-                shown.table.append(QFileInfo(model->index(row, 0).data().toString()).fileName() + u'|'
-                                   + model->index(row, 1).data().toString() + u'|'
-                                   + model->index(row, 2).data().toString());
-            }
-        }
-        seen.append(shown);
-        if (answer)
-            answer(modal);
-        if (QApplication::activeModalWidget() == modal)
-            qobject_cast<QDialog *>(modal)->reject();
-    });
-    reader.start();
-    auto *action = control<QAction>(actionName);
-    if (!action) {
-        qWarning("no action %s", qPrintable(actionName));
-        return seen;
-    }
-    action->trigger();
-    return seen;
-}
-
-void TestListMenu::seznamMenuAfterProgram()
+void tst_ListMenu::seznamMenuAfterProgram()
 {
     openWindow(m_vol);
-    QMenuBar *bar = m_window->menuBar();
     QStringList menus;
-    for (QAction *action : bar->actions())
+    for (QAction *action : m_driver->window()->menuBar()->actions())
         menus.append(action->menu()->objectName() + u'|' + action->text());
     QCOMPARE(menus, (QStringList{u"Program1|&Program"_s, u"Seznam1|&Seznam"_s}));
 
     // "Program" keeps exactly what it had.
     QStringList program;
-    for (QAction *action : control<QMenu>(u"Program1"_s)->actions())
+    for (QAction *action : m_driver->control<QMenu>(u"Program1"_s)->actions())
         program.append(action->objectName() + u'|' + action->text());
     QCOMPARE(program, (QStringList{u"Konec1|&Konec"_s, u"N1|"_s}));
 
     QStringList list;
     QString accelerators;
-    for (QAction *action : control<QMenu>(u"Seznam1"_s)->actions()) {
+    for (QAction *action : m_driver->control<QMenu>(u"Seznam1"_s)->actions()) {
         list.append(action->objectName() + u'|' + action->text());
         if (action->isSeparator())
             continue;
@@ -248,7 +185,7 @@ void TestListMenu::seznamMenuAfterProgram()
                                 u"NacistSeznam1|&Načíst seznam…"_s, u"UlozitSeznam1|&Uložit seznam…"_s}));
 }
 
-void TestListMenu::checkReportsAndRemoves()
+void tst_ListMenu::checkReportsAndRemoves()
 {
     const QString folder = QDir(m_vol).filePath(u"checked"_s);
     const auto at = [&folder](const QString &name) { return QDir(folder).filePath(name); };
@@ -260,20 +197,21 @@ void TestListMenu::checkReportsAndRemoves()
     writeFile(at(u"y.dwg"_s), "just some text\n");
     QVERIFY(QDir(folder).mkdir(u"x.dwg"_s));
     openWindow(m_vol);
-    enterFolder(u"checked"_s);
-    QCOMPARE(sorted(entries()),
+    QCOMPARE(m_driver->openFolder(u"checked"_s), NoBoxes);
+    QCOMPARE(sorted(m_driver->entries()),
              sorted({at(u".hidden.dwg"_s), at(u"a.dwg"_s), at(u"locked.dwg"_s), at(u"ro.dwg"_s), at(u"x.dwg"_s),
                      at(u"y.dwg"_s)}));
     // a.dwg once more: it would be cleaned twice.
-    control<QListView>(u"FileListBox1"_s)->selectionModel()->select(
-        control<QListView>(u"FileListBox1"_s)->model()->index(0, 0), QItemSelectionModel::ClearAndSelect);
-    click(u"Button2"_s);
-    QCOMPARE(entries().last(), at(u"a.dwg"_s));
-    const QStringList before = entries();
+    m_driver->selectFiles({u"a.dwg"_s});
+    QCOMPARE(m_driver->click(u"Button2"_s), NoBoxes);
+    const QStringList before = m_driver->entries();
+    QCOMPARE(before.last(), at(u"a.dwg"_s));
     const int firstA = int(before.indexOf(at(u"a.dwg"_s))) + 1;
 
+    QList<Findings> shown;
     QStringList sortedByFinding;
-    const QList<Shown> shown = trigger(u"ZkontrolovatVykresy1"_s, [&sortedByFinding](QWidget *dialog) {
+    m_driver->setDialogHandler([&](QDialog *dialog) {
+        shown.append(readFindings(dialog));
         // A click on a column's header sorts by it; by the finding, it groups the kinds.
         auto *table = dialog->findChild<QTableView *>(u"tblNalezy"_s);
         QHeaderView *header = table->horizontalHeader();
@@ -281,9 +219,9 @@ void TestListMenu::checkReportsAndRemoves()
                           QPoint(header->sectionViewportPosition(1) + 5, header->height() / 2));
         sortedByFinding = rows(table->model(), 1);
     });
+    QCOMPARE(m_driver->trigger(u"ZkontrolovatVykresy1"_s), NoBoxes);
     QCOMPARE(shown.size(), 1);
-    const Shown &report = shown.first();
-    QCOMPARE(report.kind, u"dlgKontrola"_s);
+    const Findings &report = shown.first();
     QCOMPARE(report.title, u"Kontrola výkresů"_s);
     QVERIFY2(!report.busy, "the wait cursor stays off while the user reads");
     QVERIFY(report.canRemove);
@@ -306,28 +244,31 @@ void TestListMenu::checkReportsAndRemoves()
     for (const QString &count : {u"Zkontrolováno výkresů: 7."_s, u"Není soubor: 1"_s, u"Není výkres: 1"_s,
                                  u"Otevřen jinde: 1"_s, u"Jen pro čtení: 1"_s, u"Uveden vícekrát: 1"_s,
                                  u"2018 (AC1032): 2"_s, u"2000 (AC1015): 1"_s})
-        QVERIFY2(report.text.contains(count), qPrintable(report.text));
-    QVERIFY2(!report.text.contains(u"Chybí"_s), qPrintable(report.text));
+        QVERIFY2(report.summary.contains(count), qPrintable(report.summary));
+    QVERIFY2(!report.summary.contains(u"Chybí"_s), qPrintable(report.summary));
     // Closed without removing: the list stays.
-    QCOMPARE(entries(), before);
+    QCOMPARE(m_driver->entries(), before);
 
-    const QList<Shown> removing = trigger(u"ZkontrolovatVykresy1"_s, [](QWidget *dialog) {
+    m_driver->setDialogHandler([](QDialog *dialog) {
         QTest::mouseClick(dialog->findChild<QPushButton *>(u"btnOdebrat"_s), Qt::LeftButton);
     });
-    QCOMPARE(removing.size(), 1);
-    QCOMPARE(sorted(entries()), sorted({at(u".hidden.dwg"_s), at(u"a.dwg"_s)}));
-    QVERIFY(saveEnabled());
+    QCOMPARE(m_driver->trigger(u"ZkontrolovatVykresy1"_s), NoBoxes);
+    QCOMPARE(sorted(m_driver->entries()), sorted({at(u".hidden.dwg"_s), at(u"a.dwg"_s)}));
+    QVERIFY(m_driver->saveEnabled());
 
-    const QList<Shown> clean = trigger(u"ZkontrolovatVykresy1"_s);
-    QCOMPARE(clean.size(), 1);
-    QVERIFY(clean.first().table.isEmpty());
-    QVERIFY(!clean.first().canRemove);
-    QVERIFY2(clean.first().text.contains(u"Nic nenalezeno."_s), qPrintable(clean.first().text));
+    shown.clear();
+    m_driver->setDialogHandler([&shown](QDialog *dialog) { shown.append(readFindings(dialog)); });
+    QCOMPARE(m_driver->trigger(u"ZkontrolovatVykresy1"_s), NoBoxes);
+    QCOMPARE(shown.size(), 1);
+    QVERIFY(shown.first().table.isEmpty());
+    QVERIFY(!shown.first().canRemove);
+    QVERIFY2(shown.first().summary.contains(u"Nic nenalezeno."_s), qPrintable(shown.first().summary));
+    QCOMPARE(m_driver->entryCount(), 2);
     QVERIFY(!QGuiApplication::overrideCursor());
-    QVERIFY(control<QStatusBar>(u"StatusBar1"_s)->currentMessage().isEmpty());
+    QVERIFY(statusBar()->currentMessage().isEmpty());
 }
 
-void TestListMenu::subFoldersAddAsAddAllDoes()
+void tst_ListMenu::subFoldersAddAsAddAllDoes()
 {
     const QString tree = QDir(m_vol).filePath(u"tree"_s);
     for (const QString &file : {u"t.dwg"_s, u"sub/a.dwg"_s, u"sub/deeper/b.dwg"_s, u"sub2/C.DWG"_s,
@@ -338,26 +279,27 @@ void TestListMenu::subFoldersAddAsAddAllDoes()
     const QStringList found = {at(u"t.dwg"_s), at(u"sub/a.dwg"_s), at(u"sub/deeper/b.dwg"_s), at(u"sub2/C.DWG"_s)};
 
     openWindow(tree);
-    click(u"Button3"_s);
-    QVERIFY(!saveEnabled());
-    QVERIFY(trigger(u"PridatZPodslozek1"_s).isEmpty());
-    QCOMPARE(sorted(entries()), sorted(found));
+    QCOMPARE(m_driver->click(u"Button3"_s), NoBoxes);
+    QVERIFY(!m_driver->saveEnabled());
+    QCOMPARE(m_driver->trigger(u"PridatZPodslozek1"_s), NoBoxes);
+    QCOMPARE(sorted(m_driver->entries()), sorted(found));
     // The folder's own drawing before those of its sub-folders.
-    QCOMPARE(entries().first(), at(u"t.dwg"_s));
-    QVERIFY(saveEnabled());
+    QCOMPARE(m_driver->entries().first(), at(u"t.dwg"_s));
+    QVERIFY(m_driver->saveEnabled());
 
     // Sorting on: the second batch is merged in, duplicates and all.
-    click(u"btnTridit"_s);
-    QVERIFY(trigger(u"PridatZPodslozek1"_s).isEmpty());
-    QCOMPARE(entries().size(), 8);
-    QStringList twice = entries();
+    QCOMPARE(m_driver->click(u"btnTridit"_s), NoBoxes);
+    QCOMPARE(m_driver->trigger(u"PridatZPodslozek1"_s), NoBoxes);
+    QStringList twice = sorted(found + found);
+    QCOMPARE(sorted(m_driver->entries()), twice);
+    twice = m_driver->entries();
     twice.removeDuplicates();
     QCOMPARE(twice.size(), 4);
     QVERIFY(!QGuiApplication::overrideCursor());
-    QVERIFY(control<QStatusBar>(u"StatusBar1"_s)->currentMessage().isEmpty());
+    QVERIFY(statusBar()->currentMessage().isEmpty());
 }
 
-void TestListMenu::subFoldersReportUnreadableOnce()
+void tst_ListMenu::subFoldersReportUnreadableOnce()
 {
     const QString tree = QDir(m_vol).filePath(u"tree"_s);
     writeFile(QDir(tree).filePath(u"top.dwg"_s), "AC1032");
@@ -382,88 +324,91 @@ void TestListMenu::subFoldersReportUnreadableOnce()
     }
 
     openWindow(tree);
-    const QList<Shown> boxes = trigger(u"PridatZPodslozek1"_s);
+    const QStringList boxes = m_driver->trigger(u"PridatZPodslozek1"_s);
     QCOMPARE(boxes.size(), 1);
-    QCOMPARE(boxes.first().kind, u"warning"_s);
-    QCOMPARE(boxes.first().title, applicationTitle(QCoreApplication::applicationFilePath()));
-    QVERIFY2(boxes.first().text.contains(u"(%1)"_s.arg(unreadable)), qPrintable(boxes.first().text));
-    QVERIFY2(!boxes.first().busy, "the box is no work");
+    QVERIFY2(boxes.first().startsWith(WindowDriver::box(u"Některé složky nebylo možné přečíst (%1)."_s
+                                                            .arg(unreadable))),
+             qPrintable(boxes.first()));
     // What could be read is in the list all the same.
-    QCOMPARE(sorted(entries()), sorted(QStringList{QDir(tree).filePath(u"top.dwg"_s)} + reachable));
-    QVERIFY(saveEnabled());
+    QCOMPARE(sorted(m_driver->entries()), sorted(QStringList{QDir(tree).filePath(u"top.dwg"_s)} + reachable));
+    QVERIFY(m_driver->saveEnabled());
+    QVERIFY(!QGuiApplication::overrideCursor());
 }
 
-void TestListMenu::listSavedAndLoadedBack()
+void tst_ListMenu::listSavedAndLoadedBack()
 {
     for (const QString &name : {u"b.dwg"_s, u"výkres č. 1.dwg"_s, u"a.dwg"_s})
         writeFile(QDir(m_vol).filePath(name), "AC1032");
     openWindow(m_vol);
-    click(u"Button1"_s);
-    const QStringList collected = entries();
+    QCOMPARE(m_driver->click(u"Button1"_s), NoBoxes);
+    const QStringList collected = m_driver->entries();
     QCOMPARE(collected.size(), 3);
 
     m_saveAnswer = m_tmp->filePath(u"seznam.txt"_s);
-    QVERIFY(trigger(u"UlozitSeznam1"_s).isEmpty());
+    QCOMPARE(m_driver->trigger(u"UlozitSeznam1"_s), NoBoxes);
     QCOMPARE(m_saveOffers, (QList<QStringList>{{u"c:\\000\\"_s, u"seznam.txt"_s}}));
     QByteArray expected;
     for (const QString &entry : collected)
         expected += entry.toUtf8() + '\n';
     QCOMPARE(fileContent(m_saveAnswer), expected);
     // Keeping a list changes nothing in the window.
-    QCOMPARE(entries(), collected);
+    QCOMPARE(m_driver->entries(), collected);
 
-    click(u"Button3"_s);
-    QVERIFY(!saveEnabled());
+    QCOMPARE(m_driver->click(u"Button3"_s), NoBoxes);
+    QVERIFY(!m_driver->saveEnabled());
     m_openAnswer = m_saveAnswer;
-    QVERIFY(trigger(u"NacistSeznam1"_s).isEmpty());
+    QCOMPARE(m_driver->trigger(u"NacistSeznam1"_s), NoBoxes);
     QCOMPARE(m_openOffers, QStringList{u"c:\\000\\"_s});
-    QCOMPARE(entries(), collected);
-    QVERIFY(saveEnabled());
+    QCOMPARE(m_driver->entries(), collected);
+    QVERIFY(m_driver->saveEnabled());
 
     // A script saved by "Ulož" gives its drawings back, added like "Vše ->".
+    QCOMPARE(m_driver->trigger(u"NacistSeznam1"_s), NoBoxes);
     m_saveAnswer = m_tmp->filePath(u"CISTI.scr"_s);
-    QVERIFY(trigger(u"NacistSeznam1"_s).isEmpty());
-    click(u"btnUloz"_s);
+    QCOMPARE(m_driver->save(), NoBoxes);
     QCOMPARE(fileContent(m_saveAnswer), scriptOf(collected + collected));
-    click(u"Button3"_s);
+    QCOMPARE(m_driver->click(u"Button3"_s), NoBoxes);
     m_openAnswer = m_saveAnswer;
-    click(u"btnTridit"_s);
-    QVERIFY(trigger(u"NacistSeznam1"_s).isEmpty());
-    QCOMPARE(entries(), sorted(collected + collected));
+    QCOMPARE(m_driver->click(u"btnTridit"_s), NoBoxes);
+    QCOMPARE(m_driver->trigger(u"NacistSeznam1"_s), NoBoxes);
+    QCOMPARE(m_driver->entries(), sorted(collected + collected));
 
     // A list written elsewhere, with CR LF and empty lines.
     m_openAnswer = m_tmp->filePath(u"windows.txt"_s);
     writeFile(m_openAnswer, "\r\nD:\\V\xc3\xbdkresy\\A 1.dwg\r\n\r\n");
-    QVERIFY(trigger(u"NacistSeznam1"_s).isEmpty());
-    QCOMPARE(entries().size(), 7);
-    QVERIFY(entries().contains(u"D:\\Výkresy\\A 1.dwg"_s));
+    QCOMPARE(m_driver->trigger(u"NacistSeznam1"_s), NoBoxes);
+    QCOMPARE(m_driver->entryCount(), 7);
+    QVERIFY(m_driver->entries().contains(u"D:\\Výkresy\\A 1.dwg"_s));
 
     // Cancelled: nothing happens.
     m_openAnswer.clear();
-    click(u"Button3"_s);
-    QVERIFY(trigger(u"NacistSeznam1"_s).isEmpty());
-    QVERIFY(entries().isEmpty());
-    QVERIFY(!saveEnabled());
-    QVERIFY(control<QStatusBar>(u"StatusBar1"_s)->currentMessage().isEmpty());
+    QCOMPARE(m_driver->click(u"Button3"_s), NoBoxes);
+    QCOMPARE(m_driver->trigger(u"NacistSeznam1"_s), NoBoxes);
+    QCOMPARE(m_driver->entryCount(), 0);
+    QVERIFY(!m_driver->saveEnabled());
+    QVERIFY(statusBar()->currentMessage().isEmpty());
 }
 
-void TestListMenu::badListRefusedWithItsLine_data()
+void tst_ListMenu::badListRefusedWithItsLine_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QByteArray>("content");
     QTest::addColumn<QString>("expected");
 
     QTest::newRow("binary") << u"drawing.dwg"_s << QByteArray("/a.dwg\nAC1032\0\0\x01", 16)
-                            << u"is neither a drawing list nor a cleaning script (line 2: a NUL byte"_s;
-    QTest::newRow("Windows-1250 text") << u"old.txt"_s << QByteArray("C:\\a.dwg\r\nC:\\V\xfdkres.dwg\r\n")
-                                       << u"(line 2: not UTF-8 text)"_s;
+                            << u"\"<file>\" is neither a drawing list nor a cleaning script "
+                               "(line 2: a NUL byte: binary data, not text)"_s;
+    QTest::newRow("Windows-1250 text")
+        << u"old.txt"_s << QByteArray("C:\\a.dwg\r\nC:\\V\xfdkres.dwg\r\n")
+        << u"\"<file>\" is neither a drawing list nor a cleaning script (line 2: not UTF-8 text)"_s;
     QTest::newRow("script of another shape")
         << u"foreign.scr"_s << QByteArray("filedia\r\n0\r\n_open\r\n\"C:\\a.dwg\"\r\n_qsave\r\nfiledia\r\n1")
-        << u"(a cleaning script of another shape: line 7:"_s;
+        << u"\"<file>\" is neither a drawing list nor a cleaning script (a cleaning script of another "
+           "shape: line 7: 7 lines can't be prologue, blocks and epilogue)"_s;
     QTest::newRow("missing") << QString() << QByteArray() << u"File not found."_s;
 }
 
-void TestListMenu::badListRefusedWithItsLine()
+void tst_ListMenu::badListRefusedWithItsLine()
 {
     QFETCH(QString, name);
     QFETCH(QByteArray, content);
@@ -471,36 +416,33 @@ void TestListMenu::badListRefusedWithItsLine()
 
     writeFile(QDir(m_vol).filePath(u"a.dwg"_s), "AC1032");
     openWindow(m_vol);
-    click(u"Button1"_s);
-    const QStringList before = entries();
+    QCOMPARE(m_driver->click(u"Button1"_s), NoBoxes);
+    const QStringList before = m_driver->entries();
     m_openAnswer = m_tmp->filePath(name.isEmpty() ? u"gone.txt"_s : name);
     if (!name.isEmpty())
         writeFile(m_openAnswer, content);
 
-    const QList<Shown> boxes = trigger(u"NacistSeznam1"_s);
-    QCOMPARE(boxes.size(), 1);
-    QCOMPARE(boxes.first().kind, u"error"_s);
-    QCOMPARE(boxes.first().title, applicationTitle(QCoreApplication::applicationFilePath()));
-    QVERIFY2(boxes.first().text.contains(expected), qPrintable(boxes.first().text));
-    if (!name.isEmpty())
-        QVERIFY2(boxes.first().text.startsWith(u'"' + m_openAnswer + u'"'), qPrintable(boxes.first().text));
-    QVERIFY(!boxes.first().busy);
+    QCOMPARE(m_driver->trigger(u"NacistSeznam1"_s),
+             QStringList{WindowDriver::box(expected.replace(u"<file>"_s, m_openAnswer))});
     // Nothing is added, not even the good lines.
-    QCOMPARE(entries(), before);
+    QCOMPARE(m_driver->entries(), before);
+    QVERIFY(!QGuiApplication::overrideCursor());
 }
 
-void TestListMenu::listSaveFailureShowsOneBox_data()
+void tst_ListMenu::listSaveFailureShowsOneBox_data()
 {
     QTest::addColumn<QString>("drawing");
     QTest::addColumn<bool>("readOnlyTarget");
     QTest::addColumn<QString>("expected");
 
     QTest::newRow("read-only target") << u"a.dwg"_s << true << u"File access denied."_s;
-    QTest::newRow("quote in a drawing's name") << u"say \"hi\".dwg"_s << false
-                                               << u"holds a line break or a double quote"_s;
+    QTest::newRow("quote in a drawing's name")
+        << u"say \"hi\".dwg"_s << false
+        << u"Drawing path \"<vol>/say \"hi\".dwg\" holds a line break or a double quote and cannot be "
+           "written into the script."_s;
 }
 
-void TestListMenu::listSaveFailureShowsOneBox()
+void tst_ListMenu::listSaveFailureShowsOneBox()
 {
     QFETCH(QString, drawing);
     QFETCH(bool, readOnlyTarget);
@@ -508,21 +450,19 @@ void TestListMenu::listSaveFailureShowsOneBox()
 
     writeFile(QDir(m_vol).filePath(drawing), "AC1032");
     openWindow(m_vol);
-    click(u"Button1"_s);
+    QCOMPARE(m_driver->click(u"Button1"_s), NoBoxes);
     m_saveAnswer = m_tmp->filePath(u"seznam.txt"_s);
     if (readOnlyTarget)
         writeFile(m_saveAnswer, "old list\n", 0444);
 
-    const QList<Shown> boxes = trigger(u"UlozitSeznam1"_s);
-    QCOMPARE(boxes.size(), 1);
-    QCOMPARE(boxes.first().kind, u"error"_s);
-    QVERIFY2(boxes.first().text.contains(expected), qPrintable(boxes.first().text));
+    QCOMPARE(m_driver->trigger(u"UlozitSeznam1"_s),
+             QStringList{WindowDriver::box(expected.replace(u"<vol>"_s, m_vol))});
     QCOMPARE(fileContent(m_saveAnswer), readOnlyTarget ? QByteArray("old list\n") : QByteArray());
     QCOMPARE(QDir(m_tmp->path()).entryList(QDir::Files | QDir::Hidden),
              readOnlyTarget ? QStringList{u"seznam.txt"_s} : QStringList());
 }
 
-void TestListMenu::backgroundWorkKeepsEventsFlowing()
+void tst_ListMenu::backgroundWorkKeepsEventsFlowing()
 {
     // The work can only finish when this thread's timers keep running.
     std::atomic<bool> ticked = false;
@@ -538,5 +478,5 @@ void TestListMenu::backgroundWorkKeepsEventsFlowing()
     QCOMPARE(runInBackground([] { return QStringList{u"a"_s, u"b"_s}; }), (QStringList{u"a"_s, u"b"_s}));
 }
 
-QTEST_MAIN(TestListMenu)
+QTEST_MAIN(tst_ListMenu)
 #include "tst_listmenu.moc"
