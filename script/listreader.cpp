@@ -10,6 +10,7 @@
 namespace {
 
 constexpr QByteArrayView ByteOrderMark("\xef\xbb\xbf");
+const QString NulByte = QStringLiteral("a NUL byte: binary data, not text");
 
 // The script's path lines: after the two lines of the prologue, the second
 // line of each ten-line block (counted from 0).
@@ -63,6 +64,9 @@ bool ListReader::readScript(const QByteArray &content)
     m_paths.reserve(script.paths().size());
     for (qsizetype block = 0; block < script.paths().size(); ++block) {
         const QByteArray &bytes = script.paths().at(block);
+        // As in a list: no file name holds one, so the path names no drawing.
+        if (bytes.contains('\0'))
+            return fail(pathLineOfBlock(block), NulByte);
         const QString path = QFile::decodeName(bytes);
         // Bytes that don't decode name no file the list could hold; taken
         // anyway, they would name another file once written again.
@@ -86,7 +90,7 @@ bool ListReader::readLines(QByteArrayView rest)
         if (text.isEmpty())
             continue;
         if (text.contains('\0'))
-            return fail(line, QStringLiteral("a NUL byte: binary data, not text"));
+            return fail(line, NulByte);
         QString path = utf8(text);
         if (utf8.hasError())
             return fail(line, QStringLiteral("not UTF-8 text"));

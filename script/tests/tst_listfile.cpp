@@ -112,6 +112,9 @@ void tst_ListFile::refuses_data()
         << scriptOf({u"/a.dwg"_s}) + "\r\n" << u"a cleaning script of another shape: line 15:"_s;
     QTest::newRow("script that starts with a command")
         << QByteArray("_open\r\n\"C:\\a.dwg\"\r\n_qsave\r\n") << u"line 2: Drawing path \"\"C:\\a.dwg\"\""_s;
+    QTest::newRow("script naming a NUL byte")
+        << scriptOf({u"/a.dwg"_s}).replace("/a.dwg", QByteArray("/a\0.dwg", 7))
+        << u"line 4: a NUL byte: binary data, not text"_s;
     QTest::newRow("script naming bytes that are no file name")
         << scriptOf({u"/a.dwg"_s}).replace("/a.dwg", "/\xff.dwg")
         << u"line 4: the path is not in the file system's encoding"_s;
