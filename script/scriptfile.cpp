@@ -72,7 +72,7 @@ DWORD writeInPlace(const QString &fileName, const QStringList &entries)
 // The new file is created beside the target so that the final replace stays
 // on one volume, under a name short enough to be valid when the target's own
 // name is already near the limit.
-DWORD createTemporary(const QString &target, QString &temporary, HANDLE &handle)
+DWORD createTemporary(const QString &target, DWORD attributes, QString &temporary, HANDLE &handle)
 {
     const qsizetype split = std::max({ target.lastIndexOf(u'\\'), target.lastIndexOf(u'/'),
                                        target.lastIndexOf(u':') });
@@ -84,8 +84,8 @@ DWORD createTemporary(const QString &target, QString &temporary, HANDLE &handle)
             + QString::number(QRandomGenerator::global()->generate() % 0x1000000, 16)
                   .rightJustified(6, u'0')
             + u'~';
-        handle = ::CreateFileW(wide(temporary), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                               FILE_ATTRIBUTE_NORMAL, nullptr);
+        handle = ::CreateFileW(wide(temporary), GENERIC_WRITE, 0, nullptr, CREATE_NEW, attributes,
+                               nullptr);
         if (handle != INVALID_HANDLE_VALUE)
             return ERROR_SUCCESS;
         const DWORD error = ::GetLastError();
@@ -95,8 +95,8 @@ DWORD createTemporary(const QString &target, QString &temporary, HANDLE &handle)
     return ERROR_FILE_EXISTS;
 }
 
-// ReplaceFileW gives the new file the replaced one's attributes, security
-// and creation time, as an edit in place would have kept them.
+// ReplaceFileW gives the new file the replaced one's security and creation
+// time, as an edit in place would have kept them.
 DWORD moveIntoPlace(const QString &temporary, const QString &target, bool replacing)
 {
     if (replacing) {
@@ -115,18 +115,25 @@ DWORD moveIntoPlace(const QString &temporary, const QString &target, bool replac
     return ::GetLastError();
 }
 
-DWORD replaceFile(const QString &target, bool replacing, const QStringList &entries)
+// replaced: the attributes of the file being replaced, or none for a new one.
+DWORD replaceFile(const QString &target, std::optional<DWORD> replaced, const QStringList &entries)
 {
+    // A hidden or system script stays so; a new one gets what any new file
+    // gets.
+    constexpr DWORD Kept = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE
+        | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
+    const DWORD attributes = replaced ? (*replaced & Kept) : 0;
     QString temporary;
     HANDLE handle = INVALID_HANDLE_VALUE;
-    if (const DWORD error = createTemporary(target, temporary, handle))
+    if (const DWORD error = createTemporary(target, attributes ? attributes : FILE_ATTRIBUTE_NORMAL,
+                                            temporary, handle))
         return error;
     DWORD error = writeAll(handle, entries);
     if (error == ERROR_SUCCESS && !::FlushFileBuffers(handle))
         error = ::GetLastError();
     error = closeChecked(handle, error);
     if (error == ERROR_SUCCESS)
-        error = moveIntoPlace(temporary, target, replacing);
+        error = moveIntoPlace(temporary, target, replaced.has_value());
     if (error != ERROR_SUCCESS)
         ::DeleteFileW(wide(temporary));
     return error;
@@ -139,19 +146,28 @@ DWORD save(const QString &fileName, const QStringList &entries)
     if (isDevice(fileName))
         return writeInPlace(fileName, entries);
     const DWORD attributes = ::GetFileAttributesW(wide(fileName));
-    const bool exists = attributes != INVALID_FILE_ATTRIBUTES;
-    if (!exists) {
+    if (attributes == INVALID_FILE_ATTRIBUTES) {
         // Only a missing file is the one to create; a missing folder or a
         // malformed name is final.
         const DWORD error = ::GetLastError();
         if (error != ERROR_FILE_NOT_FOUND)
             return error;
-    } else if (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY)) {
-        // Refused before anything is written: a read-only script stays as
-        // it was and no temporary file is left behind.
-        return ERROR_ACCESS_DENIED;
+        return replaceFile(fileName, std::nullopt, entries);
     }
-    return replaceFile(fileName, exists, entries);
+    // Refused before anything is written: a read-only script stays as it
+    // was and no temporary file is left behind.
+    if (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY))
+        return ERROR_ACCESS_DENIED;
+    // A script that another program holds open (the CAD application running
+    // it) can't be replaced; asking first leaves nothing behind, where a
+    // failed ReplaceFileW may leave a file of its own.
+    const HANDLE probe = ::CreateFileW(wide(fileName), GENERIC_WRITE | DELETE,
+                                       FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                       nullptr, OPEN_EXISTING, 0, nullptr);
+    if (probe == INVALID_HANDLE_VALUE)
+        return ::GetLastError();
+    ::CloseHandle(probe);
+    return replaceFile(fileName, attributes, entries);
 }
 
 } // namespace

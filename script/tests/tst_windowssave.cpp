@@ -190,7 +190,7 @@ void TestWindowsSave::fileHeldByAnotherProgram()
     const std::optional<QString> error = saveScript(target, Drawings);
     ::CloseHandle(held);
 
-    QVERIFY2(error, "saved over a file another program holds");
+    QCOMPARE(error, std::optional<QString>(u"I/O error %1"_s.arg(ERROR_SHARING_VIOLATION)));
     QCOMPARE(fileContent(target), QByteArray("old script"));
     QCOMPARE(entriesOf(dir.path()), QStringList { u"CISTI.scr"_s });
 }

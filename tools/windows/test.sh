@@ -66,6 +66,7 @@ export WINEQT_QPA_FONTDIR='Z:\usr\share\fonts\truetype\dejavu'
 # One server for the whole run, started before the prefix is made: each
 # program would otherwise wait seconds for a server of its own to stop.
 started=$(date +%s)
+mkdir -p "$WINEPREFIX"
 "$WINESERVER" -p
 LANG=cs_CZ.UTF-8 "$WINE" wineboot --init
 echo "tools/windows/test.sh: Wine prefix ready in $(( $(date +%s) - started )) s"
