@@ -15,7 +15,7 @@ using namespace Qt::StringLiterals;
 
 // The Windows program carries Qt's Czech translation inside: a Czech user
 // gets Qt's own texts in Czech with nothing installed beside the program.
-class TestQtTranslations final : public QObject
+class tst_QtTranslations final : public QObject
 {
     Q_OBJECT
 
@@ -26,7 +26,7 @@ private slots:
     void contextMenuOfTextFields();
 };
 
-void TestQtTranslations::initTestCase()
+void tst_QtTranslations::initTestCase()
 {
     QVERIFY2(QLibraryInfo::path(QLibraryInfo::TranslationsPath).startsWith(u":/"_s),
              qPrintable(QLibraryInfo::path(QLibraryInfo::TranslationsPath)));
@@ -34,7 +34,7 @@ void TestQtTranslations::initTestCase()
     installQtTranslations(*qApp);
 }
 
-void TestQtTranslations::standardButtons_data()
+void tst_QtTranslations::standardButtons_data()
 {
     QTest::addColumn<QDialogButtonBox::StandardButton>("button");
     QTest::addColumn<QString>("text");
@@ -45,7 +45,7 @@ void TestQtTranslations::standardButtons_data()
 }
 
 // The buttons of the error box and of Qt's own dialogs.
-void TestQtTranslations::standardButtons()
+void tst_QtTranslations::standardButtons()
 {
     QFETCH(QDialogButtonBox::StandardButton, button);
     QFETCH(QString, text);
@@ -54,7 +54,7 @@ void TestQtTranslations::standardButtons()
     QCOMPARE(box.button(button)->text().remove(u'&'), text);
 }
 
-void TestQtTranslations::contextMenuOfTextFields()
+void tst_QtTranslations::contextMenuOfTextFields()
 {
     // The mask box is a text field; its context menu comes from Qt.
     QLineEdit edit;
@@ -65,5 +65,5 @@ void TestQtTranslations::contextMenuOfTextFields()
     QVERIFY2(texts.contains(u"Vložit"_s), qPrintable(texts.join(u", "_s)));
 }
 
-QTEST_MAIN(TestQtTranslations)
+QTEST_MAIN(tst_QtTranslations)
 #include "tst_qttranslations.moc"

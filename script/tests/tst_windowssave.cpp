@@ -46,7 +46,7 @@ QStringList entriesOf(const QString &folder)
 
 // The save on Windows: a complete script or none, through ReplaceFileW or
 // MoveFileExW, with the Win32 error codes behind the texts the user sees.
-class TestWindowsSave final : public QObject
+class tst_WindowsSave final : public QObject
 {
     Q_OBJECT
 
@@ -63,7 +63,7 @@ private slots:
     void deviceIsWrittenInPlace();
 };
 
-void TestWindowsSave::errorTexts_data()
+void tst_WindowsSave::errorTexts_data()
 {
     QTest::addColumn<int>("code");
     QTest::addColumn<QString>("text");
@@ -81,14 +81,14 @@ void TestWindowsSave::errorTexts_data()
         << int(ERROR_INVALID_NAME) << u"I/O error %1"_s.arg(ERROR_INVALID_NAME);
 }
 
-void TestWindowsSave::errorTexts()
+void tst_WindowsSave::errorTexts()
 {
     QFETCH(int, code);
     QFETCH(QString, text);
     QCOMPARE(ioErrorText(code), text);
 }
 
-void TestWindowsSave::newFileIsComplete_data()
+void tst_WindowsSave::newFileIsComplete_data()
 {
     QTest::addColumn<QString>("name");
 
@@ -98,7 +98,7 @@ void TestWindowsSave::newFileIsComplete_data()
     QTest::newRow("longest name") << QString(255, u'n');
 }
 
-void TestWindowsSave::newFileIsComplete()
+void tst_WindowsSave::newFileIsComplete()
 {
     QFETCH(QString, name);
 
@@ -109,7 +109,7 @@ void TestWindowsSave::newFileIsComplete()
     QCOMPARE(entriesOf(dir.path()), QStringList { name });
 }
 
-void TestWindowsSave::replacedFileKeepsAttributes()
+void tst_WindowsSave::replacedFileKeepsAttributes()
 {
     QTemporaryDir dir;
     const QString target = QDir::toNativeSeparators(dir.filePath(u"CISTI.scr"_s));
@@ -121,7 +121,7 @@ void TestWindowsSave::replacedFileKeepsAttributes()
     QCOMPARE(entriesOf(dir.path()), QStringList { u"CISTI.scr"_s });
 }
 
-void TestWindowsSave::scriptIsInTheAnsiCodePage()
+void tst_WindowsSave::scriptIsInTheAnsiCodePage()
 {
     if (::GetACP() != 1250)
         QSKIP("needs the Czech setting of Windows (ANSI code page Windows-1250)");
@@ -135,7 +135,7 @@ void TestWindowsSave::scriptIsInTheAnsiCodePage()
                         "_close\r\nfiledia\r\n1"));
 }
 
-void TestWindowsSave::failureKeepsTarget_data()
+void tst_WindowsSave::failureKeepsTarget_data()
 {
     QTest::addColumn<QString>("target");
     QTest::addColumn<QStringList>("entries");
@@ -158,7 +158,7 @@ void TestWindowsSave::failureKeepsTarget_data()
            "into the script"_s;
 }
 
-void TestWindowsSave::failureKeepsTarget()
+void tst_WindowsSave::failureKeepsTarget()
 {
     QFETCH(QString, target);
     QFETCH(QStringList, entries);
@@ -177,7 +177,7 @@ void TestWindowsSave::failureKeepsTarget()
     ::SetFileAttributesW(wide(existing), FILE_ATTRIBUTE_NORMAL);
 }
 
-void TestWindowsSave::fileHeldByAnotherProgram()
+void tst_WindowsSave::fileHeldByAnotherProgram()
 {
     QTemporaryDir dir;
     const QString target = QDir::toNativeSeparators(dir.filePath(u"CISTI.scr"_s));
@@ -195,7 +195,7 @@ void TestWindowsSave::fileHeldByAnotherProgram()
     QCOMPARE(entriesOf(dir.path()), QStringList { u"CISTI.scr"_s });
 }
 
-void TestWindowsSave::deviceIsWrittenInPlace()
+void tst_WindowsSave::deviceIsWrittenInPlace()
 {
     QTemporaryDir dir;
     QVERIFY(QDir::setCurrent(dir.path()));
@@ -207,5 +207,5 @@ void TestWindowsSave::deviceIsWrittenInPlace()
     QCOMPARE(entriesOf(dir.path()), QStringList());
 }
 
-QTEST_GUILESS_MAIN(TestWindowsSave)
+QTEST_GUILESS_MAIN(tst_WindowsSave)
 #include "tst_windowssave.moc"

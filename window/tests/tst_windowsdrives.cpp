@@ -30,7 +30,7 @@ QStringList rows(const QAbstractItemModel *model)
 
 // The browser on Windows: volumes are drive letters, and a drive's root is
 // joined to its names with a second backslash.
-class TestWindowsDrives final : public QObject
+class tst_WindowsDrives final : public QObject
 {
     Q_OBJECT
 
@@ -39,7 +39,7 @@ private slots:
     void rootEntriesGetTwoBackslashes();
 };
 
-void TestWindowsDrives::driveBoxListsDriveLetters()
+void tst_WindowsDrives::driveBoxListsDriveLetters()
 {
     const QStringList roots = DriveComboBox::mountedVolumes();
     const QRegularExpression driveRoot(u"^[A-Z]:/$"_s);
@@ -55,7 +55,7 @@ void TestWindowsDrives::driveBoxListsDriveLetters()
     QVERIFY(shown.contains(QDir::toNativeSeparators(QDir::rootPath())));
 }
 
-void TestWindowsDrives::rootEntriesGetTwoBackslashes()
+void tst_WindowsDrives::rootEntriesGetTwoBackslashes()
 {
     const QString drawing = u"tarvolin root test.dwg"_s;
     QFile probe(QDir::rootPath() + drawing);
@@ -81,5 +81,5 @@ void TestWindowsDrives::rootEntriesGetTwoBackslashes()
                                          + "\"\r\n"));
 }
 
-QTEST_MAIN(TestWindowsDrives)
+QTEST_MAIN(tst_WindowsDrives)
 #include "tst_windowsdrives.moc"
