@@ -40,28 +40,53 @@ enum class Kind { Folder, File, Other };
 
 namespace {
 
-// The browser's idea of an entry: shortcuts count as neither file nor folder.
-// Returns 0, or the Win32 code of why the folder can't be read.
+bool isDotOrDotDot(const wchar_t *name)
+{
+    return name[0] == L'.' && (name[1] == L'\0' || (name[1] == L'.' && name[2] == L'\0'));
+}
+
+Kind kindOf(DWORD attributes)
+{
+    // A link or junction to a folder carries the folder attribute itself.
+    if (attributes & FILE_ATTRIBUTE_DIRECTORY)
+        return Kind::Folder;
+    return attributes & FILE_ATTRIBUTE_DEVICE ? Kind::Other : Kind::File;
+}
+
+// visit(name, hidden, kind) for every entry but "." and "..", in the order
+// the file system returns them. The search admits every entry, hidden and
+// system ones too; the browser's lists leave out both. It reports each
+// entry's attributes, so kind() costs nothing. A folder that can't be read
+// has no entries; the result is the Win32 code of why, or 0.
 template <typename Visit>
 int forEachEntry(const QString &folder, Visit visit)
 {
-    const QFileInfo folderInfo(folder);
-    if (!folderInfo.isDir())
-        return ERROR_PATH_NOT_FOUND;
-    if (!folderInfo.isReadable())
-        return ERROR_ACCESS_DENIED;
-    QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-    while (it.hasNext()) {
-        it.next();
-        const QFileInfo info = it.fileInfo();
-        const auto kind = [&info] {
-            if (info.isDir())
-                return Kind::Folder;
-            return info.isFile() && !info.isShortcut() ? Kind::File : Kind::Other;
-        };
-        visit(info.fileName(), info.isHidden(), kind);
+    QString pattern = QDir::toNativeSeparators(folder);
+    if (!pattern.endsWith(u'\\'))
+        pattern += u'\\';
+    pattern += u'*';
+    WIN32_FIND_DATAW entry;
+    // Short names are neither shown nor matched, so the search needn't
+    // fetch them.
+    const HANDLE search = ::FindFirstFileExW(reinterpret_cast<const wchar_t *>(pattern.utf16()),
+                                             FindExInfoBasic, &entry, FindExSearchNameMatch,
+                                             nullptr, FIND_FIRST_EX_LARGE_FETCH);
+    if (search == INVALID_HANDLE_VALUE) {
+        // A drive's root has no "." entry, so an empty one matches nothing.
+        const DWORD error = ::GetLastError();
+        return error == ERROR_FILE_NOT_FOUND ? 0 : int(error);
     }
-    return 0;
+    do {
+        if (isDotOrDotDot(entry.cFileName))
+            continue;
+        const DWORD attributes = entry.dwFileAttributes;
+        visit(QString::fromWCharArray(entry.cFileName),
+              (attributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM)) != 0,
+              [attributes] { return kindOf(attributes); });
+    } while (::FindNextFileW(search, &entry));
+    const DWORD error = ::GetLastError();
+    ::FindClose(search);
+    return error == ERROR_NO_MORE_FILES ? 0 : int(error);
 }
 
 } // namespace

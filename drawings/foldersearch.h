@@ -17,7 +17,8 @@ QStringList searchFolder(const QString &folder, const Wildcard &pattern, int *os
 QStringList searchDrawings(const QString &folder, int *osError = nullptr);
 
 // What the browser and the folder scan need of one folder, each list in the
-// order the file system returns the entries.
+// order the file system returns the entries. Hidden means a name starting
+// with '.' on Unix, the hidden or system attribute on Windows.
 struct FolderContents
 {
     // Folders and links to folders, hidden ones left out.

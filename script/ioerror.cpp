@@ -4,6 +4,10 @@
 
 #include <cerrno>
 
+#ifdef Q_OS_WIN
+#include <windows.h>
+#endif
+
 namespace {
 
 enum class Kind { NotFound, InvalidName, TooManyOpen, AccessDenied, Other };
@@ -11,12 +15,14 @@ enum class Kind { NotFound, InvalidName, TooManyOpen, AccessDenied, Other };
 Kind kindOf(int osError)
 {
 #ifdef Q_OS_WIN
-    // Win32 error codes, which happen to be the run time's own numbering.
+    // The run time's texts are keyed by the Win32 codes themselves: a missing
+    // folder is ERROR_PATH_NOT_FOUND and so reads "Invalid filename", not
+    // "File not found".
     switch (osError) {
-    case 2: return Kind::NotFound;
-    case 3: return Kind::InvalidName;
-    case 4: return Kind::TooManyOpen;
-    case 5: return Kind::AccessDenied;
+    case ERROR_FILE_NOT_FOUND: return Kind::NotFound;
+    case ERROR_PATH_NOT_FOUND: return Kind::InvalidName;
+    case ERROR_TOO_MANY_OPEN_FILES: return Kind::TooManyOpen;
+    case ERROR_ACCESS_DENIED: return Kind::AccessDenied;
     default: return Kind::Other;
     }
 #else

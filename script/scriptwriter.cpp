@@ -50,9 +50,10 @@ std::optional<QString> refusalOf(const QString &path)
             .arg(visible(path));
     }
     // An undecodable file-name byte reaches us as U+FFFD, which would be
-    // written as that character's bytes and name a different file. Plain
-    // ASCII is the same in every file-system encoding, so most paths of a
-    // large list skip the round trip.
+    // written as that character's bytes and name a different file; on
+    // Windows, a character outside the ANSI code page comes back as "?" or
+    // a look-alike. Plain ASCII is the same in every such encoding, so most
+    // paths of a large list skip the round trip.
     if (isAscii(path))
         return std::nullopt;
     if (path.contains(QChar::ReplacementCharacter)

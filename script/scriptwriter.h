@@ -10,8 +10,11 @@ class QIODevice;
 // Why entries can't go into a script, naming the first such entry, or nothing
 // when every entry can be written. A CR, LF or double quote would end the
 // quoted path and let a file name inject commands into the CAD application;
-// a path whose file-system bytes don't decode back to itself would be written
-// altered. Either way nothing is written.
+// a path that the script's encoding can't hold would be written altered and
+// name another file or none. The script is in the encoding of file names:
+// the file system's bytes on Linux, the ANSI code page on Windows (where a
+// name in another script, "日本.dwg" under Windows-1250, would become
+// "??.dwg"). Either way nothing is written.
 std::optional<QString> scriptRefusal(const QStringList &entries);
 // The same reason for every entry that can't be written, in the list's order.
 QStringList scriptRefusals(const QStringList &entries);

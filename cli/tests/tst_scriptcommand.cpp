@@ -12,7 +12,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#ifndef Q_OS_WIN
+#ifdef Q_OS_WIN
+#include <windows.h>
+#else
 #include <unistd.h>
 #endif
 
@@ -75,9 +77,37 @@ void touch(const QString &path)
     QVERIFY2(file.open(QIODevice::WriteOnly), qPrintable(path));
 }
 
+#ifdef Q_OS_WIN
+// Windows forbids '"' and line breaks in names; there the name the script
+// must refuse is one the ANSI code page can't hold, which the console's
+// text then shows as '?'.
+const QString Refused = u"日"_s;
+const QString RefusedShown = u"?"_s;
+#else
+const QString Refused = u"\""_s;
+const QString RefusedShown = Refused;
+#endif
+
+// A path as the tool shows it: with the system's own separators.
+QString native(const QString &path)
+{
+    return QDir::toNativeSeparators(path);
+}
+
+// What the tool prints as text (messages, help, version); on Windows the C
+// run time ends its lines with CR LF.
+QString textOf(const QByteArray &bytes)
+{
+    QString text = QString::fromLocal8Bit(bytes);
+#ifdef Q_OS_WIN
+    text.replace(u"\r\n"_s, u"\n"_s);
+#endif
+    return text;
+}
+
 QStringList lines(const QByteArray &text)
 {
-    return QString::fromLocal8Bit(text).split(u'\n', Qt::SkipEmptyParts);
+    return textOf(text).split(u'\n', Qt::SkipEmptyParts);
 }
 
 void writeFile(const QString &path, const QByteArray &content)
@@ -102,7 +132,7 @@ QStringList drawingsIn(const QString &folder)
         { u"*.dwg"_s }, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
         QDir::Unsorted);
     for (const QString &name : names)
-        paths << folder + u'/' + name;
+        paths << native(folder) + QDir::separator() + name;
     return paths;
 }
 
@@ -208,13 +238,13 @@ void tst_ScriptCommand::sortedAcrossPaths()
     QCOMPARE(result.err, QByteArray());
     QCOMPARE(result.exitCode, 0);
     QCOMPARE(result.out,
-             script({ m_root + u"/0/Epsilon.dwg"_s, m_root + u"/beta.dwg"_s,
-                      m_root + u"/x/Alpha.DWG"_s, m_root + u"/x/delta.dwg"_s,
-                      m_root + u"/x/gamma.dwg"_s }));
+             script({ native(m_root + u"/0/Epsilon.dwg"_s), native(m_root + u"/beta.dwg"_s),
+                      native(m_root + u"/x/Alpha.DWG"_s), native(m_root + u"/x/delta.dwg"_s),
+                      native(m_root + u"/x/gamma.dwg"_s) }));
 
     const Result unsorted = runTool({ u"beta.dwg"_s, u"x/Alpha.DWG"_s, u"beta.dwg"_s }, m_root);
-    QCOMPARE(unsorted.out, script({ m_root + u"/beta.dwg"_s, m_root + u"/x/Alpha.DWG"_s,
-                                    m_root + u"/beta.dwg"_s }));
+    QCOMPARE(unsorted.out, script({ native(m_root + u"/beta.dwg"_s), native(m_root + u"/x/Alpha.DWG"_s),
+                                    native(m_root + u"/beta.dwg"_s) }));
 }
 
 void tst_ScriptCommand::savesToFile()
@@ -229,7 +259,7 @@ void tst_ScriptCommand::savesToFile()
     QCOMPARE(result.out, QByteArray());
     QFile file(target);
     QVERIFY(file.open(QIODevice::ReadOnly));
-    QCOMPARE(file.readAll(), script({ m_root + u"/d/A 1.dwg"_s }));
+    QCOMPARE(file.readAll(), script({ native(m_root + u"/d/A 1.dwg"_s) }));
 }
 
 void tst_ScriptCommand::refusedEntryWritesNothing_data()
@@ -238,9 +268,14 @@ void tst_ScriptCommand::refusedEntryWritesNothing_data()
     QTest::addColumn<QString>("shown");
     QTest::addColumn<bool>("toFile");
 
+#ifdef Q_OS_WIN
+    QTest::newRow("outside the ANSI code page") << u"a 日本.dwg"_s << u"a ??.dwg"_s << false;
+    QTest::newRow("outside the ANSI code page, to a file") << u"a 日本.dwg"_s << u"a ??.dwg"_s << true;
+#else
     QTest::newRow("double quote") << u"a\" _erase.dwg"_s << u"a\" _erase.dwg"_s << false;
     QTest::newRow("line break") << u"a\n_erase.dwg"_s << u"a\\n_erase.dwg"_s << false;
     QTest::newRow("line break, to a file") << u"a\n_erase.dwg"_s << u"a\\n_erase.dwg"_s << true;
+#endif
 }
 
 void tst_ScriptCommand::refusedEntryWritesNothing()
@@ -264,9 +299,9 @@ void tst_ScriptCommand::refusedEntryWritesNothing()
     const Result result = runTool(arguments);
     QCOMPARE(result.exitCode, 1);
     QCOMPARE(result.out, QByteArray());
-    const QString message = QString::fromUtf8(result.err);
-    QVERIFY2(message.startsWith(u"tarvolin-script: Drawing path \""_s + m_root + u"/x/"_s + shown
-                                + u'"'),
+    const QString message = textOf(result.err);
+    QVERIFY2(message.startsWith(u"tarvolin-script: Drawing path \""_s
+                                + native(m_root + u"/x/"_s + shown) + u'"'),
              qPrintable(message));
     QVERIFY2(message.endsWith(u"script.\n"_s), qPrintable(message));
     QVERIFY(old.open(QIODevice::ReadOnly));
@@ -280,6 +315,18 @@ void tst_ScriptCommand::writeFailure_data()
     QTest::addColumn<QString>("stdoutFile");
     QTest::addColumn<QByteArray>("message");
 
+#ifdef Q_OS_WIN
+    // The system's own text for the code, then the run time's: a missing
+    // folder is ERROR_PATH_NOT_FOUND, "Invalid filename" there.
+    QTest::newRow("read-only file")
+        << QStringList { u"-o"_s, u"%1/CISTI.scr"_s } << QString()
+        << (u"cannot write '%1\\CISTI.scr': "_s + qt_error_string(ERROR_ACCESS_DENIED)
+            + u" (File access denied)"_s).toLocal8Bit();
+    QTest::newRow("missing folder")
+        << QStringList { u"-o"_s, u"%1/missing/CISTI.scr"_s } << QString()
+        << QByteArray("cannot write '%1\\missing\\CISTI.scr': folder '%1\\missing' does not exist "
+                      "(Invalid filename)");
+#else
     QTest::newRow("read-only file")
         << QStringList { u"-o"_s, u"%1/CISTI.scr"_s } << QString()
         << QByteArray("cannot write '%1/CISTI.scr': Permission denied (File access denied)");
@@ -287,9 +334,11 @@ void tst_ScriptCommand::writeFailure_data()
         << QStringList { u"-o"_s, u"%1/missing/CISTI.scr"_s } << QString()
         << QByteArray("cannot write '%1/missing/CISTI.scr': folder '%1/missing' does not exist "
                       "(File not found)");
+    // Windows has no device that is always full.
     QTest::newRow("standard output full")
         << QStringList() << u"/dev/full"_s
         << QByteArray("cannot write to standard output: No space left on device (I/O error 28)");
+#endif
 }
 
 void tst_ScriptCommand::writeFailure()
@@ -309,8 +358,9 @@ void tst_ScriptCommand::writeFailure()
     touch(m_root + u"/d/a.dwg"_s);
 
     const Result result = runTool(arguments << m_root + u"/d/a.dwg"_s, QString(), stdoutFile);
-    QCOMPARE(QString::fromLocal8Bit(result.err),
-             u"tarvolin-script: "_s + QString::fromLocal8Bit(message).replace(u"%1"_s, m_root) + u'\n');
+    QCOMPARE(textOf(result.err),
+             u"tarvolin-script: "_s + QString::fromLocal8Bit(message).replace(u"%1"_s, native(m_root))
+                 + u'\n');
     QCOMPARE(result.exitCode, 1);
     QVERIFY(old.open(QIODevice::ReadOnly));
     QCOMPARE(old.readAll(), QByteArray("old script"));
@@ -391,18 +441,18 @@ void tst_ScriptCommand::cases()
 
     const Result result = runTool(arguments, m_root);
     QCOMPARE(result.exitCode, exitCode);
-    QCOMPARE(lines(result.err).value(0), errorLine);
+    QCOMPARE(lines(result.err).value(0), native(errorLine));
     QCOMPARE(QFileInfo::exists(m_root + u"/out.scr"_s), written);
     if (arguments.contains(u"-"_s))
-        QCOMPARE(result.out, script({ m_root + u"/x/a.dwg"_s }));
+        QCOMPARE(result.out, script({ native(m_root + u"/x/a.dwg"_s) }));
     if (arguments.contains(u"--version"_s))
-        QCOMPARE(result.out, QByteArray("tarvolin-script " TARVOLIN_VERSION "\n"));
+        QCOMPARE(textOf(result.out), u"tarvolin-script " TARVOLIN_VERSION "\n"_s);
 }
 
 void tst_ScriptCommand::everyRefusedNameReported()
 {
     // Four missing names and a refused one: one run tells about all five.
-    touch(m_root + u"/q/say \"hi\".dwg"_s);
+    touch(m_root + u"/q/say "_s + Refused + u"hi"_s + Refused + u".dwg"_s);
     const Result few = runTool({ u"a.dwg"_s, u"q"_s, u"b.dwg"_s, u"c"_s, u"d/e.dwg"_s }, m_root);
     QCOMPARE(few.exitCode, 1);
     QCOMPARE(few.out, QByteArray());
@@ -411,12 +461,13 @@ void tst_ScriptCommand::everyRefusedNameReported()
     QCOMPARE(reported.mid(0, 4), (QStringList{ u"tarvolin-script: 'a.dwg' does not exist."_s,
                                                u"tarvolin-script: 'b.dwg' does not exist."_s,
                                                u"tarvolin-script: 'c' does not exist."_s,
-                                               u"tarvolin-script: 'd/e.dwg' does not exist."_s }));
-    QVERIFY2(reported.at(4).contains(u"say \"hi\".dwg"_s), qPrintable(reported.at(4)));
+                                               native(u"tarvolin-script: 'd/e.dwg' does not exist."_s) }));
+    QVERIFY2(reported.at(4).contains(u"say "_s + RefusedShown + u"hi"_s + RefusedShown + u".dwg"_s),
+             qPrintable(reported.at(4)));
 
     // Past a hundred lines the rest are counted.
     for (int i = 0; i < 104; ++i)
-        touch(m_root + u"/many/%1\".dwg"_s.arg(i));
+        touch(m_root + u"/many/%1"_s.arg(i) + Refused + u".dwg"_s);
     const Result many = runTool({ u"-o"_s, m_root + u"/out.scr"_s, m_root + u"/many"_s });
     QCOMPARE(many.exitCode, 1);
     const QStringList manyLines = lines(many.err);

@@ -12,7 +12,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#ifndef Q_OS_WIN
+#ifdef Q_OS_WIN
+#include <windows.h>
+#else
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
@@ -46,6 +48,7 @@ private slots:
     void wildcard();
     void findsEveryKindOfMatchingEntry();
     void keepsTheFileSystemOrder();
+    void hiddenEntriesAreScannedNotBrowsed();
     void unreadableFolderYieldsNothing_data();
     void unreadableFolderYieldsNothing();
     void treeGivesFoldersBeforeSubFolders();
@@ -131,6 +134,46 @@ void tst_FolderSearch::keepsTheFileSystemOrder()
     const QStringList platformOrder =
         QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Unsorted);
     QCOMPARE(searchFolder(dir.path(), Wildcard(QStringLiteral("*.dwg"))), platformOrder);
+}
+
+void tst_FolderSearch::hiddenEntriesAreScannedNotBrowsed()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    touch(dir.filePath(QStringLiteral("a.dwg")));
+    touch(dir.filePath(QStringLiteral("notes.txt")));
+    QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("sub")));
+#ifdef Q_OS_WIN
+    // Hidden and system are attributes on Windows, whatever the name says.
+    const QStringList hiddenDrawings{QStringLiteral("hidden.dwg"), QStringLiteral("system.dwg")};
+    const QList<DWORD> attributes{FILE_ATTRIBUTE_HIDDEN, FILE_ATTRIBUTE_SYSTEM};
+    QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("hidden folder")));
+    const QStringList hiddenEntries = hiddenDrawings + QStringList{QStringLiteral("hidden folder")};
+    for (qsizetype i = 0; i < hiddenEntries.size(); ++i) {
+        if (i < hiddenDrawings.size())
+            touch(dir.filePath(hiddenEntries[i]));
+        const QString path = QDir::toNativeSeparators(dir.filePath(hiddenEntries[i]));
+        QVERIFY(::SetFileAttributesW(reinterpret_cast<const wchar_t *>(path.utf16()),
+                                     attributes.value(i, FILE_ATTRIBUTE_HIDDEN)));
+    }
+#else
+    const QStringList hiddenDrawings{QStringLiteral(".hidden.dwg")};
+    touch(dir.filePath(hiddenDrawings.first()));
+    QVERIFY(QDir(dir.path()).mkdir(QStringLiteral(".hidden folder")));
+#endif
+
+    // The browser shows neither; the folder scan takes every drawing.
+    const FolderContents contents = readFolderContents(dir.path());
+    QStringList files = contents.files;
+    files.sort();
+    QCOMPARE(files, QStringList({QStringLiteral("a.dwg"), QStringLiteral("notes.txt")}));
+    QCOMPARE(contents.subFolders, QStringList{QStringLiteral("sub")});
+    QStringList drawings = contents.drawings;
+    drawings.sort();
+    QStringList expected = hiddenDrawings + QStringList{QStringLiteral("a.dwg")};
+    expected.sort();
+    QCOMPARE(drawings, expected);
+    QCOMPARE(searchDrawings(dir.path()), contents.drawings);
 }
 
 void tst_FolderSearch::unreadableFolderYieldsNothing_data()

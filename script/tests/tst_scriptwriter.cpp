@@ -4,9 +4,27 @@
 #include <QFile>
 #include <QTest>
 
+#ifdef Q_OS_WIN
+#include <windows.h>
+#endif
+
 using namespace Qt::StringLiterals;
 
 namespace {
+
+// The script is in the encoding of file names: UTF-8 in the tests' pinned
+// Linux locale, the ANSI code page on Windows, which the Czech tests need
+// to be Windows-1250.
+bool czechCodePage()
+{
+#ifdef Q_OS_WIN
+    return ::GetACP() == 1250;
+#else
+    return true;
+#endif
+}
+
+const char NeedsCzechCodePage[] = "needs the Czech setting of Windows (ANSI code page Windows-1250)";
 
 // Keeps what it is given and counts the writes that reach it; from the write
 // that would take it past limit bytes on, it refuses every write.
@@ -73,17 +91,24 @@ void tst_ScriptWriter::matchesGoldenFile_data()
 
     QTest::newRow("empty list") << QStringList() << u"data/empty.scr"_s;
     // Czech letters and spaces unchanged, both separators of a root join
-    // kept, and a drawing listed twice gets two blocks.
+    // kept, and a drawing listed twice gets two blocks. The Windows file is
+    // the same text in Windows-1250 (iconv -t CP1250).
     QTest::newRow("several")
         << QStringList { u"/drawings/Výkres č. 1.dwg"_s, u"/drawings/A 1.dwg"_s,
                          u"//root.dwg"_s, u"/drawings/A 1.dwg"_s }
+#ifdef Q_OS_WIN
+        << u"data/several-1250.scr"_s;
+#else
         << u"data/several.scr"_s;
+#endif
 }
 
 void tst_ScriptWriter::matchesGoldenFile()
 {
     QFETCH(QStringList, entries);
     QFETCH(QString, golden);
+    if (!czechCodePage() && !entries.isEmpty())
+        QSKIP(NeedsCzechCodePage);
 
     QFile file(QFINDTESTDATA(golden));
     QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(golden));
@@ -97,14 +122,21 @@ void tst_ScriptWriter::sizeIsFixedPlusPathBytes_data()
 
     QTest::newRow("empty") << QStringList() << 22;
     QTest::newRow("ascii path") << QStringList { u"/d/Vykresy/A 1.dwg"_s } << 22 + 56 + 18;
+#ifdef Q_OS_WIN
+    // Counted in bytes: one each for "ř" and "č" in Windows-1250.
+    QTest::newRow("czech path") << QStringList { u"/d/ř/č.dwg"_s } << 22 + 56 + 10;
+#else
     // Counted in bytes, not characters: "ř" and "č" take two each.
     QTest::newRow("czech path") << QStringList { u"/d/ř/č.dwg"_s } << 22 + 56 + 12;
+#endif
 }
 
 void tst_ScriptWriter::sizeIsFixedPlusPathBytes()
 {
     QFETCH(QStringList, entries);
     QFETCH(int, size);
+    if (!czechCodePage())
+        QSKIP(NeedsCzechCodePage);
 
     const QByteArray script = scriptOf(entries);
     QCOMPARE(script.size(), size);
@@ -131,6 +163,16 @@ void tst_ScriptWriter::refusal_data()
     QTest::newRow("lone surrogate")
         << QStringList { QStringView(u"/d/").toString() + QChar(0xD800) + u".dwg"_s }
         << u"\"/d/"_s;
+#ifdef Q_OS_WIN
+    // Windows-1250 has no "日" and only a look-alike "n" for "ñ": written as
+    // "?" or "n", the script would open another drawing or none.
+    QTest::newRow("outside the ANSI code page")
+        << QStringList { u"/d/ok.dwg"_s, u"/d/日本.dwg"_s } << u"\"/d/日本.dwg\""_s;
+    QTest::newRow("best fit only") << QStringList { u"/d/Peña.dwg"_s } << u"\"/d/Peña.dwg\""_s;
+#else
+    // UTF-8 holds every character.
+    QTest::newRow("any script") << QStringList { u"/d/日本.dwg"_s, u"/d/Peña.dwg"_s } << QString();
+#endif
     QTest::newRow("first offender named")
         << QStringList { u"/d/ok.dwg"_s, u"/d/\"1\".dwg"_s, u"/d/\"2\".dwg"_s }
         << u"\"/d/\"1\".dwg\""_s;
@@ -140,6 +182,8 @@ void tst_ScriptWriter::refusal()
 {
     QFETCH(QStringList, entries);
     QFETCH(QString, named);
+    if (!czechCodePage())
+        QSKIP(NeedsCzechCodePage);
 
     const std::optional<QString> refusal = scriptRefusal(entries);
     if (named.isEmpty()) {
@@ -184,9 +228,16 @@ void tst_ScriptWriter::writesInLargeChunks()
     // About 100 KiB of script: a write per line would be 10,000 writes.
     QVERIFY2(device.writes <= 4, qPrintable(QString::number(device.writes)));
 
+    if (!czechCodePage())
+        QSKIP(NeedsCzechCodePage);
     QByteArray expected = "filedia\r\n0\r\n";
     for (const QString &path : entries)
+#ifdef Q_OS_WIN
+        // "ý" is FD in Windows-1250 as in Latin-1.
+        expected += "_open\r\n\"" + path.toLatin1()
+#else
         expected += "_open\r\n\"" + path.toUtf8()
+#endif
             + "\"\r\n_zoom\r\n_E\r\n_PURGE\r\n_B\r\n\r\n_N\r\n_qsave\r\n_close\r\n";
     expected += "filedia\r\n1";
     QCOMPARE(device.bytes, expected);

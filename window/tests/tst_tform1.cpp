@@ -26,6 +26,10 @@
 #include <memory>
 #include <tuple>
 
+#ifdef Q_OS_WIN
+#include <windows.h>
+#endif
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -36,7 +40,14 @@ namespace {
 const QStringList VolFiles = {u"A.dwg"_s, u"b.dwg"_s, u"c.DWG"_s, u"notes.txt"_s,
                               u".hidden.dwg"_s, u"sub/inner.dwg"_s, u"empty/readme.txt"_s,
                               u"x.dwg/keep.txt"_s, u".git/HEAD.dwg"_s};
-const QStringList OtherFiles = {u"far.dwg"_s, u"say \"hi\".dwg"_s};
+#ifdef Q_OS_WIN
+// Windows forbids '"' in a name; there the drawing the script must refuse is
+// one the ANSI code page can't hold.
+const QString RefusedName = u"日本.dwg"_s;
+#else
+const QString RefusedName = u"say \"hi\".dwg"_s;
+#endif
+const QStringList OtherFiles = {u"far.dwg"_s, RefusedName};
 // What an action that raised no error box returns.
 const QStringList NoBoxes;
 
@@ -115,6 +126,14 @@ void tst_TForm1::init()
         writeFile(QDir(m_vol).filePath(file), "x");
     for (const QString &file : OtherFiles)
         writeFile(QDir(m_other).filePath(file), "x");
+#ifdef Q_OS_WIN
+    // Windows hides by attribute, not by a leading dot.
+    for (const QString &name : {u".hidden.dwg"_s, u".git"_s}) {
+        const QString path = QDir(m_vol).filePath(name);
+        QVERIFY(::SetFileAttributesW(reinterpret_cast<const wchar_t *>(path.utf16()),
+                                     FILE_ATTRIBUTE_HIDDEN));
+    }
+#endif
     m_answer.clear();
     m_offers.clear();
 }
@@ -380,8 +399,8 @@ void tst_TForm1::driveChangeScansRememberedFolder()
     QCOMPARE(driver.stepDrive(true), NoBoxes);
     QCOMPARE(drives->currentText(), m_other);
     QCOMPARE(driver.browserFolder(), m_other);
-    QCOMPARE(driver.fileNames(), (QStringList{u"far.dwg"_s, u"say \"hi\".dwg"_s}));
-    QCOMPARE(sorted(driver.entries()), joined(m_other, {u"far.dwg"_s, u"say \"hi\".dwg"_s}));
+    QCOMPARE(driver.fileNames(), (QStringList{u"far.dwg"_s, RefusedName}));
+    QCOMPARE(sorted(driver.entries()), joined(m_other, {u"far.dwg"_s, RefusedName}));
 
     // Back on the first volume, the browser returns to where it was there.
     QCOMPARE(driver.stepDrive(false), NoBoxes);
@@ -479,10 +498,17 @@ void tst_TForm1::saveFailureShowsOneBox_data()
     QTest::addColumn<QString>("expected");
     QTest::newRow("read-only target") << u"vol"_s << u"out/CISTI.scr"_s << true
                                       << u"File access denied."_s;
+    // Each system's own code for a missing folder: ENOENT, and on Windows
+    // ERROR_PATH_NOT_FOUND, which the run time calls an invalid name.
+#ifdef Q_OS_WIN
+    QTest::newRow("missing folder") << u"vol"_s << u"gone/CISTI.scr"_s << false
+                                    << u"Invalid filename."_s;
+#else
     QTest::newRow("missing folder") << u"vol"_s << u"gone/CISTI.scr"_s << false
                                     << u"File not found."_s;
-    QTest::newRow("quote in a drawing's name") << u"other"_s << u"out/CISTI.scr"_s << false
-                                               << u"say \"hi\".dwg"_s;
+#endif
+    QTest::newRow("drawing the script can't take") << u"other"_s << u"out/CISTI.scr"_s << false
+                                                   << RefusedName;
 }
 
 void tst_TForm1::saveFailureShowsOneBox()

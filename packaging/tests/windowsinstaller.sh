@@ -1,0 +1,99 @@
+#!/bin/sh
+# Builds the Windows installer from a finished build tree, installs it
+# silently under Wine, runs the installed tarvolin-script.exe on a folder of
+# drawings, checks the script's bytes, uninstalls it silently and checks that
+# nothing of it is left.
+# Usage: windowsinstaller.sh <cpack> <build>/CPackConfig.cmake <wine>
+# Runs in the Wine prefix of WINEPREFIX, with a Czech LANG (Windows-1250).
+set -eu
+
+cpack=$1
+config=$2
+wine=$3
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+: "${WINEPREFIX:?the Wine prefix to install into}"
+drive_c=$WINEPREFIX/drive_c
+folder=$drive_c/tarvolin-installer-test
+installed="$drive_c/Program Files/Tarvolin"
+
+fail() {
+    echo "FAIL: $*" >&2
+    exit 1
+}
+
+# What a user's machine holds outside Windows' own folder and the temporary
+# folders: before installing and after uninstalling, it must be the same.
+snapshot() {
+    (cd "$drive_c" && find . \( -path ./windows -o -path './users/*/Temp' -o -path './users/*/AppData/Local/Temp' \
+        -o -path ./tarvolin-installer-test \) -prune -o -print) | LC_ALL=C sort
+}
+
+# The registry keys an installation writes; each must be gone afterwards.
+registry_has() {
+    "$wine" reg query "$1" >/dev/null 2>&1
+}
+UNINSTALL_KEY='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Tarvolin'
+VENDOR_KEY='HKLM\Software\Tarvolin developers\Tarvolin'
+
+if ! "$cpack" -G NSIS --config "$config" -B "$scratch/out" >"$scratch/cpack.log" 2>&1; then
+    cat "$scratch/cpack.log" >&2
+    fail "cpack could not build the installer"
+fi
+set -- "$scratch"/out/tarvolin-*-win64.exe
+[ $# -eq 1 ] && [ -f "$1" ] || fail "expected exactly one tarvolin-<version>-win64.exe, got: $*"
+installer=$1
+
+snapshot >"$scratch/before"
+registry_has "$UNINSTALL_KEY" && fail "Tarvolin is installed before the test installed it"
+
+"$wine" "$installer" /S || fail "the installer exited $?"
+for f in bin/tarvolin.exe bin/tarvolin-script.exe Uninstall.exe LICENSE.txt LGPL-3.txt GPL-3.txt; do
+    [ -s "$installed/$f" ] || fail "missing after install: $f"
+done
+grep -q "MIT License" "$installed/LICENSE.txt" || fail "LICENSE.txt lacks our licence"
+grep -q "GNU Lesser General Public License version 3" "$installed/LICENSE.txt" ||
+    fail "LICENSE.txt lacks the notice for Qt"
+menu=$(find "$drive_c" -path '*Start Menu/Programs/Tarvolin/Tarvolin.lnk' | head -n 1)
+[ -n "$menu" ] || fail "no Start menu entry Tarvolin"
+registry_has "$UNINSTALL_KEY" || fail "no entry in the list of installed programs"
+
+# The installed command on a folder, sorted so the order is known: the
+# script's text is in Windows-1250 (FD for "ý"), with CR LF line ends, the
+# folder joined with a backslash, and no line end after the last "1".
+mkdir -p "$folder"
+: >"$folder/Výkres 1.dwg"
+: >"$folder/B.DWG"
+: >"$folder/notes.txt"
+"$wine" "C:\\Program Files\\Tarvolin\\bin\\tarvolin-script.exe" --sort \
+    -o 'C:\tarvolin-installer-test\CISTI.scr' 'C:\tarvolin-installer-test' ||
+    fail "the installed tarvolin-script.exe exited $?"
+block() {
+    printf '_open\r\n"C:\\tarvolin-installer-test\\%s"\r\n_zoom\r\n_E\r\n_PURGE\r\n_B\r\n\r\n_N\r\n_qsave\r\n_close\r\n' "$1"
+}
+{
+    printf 'filedia\r\n0\r\n'
+    block 'B.DWG'
+    block "$(printf 'V\375kres 1.dwg')"
+    printf 'filedia\r\n1'
+} >"$scratch/expected"
+cmp "$scratch/expected" "$folder/CISTI.scr" || {
+    od -c "$folder/CISTI.scr" | head -20 >&2
+    fail "the installed tarvolin-script.exe wrote other bytes"
+}
+rm -rf "$folder"
+
+# The uninstaller copies itself away and returns at once; the copy removes
+# the installation.
+"$wine" "C:\\Program Files\\Tarvolin\\Uninstall.exe" /S || fail "the uninstaller exited $?"
+waited=0
+while [ -e "$installed" ] && [ "$waited" -lt 60 ]; do
+    sleep 1
+    waited=$((waited + 1))
+done
+[ -e "$installed" ] && fail "the installation folder is still there after ${waited} s: $(find "$installed")"
+registry_has "$UNINSTALL_KEY" && fail "the uninstaller left its entry in the list of installed programs"
+registry_has "$VENDOR_KEY" && fail "the uninstaller left the registry key $VENDOR_KEY"
+snapshot >"$scratch/after"
+diff "$scratch/before" "$scratch/after" >&2 || fail "the uninstaller left files behind (above)"
+echo "windows installer: installed, ran, uninstalled; nothing left"

@@ -1,0 +1,211 @@
+#include "script/ioerror.h"
+#include "script/scriptfile.h"
+#include "testsupport/testfiles.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <windows.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QStringList Drawings { u"D:\\Výkresy\\A 1.dwg"_s, u"C:\\\\root.dwg"_s };
+
+const wchar_t *wide(const QString &text)
+{
+    return reinterpret_cast<const wchar_t *>(text.utf16());
+}
+
+DWORD attributesOf(const QString &path)
+{
+    return ::GetFileAttributesW(wide(QDir::toNativeSeparators(path)));
+}
+
+void writeFile(const QString &path, const QByteArray &content, DWORD attributes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QCOMPARE(file.write(content), content.size());
+    file.close();
+    QVERIFY(::SetFileAttributesW(wide(QDir::toNativeSeparators(path)), attributes));
+}
+
+// Every entry of a folder, hidden and system ones too: a left-over temporary
+// file shows.
+QStringList entriesOf(const QString &folder)
+{
+    return QDir(folder).entryList(
+        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+} // namespace
+
+// The save on Windows: a complete script or none, through ReplaceFileW or
+// MoveFileExW, with the Win32 error codes behind the texts the user sees.
+class tst_WindowsSave final : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void errorTexts_data();
+    void errorTexts();
+    void newFileIsComplete_data();
+    void newFileIsComplete();
+    void replacedFileKeepsAttributes();
+    void scriptIsInTheAnsiCodePage();
+    void failureKeepsTarget_data();
+    void failureKeepsTarget();
+    void fileHeldByAnotherProgram();
+    void deviceIsWrittenInPlace();
+};
+
+void tst_WindowsSave::errorTexts_data()
+{
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QString>("text");
+
+    QTest::newRow("ERROR_FILE_NOT_FOUND") << int(ERROR_FILE_NOT_FOUND) << u"File not found"_s;
+    // A missing folder: Windows' code 3, the run time's "Invalid filename".
+    QTest::newRow("ERROR_PATH_NOT_FOUND") << int(ERROR_PATH_NOT_FOUND) << u"Invalid filename"_s;
+    QTest::newRow("ERROR_TOO_MANY_OPEN_FILES")
+        << int(ERROR_TOO_MANY_OPEN_FILES) << u"Too many open files"_s;
+    QTest::newRow("ERROR_ACCESS_DENIED") << int(ERROR_ACCESS_DENIED) << u"File access denied"_s;
+    QTest::newRow("ERROR_SHARING_VIOLATION")
+        << int(ERROR_SHARING_VIOLATION) << u"I/O error %1"_s.arg(ERROR_SHARING_VIOLATION);
+    QTest::newRow("ERROR_DISK_FULL") << int(ERROR_DISK_FULL) << u"I/O error %1"_s.arg(ERROR_DISK_FULL);
+    QTest::newRow("ERROR_INVALID_NAME")
+        << int(ERROR_INVALID_NAME) << u"I/O error %1"_s.arg(ERROR_INVALID_NAME);
+}
+
+void tst_WindowsSave::errorTexts()
+{
+    QFETCH(int, code);
+    QFETCH(QString, text);
+    QCOMPARE(ioErrorText(code), text);
+}
+
+void tst_WindowsSave::newFileIsComplete_data()
+{
+    QTest::addColumn<QString>("name");
+
+    QTest::newRow("default name") << u"CISTI.scr"_s;
+    QTest::newRow("no extension") << u"cisti"_s;
+    // The temporary name must not outgrow the longest name the target has.
+    QTest::newRow("longest name") << QString(255, u'n');
+}
+
+void tst_WindowsSave::newFileIsComplete()
+{
+    QFETCH(QString, name);
+
+    QTemporaryDir dir;
+    const QString target = QDir::toNativeSeparators(dir.filePath(name));
+    QCOMPARE(saveScript(target, Drawings), std::optional<QString>());
+    QCOMPARE(fileContent(target), scriptOf(Drawings));
+    QCOMPARE(entriesOf(dir.path()), QStringList { name });
+}
+
+void tst_WindowsSave::replacedFileKeepsAttributes()
+{
+    QTemporaryDir dir;
+    const QString target = QDir::toNativeSeparators(dir.filePath(u"CISTI.scr"_s));
+    writeFile(target, "old script", FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_ARCHIVE);
+
+    QCOMPARE(saveScript(target, Drawings), std::optional<QString>());
+    QCOMPARE(fileContent(target), scriptOf(Drawings));
+    QVERIFY2(attributesOf(target) & FILE_ATTRIBUTE_HIDDEN, "the replaced file was hidden");
+    QCOMPARE(entriesOf(dir.path()), QStringList { u"CISTI.scr"_s });
+}
+
+void tst_WindowsSave::scriptIsInTheAnsiCodePage()
+{
+    if (::GetACP() != 1250)
+        QSKIP("needs the Czech setting of Windows (ANSI code page Windows-1250)");
+    QTemporaryDir dir;
+    const QString target = QDir::toNativeSeparators(dir.filePath(u"CISTI.scr"_s));
+    QCOMPARE(saveScript(target, { u"D:\\Výkresy\\Řez č. 1.dwg"_s }), std::optional<QString>());
+    // ý, Ř and č in Windows-1250, as the CAD application reads the script.
+    QCOMPARE(fileContent(target),
+             QByteArray("filedia\r\n0\r\n_open\r\n\"D:\\V\xFDkresy\\\xD8"
+                        "ez \xE8. 1.dwg\"\r\n_zoom\r\n_E\r\n_PURGE\r\n_B\r\n\r\n_N\r\n_qsave\r\n"
+                        "_close\r\nfiledia\r\n1"));
+}
+
+void tst_WindowsSave::failureKeepsTarget_data()
+{
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<QStringList>("entries");
+    QTest::addColumn<QString>("error");
+
+    QTest::newRow("read-only file") << u"<dir>\\CISTI.scr"_s << Drawings << u"File access denied"_s;
+    QTest::newRow("missing folder")
+        << u"<dir>\\missing\\CISTI.scr"_s << Drawings << u"Invalid filename"_s;
+    QTest::newRow("folder") << u"<dir>"_s << Drawings << u"File access denied"_s;
+    QTest::newRow("name Windows forbids")
+        << u"<dir>\\a<b.scr"_s << Drawings << u"I/O error %1"_s.arg(ERROR_INVALID_NAME);
+    QTest::newRow("double quote in an entry")
+        << u"<dir>\\CISTI.scr"_s << QStringList { u"D:\\a\" _erase.dwg"_s }
+        << u"Drawing path \"D:\\a\" _erase.dwg\" holds a line break or a double quote and "
+           "cannot be written into the script"_s;
+    // Written as "??.dwg", the script would open another drawing or none.
+    QTest::newRow("entry the ANSI code page can't hold")
+        << u"<dir>\\CISTI.scr"_s << QStringList { u"D:\\ok.dwg"_s, u"D:\\日本.dwg"_s }
+        << u"Drawing path \"D:\\日本.dwg\" holds characters that cannot be written unchanged "
+           "into the script"_s;
+}
+
+void tst_WindowsSave::failureKeepsTarget()
+{
+    QFETCH(QString, target);
+    QFETCH(QStringList, entries);
+    QFETCH(QString, error);
+
+    QTemporaryDir dir;
+    const QString folder = QDir::toNativeSeparators(dir.path());
+    const QString existing = folder + u"\\CISTI.scr"_s;
+    writeFile(existing, "old script", FILE_ATTRIBUTE_READONLY);
+
+    QCOMPARE(saveScript(target.replace(u"<dir>"_s, folder), entries), std::optional<QString>(error));
+    QCOMPARE(fileContent(existing), QByteArray("old script"));
+    QVERIFY(attributesOf(existing) & FILE_ATTRIBUTE_READONLY);
+    QCOMPARE(entriesOf(dir.path()), QStringList { u"CISTI.scr"_s });
+    // QTemporaryDir can't remove a read-only file.
+    ::SetFileAttributesW(wide(existing), FILE_ATTRIBUTE_NORMAL);
+}
+
+void tst_WindowsSave::fileHeldByAnotherProgram()
+{
+    QTemporaryDir dir;
+    const QString target = QDir::toNativeSeparators(dir.filePath(u"CISTI.scr"_s));
+    writeFile(target, "old script", FILE_ATTRIBUTE_NORMAL);
+    // As a CAD application holds a script it is running: nobody may write
+    // or delete it.
+    const HANDLE held = ::CreateFileW(wide(target), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                      OPEN_EXISTING, 0, nullptr);
+    QVERIFY(held != INVALID_HANDLE_VALUE);
+    const std::optional<QString> error = saveScript(target, Drawings);
+    ::CloseHandle(held);
+
+    QCOMPARE(error, std::optional<QString>(u"I/O error %1"_s.arg(ERROR_SHARING_VIOLATION)));
+    QCOMPARE(fileContent(target), QByteArray("old script"));
+    QCOMPARE(entriesOf(dir.path()), QStringList { u"CISTI.scr"_s });
+}
+
+void tst_WindowsSave::deviceIsWrittenInPlace()
+{
+    QTemporaryDir dir;
+    QVERIFY(QDir::setCurrent(dir.path()));
+    // The NUL device takes the script; no file is made for it, and no
+    // temporary one is left.
+    const std::optional<QString> error = saveScript(u"NUL"_s, Drawings);
+    QVERIFY(QDir::setCurrent(QDir::tempPath()));
+    QCOMPARE(error, std::optional<QString>());
+    QCOMPARE(entriesOf(dir.path()), QStringList());
+}
+
+QTEST_GUILESS_MAIN(tst_WindowsSave)
+#include "tst_windowssave.moc"
