@@ -315,6 +315,13 @@ void TForm1::buildShortcuts()
 {
     // Spelt out: the platform's standard Quit key is none at all on Windows.
     m_exitAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+    // The menu "Seznam" by keys no text box or list of the window takes for
+    // itself: F7 checks, as in office programs; Ctrl+P for "Přidat"; the
+    // usual keys to open a file and to save one under another name.
+    m_checkAction->setShortcut(QKeySequence(Qt::Key_F7));
+    m_subFoldersAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
+    m_loadListAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
+    m_saveListAction->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
 
     // Only while the drawing list has the focus: elsewhere Delete belongs to
     // the mask box's text.

@@ -100,6 +100,8 @@ private slots:
     void cleanup();
 
     void seznamMenuAfterProgram();
+    void seznamKeys_data();
+    void seznamKeys();
     void checkReportsAndRemoves();
     void subFoldersAddAsAddAllDoes();
     void subFoldersReportUnreadableOnce();
@@ -183,6 +185,53 @@ void tst_ListMenu::seznamMenuAfterProgram()
     QCOMPARE(list, (QStringList{u"ZkontrolovatVykresy1|&Zkontrolovat výkresy…"_s,
                                 u"PridatZPodslozek1|&Přidat výkresy z podsložek"_s, u"N2|"_s,
                                 u"NacistSeznam1|&Načíst seznam…"_s, u"UlozitSeznam1|&Uložit seznam…"_s}));
+}
+
+void tst_ListMenu::seznamKeys_data()
+{
+    QTest::addColumn<QString>("focus");
+    QTest::addColumn<QKeyCombination>("key");
+    QTest::addColumn<QString>("command");
+
+    // From the mask box too: its text editing keeps none of them.
+    for (const QString &focus : {u"lbxSoubor"_s, u"cbxMaska"_s, u"DirectoryListBox1"_s}) {
+        QTest::addRow("F7 in %s", qPrintable(focus)) << focus << QKeyCombination(Qt::Key_F7) << u"check"_s;
+        QTest::addRow("Ctrl+P in %s", qPrintable(focus))
+            << focus << (Qt::ControlModifier | Qt::Key_P) << u"sub-folders"_s;
+        QTest::addRow("Ctrl+O in %s", qPrintable(focus)) << focus << (Qt::ControlModifier | Qt::Key_O)
+                                                         << u"load"_s;
+        QTest::addRow("Ctrl+Shift+S in %s", qPrintable(focus))
+            << focus << (Qt::ControlModifier | Qt::ShiftModifier | Qt::Key_S) << u"save"_s;
+    }
+}
+
+void tst_ListMenu::seznamKeys()
+{
+    QFETCH(QString, focus);
+    QFETCH(QKeyCombination, key);
+    QFETCH(QString, command);
+
+    writeFile(QDir(m_vol).filePath(u"sub/a.dwg"_s), "AC1032");
+    openWindow(m_vol);
+    QCOMPARE(m_driver->click(u"Button3"_s), NoBoxes);
+    int dialogs = 0;
+    m_driver->setDialogHandler([&dialogs](QDialog *) { ++dialogs; });
+    const QStringList menu = {u"ZkontrolovatVykresy1"_s, u"PridatZPodslozek1"_s, u"NacistSeznam1"_s,
+                              u"UlozitSeznam1"_s};
+    QStringList shown;
+    for (const QString &name : menu)
+        shown.append(m_driver->control<QAction>(name)->shortcut().toString());
+    QCOMPARE(shown, (QStringList{u"F7"_s, u"Ctrl+P"_s, u"Ctrl+O"_s, u"Ctrl+Shift+S"_s}));
+
+    QCOMPARE(m_driver->press(focus, key), NoBoxes);
+    // Each key runs its own command and no other.
+    QCOMPARE(dialogs, command == u"check"_s ? 1 : 0);
+    QCOMPARE(m_driver->entries(), command == u"sub-folders"_s
+                                      ? QStringList{QDir(m_vol).filePath(u"sub/a.dwg"_s)}
+                                      : QStringList());
+    QCOMPARE(m_openOffers.size(), command == u"load"_s ? 1 : 0);
+    const QList<QStringList> offered = {{u"c:\\000\\"_s, u"seznam.txt"_s}};
+    QCOMPARE(m_saveOffers, command == u"save"_s ? offered : QList<QStringList>());
 }
 
 void tst_ListMenu::checkReportsAndRemoves()
