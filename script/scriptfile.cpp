@@ -8,7 +8,7 @@
 // Written on Win32 calls rather than with QSaveFile, for the reasons the
 // POSIX save below gives: the exact code of the step that failed, devices
 // written in place, a read-only target refused, and the replaced script's
-// attributes kept (ReplaceFileW).
+// hidden and system attributes kept.
 
 #include "script/handleoutputdevice.h"
 
@@ -174,8 +174,6 @@ DWORD save(const QString &fileName, const ContentWriter &write)
 
 std::optional<QString> saveContent(const QString &fileName, const ContentWriter &write, int *osError)
 {
-    if (osError)
-        *osError = 0;
     const DWORD error = save(fileName, write);
     if (osError)
         *osError = int(error);
@@ -191,10 +189,9 @@ std::optional<QString> printScript(const QStringList &entries, int *osError)
     // The handle itself, not the C run time's stdout, which in text mode
     // would turn every LF of the CR LF line ends into CR LF again.
     const HANDLE out = ::GetStdHandle(STD_OUTPUT_HANDLE);
-    const DWORD error = out == INVALID_HANDLE_VALUE || out == nullptr ? DWORD(ERROR_INVALID_HANDLE)
-                                                                     : writeAll(out, [&entries](QIODevice *device) {
-                                                                           return writeScript(entries, device);
-                                                                       });
+    const DWORD error = out == INVALID_HANDLE_VALUE || out == nullptr
+        ? DWORD(ERROR_INVALID_HANDLE)
+        : writeAll(out, [&entries](QIODevice *device) { return writeScript(entries, device); });
     if (osError)
         *osError = int(error);
     return error ? std::optional<QString>(ioErrorText(int(error))) : std::nullopt;
