@@ -11,8 +11,6 @@
 
 #ifdef Q_OS_WIN
 #include <QDir>
-#include <QDirIterator>
-#include <QFileInfo>
 
 #include <windows.h>
 #else
@@ -53,13 +51,11 @@ Kind kindOf(DWORD attributes)
     return attributes & FILE_ATTRIBUTE_DEVICE ? Kind::Other : Kind::File;
 }
 
-// visit(name, hidden, kind) for every entry but "." and "..", in the order
-// the file system returns them. The search admits every entry, hidden and
-// system ones too; the browser's lists leave out both. It reports each
-// entry's attributes, so kind() costs nothing. A folder that can't be read
-// has no entries; the result is the Win32 code of why, or 0.
+// visit(entry) for every entry but "." and "..", in the order the file
+// system returns them, hidden and system ones too. The result is the Win32
+// code of why the folder could not be read, or 0.
 template <typename Visit>
-int forEachEntry(const QString &folder, Visit visit)
+int forEachFound(const QString &folder, Visit visit)
 {
     QString pattern = QDir::toNativeSeparators(folder);
     if (!pattern.endsWith(u'\\'))
@@ -77,16 +73,26 @@ int forEachEntry(const QString &folder, Visit visit)
         return error == ERROR_FILE_NOT_FOUND ? 0 : int(error);
     }
     do {
-        if (isDotOrDotDot(entry.cFileName))
-            continue;
-        const DWORD attributes = entry.dwFileAttributes;
-        visit(QString::fromWCharArray(entry.cFileName),
-              (attributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM)) != 0,
-              [attributes] { return kindOf(attributes); });
+        if (!isDotOrDotDot(entry.cFileName))
+            visit(entry);
     } while (::FindNextFileW(search, &entry));
     const DWORD error = ::GetLastError();
     ::FindClose(search);
     return error == ERROR_NO_MORE_FILES ? 0 : int(error);
+}
+
+// visit(name, hidden, kind) for every entry, as forEachFound finds them. The
+// browser's lists leave out hidden and system entries. The search reports
+// each entry's attributes, so kind() costs nothing.
+template <typename Visit>
+int forEachEntry(const QString &folder, Visit visit)
+{
+    return forEachFound(folder, [&visit](const WIN32_FIND_DATAW &entry) {
+        const DWORD attributes = entry.dwFileAttributes;
+        visit(QString::fromWCharArray(entry.cFileName),
+              (attributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM)) != 0,
+              [attributes] { return kindOf(attributes); });
+    });
 }
 
 } // namespace
@@ -155,8 +161,8 @@ bool readEntries(DIR *dir, Visit visit)
 
 // visit(name, hidden, kind) for every entry but "." and "..", in the file
 // system's order; kind() costs a stat for some entries, so it is asked only
-// when needed. A folder that can't be read has no entries; the result is
-// its errno, or 0.
+// when needed. The result is the errno of why the folder could not be read,
+// or of the read that broke off after the entries visited so far, or 0.
 template <typename Visit>
 int forEachEntry(const QString &folder, Visit visit)
 {
@@ -164,11 +170,13 @@ int forEachEntry(const QString &folder, Visit visit)
     if (!dir)
         return errno;
     const int fd = ::dirfd(dir);
-    readEntries(dir, [&](const dirent *entry, const QString &name) {
+    const bool complete = readEntries(dir, [&](const dirent *entry, const QString &name) {
         visit(name, entry->d_name[0] == '.', [fd, entry] { return kindOf(fd, entry); });
     });
+    // A read that broke off is a failure, not a folder with fewer entries.
+    const int error = complete ? 0 : errno;
     ::closedir(dir);
-    return 0;
+    return error;
 }
 
 } // namespace
@@ -185,6 +193,9 @@ QStringList searchFolder(const QString &folder, const Wildcard &pattern, int *os
     });
     if (osError)
         *osError = error;
+    // Part of a folder would pass for all of it.
+    if (error != 0)
+        names.clear();
     return names;
 }
 
@@ -221,23 +232,21 @@ DrawingTree searchDrawingTree(const QString &folder)
         const QString current = std::move(pending.back());
         pending.pop_back();
         const bool isTop = std::exchange(top, false);
-        const QFileInfo folderInfo(current);
-        if (!folderInfo.isDir() || !folderInfo.isReadable()) {
-            if (isTop)
-                tree.osError = folderInfo.isDir() ? ERROR_ACCESS_DENIED : ERROR_PATH_NOT_FOUND;
-            ++tree.unreadableFolders;
-            continue;
-        }
         const size_t firstSubFolder = pending.size();
-        QDirIterator it(current, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-        while (it.hasNext()) {
-            it.next();
-            const QFileInfo info = it.fileInfo();
-            const QString name = info.fileName();
+        const int error = forEachFound(current, [&](const WIN32_FIND_DATAW &entry) {
+            const QString name = QString::fromWCharArray(entry.cFileName);
             if (scanMask().matches(name))
                 tree.drawings.append(joinPath(current, name));
-            if (info.isDir() && !info.isSymLink() && !info.isJunction())
+            // Links and junctions are reparse points: not followed, so there
+            // are no loops and no drawing twice.
+            const DWORD attributes = entry.dwFileAttributes;
+            if ((attributes & FILE_ATTRIBUTE_DIRECTORY) && !(attributes & FILE_ATTRIBUTE_REPARSE_POINT))
                 pending.push_back(joinPath(current, name));
+        });
+        if (error != 0) {
+            if (isTop)
+                tree.osError = error;
+            ++tree.unreadableFolders;
         }
         // The first sub-folder on top: each is walked whole, in the folder's order.
         std::reverse(pending.begin() + qsizetype(firstSubFolder), pending.end());

@@ -7,9 +7,9 @@
 
 // The names (without folder) of every entry of one folder that matches the
 // pattern: files, sub-folders and hidden entries alike, "." and ".." never, in
-// the order the file system returns them. A folder that can't be read yields
-// nothing; osError, when given, receives the operating system's code for why
-// (0 when the folder was read). One pass over the directory, no stat per entry.
+// the order the file system returns them. A folder that can't be read, or
+// whose reading breaks off, yields nothing; osError, when given, receives the
+// operating system's code for why (0 when the folder was read whole). One pass over the directory, no stat per entry.
 QStringList searchFolder(const QString &folder, const Wildcard &pattern, int *osError = nullptr);
 
 // The folder scan's search: every entry matching "*.dwg", whatever mask the

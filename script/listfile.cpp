@@ -9,16 +9,13 @@
 #include <QIODevice>
 #include <QStringEncoder>
 
-#ifdef Q_OS_WIN
-#include <cstdio>
+#include <algorithm>
+#include <cstring>
 
-#include <fcntl.h>
-#include <io.h>
+#ifdef Q_OS_WIN
 #include <windows.h>
 #else
-#include <algorithm>
 #include <cerrno>
-#include <cstring>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -50,48 +47,70 @@ LoadedList unreadable(int osError)
     return {{}, osError, QString()};
 }
 
-#ifdef Q_OS_WIN
-
-LoadedList loadFrom(QFile &file)
-{
-    ::SetLastError(ERROR_SUCCESS);
-    const QByteArray content = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        const DWORD code = ::GetLastError();
-        return unreadable(code != ERROR_SUCCESS ? int(code) : ERROR_READ_FAULT);
-    }
-    return parsed(content);
-}
-
-#else
-
-// Reads fd to its end, or up to the first NUL byte: one makes the content
+// Reads to the end, or up to the first NUL byte: one makes the content
 // binary, which is refused anyway, and a device such as /dev/zero would
-// never end. Returns 0 or the errno of the read that failed.
-int readContent(int fd, QByteArray &content)
+// never end. readBlock(buffer, size, error) gives the bytes it read, 0 at the
+// end, or -1 with the system's code in error; that code is returned, else 0.
+template<typename ReadBlock>
+int readContent(QByteArray &content, qint64 knownSize, ReadBlock readBlock)
 {
     constexpr qsizetype Block = 64 * 1024;
-    struct stat status;
-    if (::fstat(fd, &status) == 0 && S_ISREG(status.st_mode) && status.st_size > 0)
-        content.reserve(qsizetype(status.st_size) + 1);
+    if (knownSize > 0)
+        content.reserve(qsizetype(knownSize) + 1);
     for (;;) {
         const qsizetype at = content.size();
         content.resize(at + Block);
-        const ssize_t got = ::read(fd, content.data() + at, size_t(Block));
-        content.resize(at + std::max<ssize_t>(got, 0));
-        if (got < 0 && errno == EINTR)
-            continue;
+        int error = 0;
+        const qint64 got = readBlock(content.data() + at, Block, error);
+        content.resize(at + std::max<qint64>(got, 0));
         if (got < 0)
-            return errno;
+            return error;
         if (got == 0 || std::memchr(content.constData() + at, '\0', size_t(got)))
             return 0;
     }
 }
 
+#ifdef Q_OS_WIN
+
+LoadedList loadFrom(HANDLE handle)
+{
+    LARGE_INTEGER size{};
+    const qint64 knownSize = ::GetFileType(handle) == FILE_TYPE_DISK && ::GetFileSizeEx(handle, &size)
+            ? size.QuadPart : 0;
+    QByteArray content;
+    const int error = readContent(content, knownSize, [handle](char *buffer, qsizetype length, int &code) -> qint64 {
+        DWORD got = 0;
+        if (::ReadFile(handle, buffer, DWORD(length), &got, nullptr))
+            return got;
+        code = int(::GetLastError());
+        // A pipe whose writer has finished reports so instead of giving 0:
+        // that is the input's end, not a fault.
+        return code == ERROR_BROKEN_PIPE || code == ERROR_HANDLE_EOF ? 0 : -1;
+    });
+    if (error)
+        return unreadable(error);
+    return parsed(content);
+}
+
+#else
+
 LoadedList loadFrom(int fd)
 {
+    struct stat status;
+    const qint64 knownSize = ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode) ? status.st_size : 0;
     QByteArray content;
-    if (const int error = readContent(fd, content))
+    const int error = readContent(content, knownSize, [fd](char *buffer, qsizetype length, int &code) -> qint64 {
+        for (;;) {
+            const ssize_t got = ::read(fd, buffer, size_t(length));
+            if (got >= 0)
+                return got;
+            if (errno != EINTR) {
+                code = errno;
+                return -1;
+            }
+        }
+    });
+    if (error)
         return unreadable(error);
     return parsed(content);
 }
@@ -127,21 +146,22 @@ std::optional<QString> saveList(const QString &fileName, const QStringList &entr
 
 LoadedList loadList(const QString &fileName)
 {
-    QFile file(fileName);
-    ::SetLastError(ERROR_SUCCESS);
-    if (!file.open(QIODevice::ReadOnly)) {
-        const DWORD code = ::GetLastError();
-        return unreadable(code != ERROR_SUCCESS ? int(code) : ERROR_FILE_NOT_FOUND);
-    }
-    return loadFrom(file);
+    const HANDLE file = ::CreateFileW(reinterpret_cast<const wchar_t *>(fileName.utf16()), GENERIC_READ,
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                      OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return unreadable(int(::GetLastError()));
+    LoadedList loaded = loadFrom(file);
+    ::CloseHandle(file);
+    return loaded;
 }
 
 LoadedList loadListFromStandardInput()
 {
-    // Text mode would end the read at a Ctrl-Z and fold the line ends.
-    _setmode(_fileno(stdin), _O_BINARY);
-    QFile in;
-    if (!in.open(stdin, QIODevice::ReadOnly))
+    // The handle itself, not the C run time's stream: no text mode to end
+    // the read at a Ctrl-Z or fold the line ends.
+    const HANDLE in = ::GetStdHandle(STD_INPUT_HANDLE);
+    if (in == nullptr || in == INVALID_HANDLE_VALUE)
         return unreadable(ERROR_INVALID_HANDLE);
     return loadFrom(in);
 }
