@@ -368,7 +368,7 @@ int main(int argc, char *argv[])
                           u"-"_s, judged ? u"<= 100 MiB"_s : u"works"_s,
                           verdicts.judge(worked && (!judged || r.childPeakMiB <= MemoryLimitMiB)),
                           worked ? mib(r.childPeakMiB) : r.childNote});
-            addRatioRow(table, verdicts, name, u"7 tarvolin-script -o FILE DIR"_s, r, r.command, r.bareCommand,
+            addRatioRow(table, verdicts, name, u"9 tarvolin-script -o FILE DIR"_s, r, r.command, r.bareCommand,
                         1.5);
         }
         if (results[l].size() >= 2) {
@@ -380,7 +380,7 @@ int main(int argc, char *argv[])
             addGrowthRow(table, verdicts, name, u"6 growth: 4 \"Vše ->\""_s, small, large, &SizeResult::addAll);
             addGrowthRow(table, verdicts, name, u"6 growth: \"<-\""_s, small, large, &SizeResult::remove);
             addGrowthRow(table, verdicts, name, u"6 growth: \"Smaž vše\""_s, small, large, &SizeResult::clear);
-            addGrowthRow(table, verdicts, name, u"6 growth: 7 tarvolin-script"_s, small, large,
+            addGrowthRow(table, verdicts, name, u"6 growth: 9 tarvolin-script"_s, small, large,
                          &SizeResult::command);
         }
     }
@@ -388,7 +388,7 @@ int main(int argc, char *argv[])
     if (!runCheckBench(out(), repeat))
         verdicts.allMet = false;
     out() << "Growth rows: time = per entry at the largest size, baseline = at the smallest." << Qt::endl;
-    out() << "Row 7: tarvolin-script run as a process of its own; baseline: one readdir pass, the"
+    out() << "Row 9: tarvolin-script run as a process of its own; baseline: one readdir pass, the"
           << " match, the script's bytes, one write, fsync, rename, as plain C++." << Qt::endl;
     out() << "Whole run: "
           << duration(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count())

@@ -260,7 +260,16 @@ QStringList searchFolder(const QString &folder, const Wildcard &pattern, int *os
 
 QStringList searchDrawings(const QString &folder, int *osError)
 {
-    return searchFolder(folder, scanMask(), osError);
+    QStringList paths;
+    // Joined straight from the decoded name: one string per drawing, not a
+    // name and then a path.
+    const int error = forEachEntry(folder, [&](QStringView name, bool, auto) {
+        if (scanMask().matches(name))
+            paths.append(joinPath(folder, name));
+    });
+    if (osError)
+        *osError = error;
+    return paths;
 }
 
 FolderContents readFolderContents(const QString &folder)

@@ -268,12 +268,7 @@ void tst_FolderSearch::treeGivesFoldersBeforeSubFolders()
     QVERIFY(tree.drawings.contains(joinPath(joinPath(root, QStringLiteral("x.dwg")), QStringLiteral("inside.dwg"))));
     QVERIFY(tree.drawings.contains(joinPath(joinPath(root, QStringLiteral(".hidden")), QStringLiteral("g.dwg"))));
     // The top folder's own entries come first, as the folder scan gives them.
-    QCOMPARE(tree.drawings.mid(0, 4), [&] {
-        QStringList top;
-        for (const QString &name : searchDrawings(root))
-            top.append(joinPath(root, name));
-        return top;
-    }());
+    QCOMPARE(tree.drawings.mid(0, 4), searchDrawings(root));
 }
 
 void tst_FolderSearch::treeFollowsNoLinks()
