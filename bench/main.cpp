@@ -13,6 +13,7 @@
 #include "peakmemory.h"
 #include "resulttable.h"
 
+#include "drawings/heapsetup.h"
 #include "script/scriptwriter.h"
 #include "testsupport/windowdriver.h"
 
@@ -300,6 +301,8 @@ void addGrowthRow(ResultTable &table, Verdicts &verdicts, const QString &locale,
 
 int main(int argc, char *argv[])
 {
+    // The window runs here as in the program, whose main() does the same.
+    setUpHeapForLargeFolders();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);

@@ -28,7 +28,8 @@ public:
     // The positions of texts in ascending collation order, texts that collate
     // equal in the order of their UTF-16 code units: compare(), then
     // QString's operator<, for every pair, at far less than a collation per
-    // comparison.
+    // comparison. A long list is worked on by every core, each thread with a
+    // collator of its own; the result is the same however it is split.
     std::vector<qsizetype> order(const QStringList &texts) const;
 
 private:
