@@ -203,7 +203,11 @@ void tst_FolderSearch::hiddenEntriesAreScannedNotBrowsed()
     QStringList expected = hiddenDrawings + QStringList{QStringLiteral("a.dwg")};
     expected.sort();
     QCOMPARE(drawings, expected);
-    QCOMPARE(searchDrawings(dir.path()), contents.drawings);
+    // The command line's search finds the same entries, joined to the folder.
+    QStringList joined;
+    for (const QString &name : contents.drawings)
+        joined.append(joinPath(dir.path(), name));
+    QCOMPARE(searchDrawings(dir.path()), joined);
 }
 
 void tst_FolderSearch::unreadableFolderYieldsNothing_data()
