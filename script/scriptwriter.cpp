@@ -116,7 +116,7 @@ private:
 // byte, in a loop the compiler turns into vector operations.
 char *writeAscii(QStringView path, char *out)
 {
-    const char16_t *units = QStringView(path).utf16();
+    const char16_t *units = path.utf16();
     for (qsizetype i = 0; i < path.size(); ++i)
         out[i] = char(units[i]);
     return out + path.size();
