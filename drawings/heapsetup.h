@@ -5,5 +5,6 @@
 // of up to 128 bytes, which most file names are, unmerged in its fast bins
 // and merges them all at once at the next large allocation: opening a folder
 // of 100,000 drawings spent a fifth of its time there, merging the strings
-// of the folder shown before. Other C libraries are left as they are.
+// of the folder shown before. And new memory costs a page fault per page,
+// which huge pages make rarer. Other C libraries are left as they are.
 void setUpHeapForLargeFolders();
