@@ -350,6 +350,7 @@ int main(int argc, char *argv[])
         for (size_t l = 0; l < locales.size(); ++l)
             results[l][size] = measure(fixture, locales[l], repeat);
     }
+    QLocale::setDefault(QLocale::system());
 
     Verdicts verdicts;
     ResultTable table({u"locale"_s, u"step"_s, u"entries"_s, u"time"_s, u"baseline"_s, u"ratio"_s,
