@@ -419,6 +419,9 @@ void tst_FolderSearch::namesDecodeAsQtDecodesThem()
     const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
     QVERIFY(fd >= 0);
     ::close(fd);
+    // QTemporaryDir removes by decoded names, which miss a name that isn't
+    // valid UTF-8: the file goes by its bytes.
+    const auto removeFile = qScopeGuard([&path] { ::unlink(path.constData()); });
     QStringDecoder decode(QStringConverter::System,
                           QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom);
     const QString expected = decode(bytes);
