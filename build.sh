@@ -6,7 +6,7 @@ set -eu
 cd "$(dirname "$0")"
 
 # Debian packages the build and the tests need.
-PACKAGES="cmake ninja-build g++ qt6-base-dev qt6-translations-l10n util-linux xvfb xauth x11-utils openbox python3-xlib dpkg-dev file desktop-file-utils lintian appstream"
+PACKAGES="cmake ninja-build g++ qt6-base-dev libicu-dev qt6-translations-l10n util-linux xvfb xauth x11-utils openbox python3-xlib dpkg-dev file desktop-file-utils lintian appstream"
 
 install_missing() {
     missing=""

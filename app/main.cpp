@@ -1,3 +1,4 @@
+#include "drawings/heapsetup.h"
 #include "window/qttranslations.h"
 #include "window/startoptions.h"
 #include "window/tform1.h"
@@ -6,6 +7,7 @@
 
 int main(int argc, char *argv[])
 {
+    setUpHeapForLargeFolders();
     if (const std::optional<int> answered = StartOptions::answerInformation(argc, argv))
         return *answered;
     QApplication application(argc, argv);

@@ -1,10 +1,11 @@
 // tarvolin-bench: builds folders of 10,000 to 1,000,000 drawings, works the
-// real window on them offscreen and sets each step against a bare baseline
-// run in the same process on the same data.
+// real window and runs tarvolin-script on them, and sets each step against a
+// bare baseline run in the same process on the same data, once for each
+// collation locale asked for.
 //
-//   tarvolin-bench [--sizes N,N,...] [--repeat R]
-//   tarvolin-bench --checks          (only the check and tree-walk rows)
-//   tarvolin-bench --memory FOLDER   (internal: the memory figure, in a child)
+//   tarvolin-bench [--sizes N,N,...] [--repeat R] [--locales L,L,...]
+//   tarvolin-bench --checks                 (only the check and tree-walk rows)
+//   tarvolin-bench --memory FOLDER LOCALE   (internal: the memory figure, in a child)
 
 #include "baselines.h"
 #include "benchfixture.h"
@@ -12,6 +13,7 @@
 #include "peakmemory.h"
 #include "resulttable.h"
 
+#include "drawings/heapsetup.h"
 #include "script/scriptwriter.h"
 #include "testsupport/windowdriver.h"
 
@@ -22,6 +24,7 @@
 #include <QFileInfo>
 #include <QLocale>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QTextStream>
 
 #include <algorithm>
@@ -29,6 +32,7 @@
 #include <cstdio>
 #include <limits>
 #include <map>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 
@@ -66,10 +70,40 @@ struct Best
     void take(double s) { seconds = std::min(seconds, s); }
 };
 
+// A collation locale the steps run under: in this process as the default
+// locale, in the child processes through LANG.
+struct BenchLocale
+{
+    QString name;
+    QLocale locale;
+    QByteArray lang;
+};
+
+BenchLocale benchLocale(const QString &name)
+{
+    if (name == u"C"_s)
+        return {name, QLocale::c(), "C"};
+    const QLocale locale(name);
+    if (locale.language() == QLocale::C)
+        fail(u"unknown locale "_s + name);
+    return {name, locale, name.toLatin1() + ".UTF-8"};
+}
+
+// The environment of a child that runs under locale, whatever the locale
+// variables this process was started with.
+QProcessEnvironment childEnvironment(const BenchLocale &locale)
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const QString &variable : {u"LC_ALL"_s, u"LC_COLLATE"_s, u"LC_CTYPE"_s, u"LANGUAGE"_s})
+        environment.remove(variable);
+    environment.insert(u"LANG"_s, QString::fromLatin1(locale.lang));
+    return environment;
+}
+
 struct SizeResult
 {
     int entries = 0;
-    Best bare, scan, plainSortTime, sortOn, clear, addAll, save, plainSaveTime, remove;
+    Best bare, scan, plainSortTime, sortOn, clear, addAll, save, plainSaveTime, remove, command, bareCommand;
     double peakMiB = 0;
     double childPeakMiB = -1;
     QString childNote;
@@ -111,11 +145,12 @@ QByteArray contentOf(const QString &path)
 
 // The memory figure comes from a fresh process, so that larger runs and the
 // baselines of this one don't count.
-void measureMemory(const BenchFixture &fixture, SizeResult &result)
+void measureMemory(const BenchFixture &fixture, const BenchLocale &locale, SizeResult &result)
 {
     QProcess child;
     child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    child.start(QCoreApplication::applicationFilePath(), {u"--memory"_s, fixture.bigFolder()});
+    child.setProcessEnvironment(childEnvironment(locale));
+    child.start(QCoreApplication::applicationFilePath(), {u"--memory"_s, fixture.bigFolder(), locale.name});
     if (!child.waitForFinished(-1) || child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0) {
         result.childNote = u"child failed"_s;
         return;
@@ -129,8 +164,9 @@ void measureMemory(const BenchFixture &fixture, SizeResult &result)
     result.childPeakMiB = fields.at(0).toDouble() / MiB;
 }
 
-int memoryChild(const QString &folder)
+int memoryChild(const QString &folder, const QString &localeName)
 {
+    QLocale::setDefault(benchLocale(localeName).locale);
     const QFileInfo info(folder);
     WindowDriver window(info.path(), {info.path()});
     window.openFolder(info.fileName());
@@ -138,7 +174,17 @@ int memoryChild(const QString &folder)
     return 0;
 }
 
-SizeResult measure(const BenchFixture &fixture, int repeat)
+// tarvolin-script as a user runs it: a process of its own, started and
+// waited for. Its exit status, or -1 if it didn't run to its end.
+int runCommand(QProcess &command)
+{
+    command.start();
+    if (!command.waitForFinished(-1) || command.exitStatus() != QProcess::NormalExit)
+        return -1;
+    return command.exitCode();
+}
+
+SizeResult measure(const BenchFixture &fixture, const BenchLocale &locale, int repeat)
 {
     SizeResult result;
     result.entries = fixture.drawings();
@@ -146,7 +192,16 @@ SizeResult measure(const BenchFixture &fixture, int repeat)
     const QString big = QDir::toNativeSeparators(fixture.bigFolder());
     const QString saved = QDir(fixture.root()).filePath(u"CISTI.scr"_s);
     const QString plainSaved = QDir(fixture.root()).filePath(u"plain.scr"_s);
+    const QString commandSaved = QDir(fixture.root()).filePath(u"command.scr"_s);
+    const QString bareSaved = QDir(fixture.root()).filePath(u"bare.scr"_s);
+    // The window's lists take their order from the default locale as they are made.
+    QLocale::setDefault(locale.locale);
     WindowDriver window(fixture.root(), {fixture.root()});
+    QProcess command;
+    command.setProgram(QStringLiteral(TARVOLIN_SCRIPT_PATH));
+    command.setArguments({u"-o"_s, commandSaved, big});
+    command.setProcessEnvironment(childEnvironment(locale));
+    command.setProcessChannelMode(QProcess::ForwardedChannels);
     window.setAnswer([&saved](const QString &, const QString &) { return saved; });
 
     for (int rep = 0; rep < repeat; ++rep) {
@@ -190,11 +245,20 @@ SizeResult measure(const BenchFixture &fixture, int repeat)
             fail(u"\"<-\" did not remove one entry"_s);
 
         window.openFolder(QDir::toNativeSeparators(fixture.root()));
+
+        QByteArray bareBytes;
+        result.bareCommand.take(secondsOf([&] { bareBytes = bareScript(big, bareSaved); }));
+        if (bareBytes.isEmpty())
+            fail(u"the bare script pass failed"_s);
+        int status = -1;
+        result.command.take(secondsOf([&] { status = runCommand(command); }));
+        if (status != 0 || contentOf(commandSaved) != bareBytes)
+            fail(u"tarvolin-script did not write the script of the bare pass (exit status %1)"_s.arg(status));
     }
-    QFile::remove(saved);
-    QFile::remove(plainSaved);
+    for (const QString &file : {saved, plainSaved, commandSaved, bareSaved})
+        QFile::remove(file);
     result.peakMiB = peakResidentBytes() / MiB;
-    measureMemory(fixture, result);
+    measureMemory(fixture, locale, result);
     return result;
 }
 
@@ -208,24 +272,24 @@ struct Verdicts
     }
 };
 
-void addRatioRow(ResultTable &table, Verdicts &verdicts, const QString &step, const SizeResult &r,
-                 const Best &time, const Best &baseline, double limit)
+void addRatioRow(ResultTable &table, Verdicts &verdicts, const QString &locale, const QString &step,
+                 const SizeResult &r, const Best &time, const Best &baseline, double limit)
 {
     const double ratio = time.seconds / baseline.seconds;
     const bool judged = r.entries == TargetSize;
-    table.addRow({step, QString::number(r.entries), duration(time.seconds), duration(baseline.seconds),
+    table.addRow({locale, step, QString::number(r.entries), duration(time.seconds), duration(baseline.seconds),
                   QString::number(ratio, 'f', 2) + u'x',
                   judged ? u"<= "_s + QString::number(limit) + u'x' : u"(at 100000)"_s,
                   judged ? verdicts.judge(ratio <= limit) : u"-"_s, mib(r.peakMiB)});
 }
 
-void addGrowthRow(ResultTable &table, Verdicts &verdicts, const QString &step,
+void addGrowthRow(ResultTable &table, Verdicts &verdicts, const QString &locale, const QString &step,
                   const SizeResult &small, const SizeResult &large, const Best SizeResult::*time)
 {
     const double from = (small.*time).seconds / small.entries;
     const double to = (large.*time).seconds / large.entries;
     const double growth = to / from;
-    table.addRow({step, u"%1 -> %2"_s.arg(small.entries).arg(large.entries),
+    table.addRow({locale, step, u"%1 -> %2"_s.arg(small.entries).arg(large.entries),
                   perEntry((large.*time).seconds, large.entries),
                   perEntry((small.*time).seconds, small.entries),
                   QString::number(growth, 'f', 2) + u'x',
@@ -237,18 +301,21 @@ void addGrowthRow(ResultTable &table, Verdicts &verdicts, const QString &step,
 
 int main(int argc, char *argv[])
 {
+    // The window runs here as in the program, whose main() does the same.
+    setUpHeapForLargeFolders();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
 
     const QStringList args = QCoreApplication::arguments().mid(1);
-    if (args.size() == 2 && args.first() == u"--memory"_s)
-        return memoryChild(args.at(1));
+    if (args.size() == 3 && args.first() == u"--memory"_s)
+        return memoryChild(args.at(1), args.at(2));
     if (args == QStringList{u"--checks"_s})
         return runCheckBench(out(), 3) ? 0 : 1;
 
     QList<int> sizes = {10000, 100000, 1000000};
     int repeat = 3;
+    QStringList localeNames = {u"C"_s, u"cs_CZ"_s};
     for (qsizetype i = 0; i + 1 < args.size(); i += 2) {
         if (args.at(i) == u"--sizes"_s) {
             sizes.clear();
@@ -256,60 +323,77 @@ int main(int argc, char *argv[])
                 sizes.append(size.toInt());
         } else if (args.at(i) == u"--repeat"_s) {
             repeat = std::max(1, args.at(i + 1).toInt());
+        } else if (args.at(i) == u"--locales"_s) {
+            localeNames = args.at(i + 1).split(u',', Qt::SkipEmptyParts);
         } else {
             fail(u"unknown option "_s + args.at(i));
         }
     }
-    if (args.size() % 2 != 0 || sizes.contains(0))
-        fail(u"usage: tarvolin-bench [--sizes N,N,...] [--repeat R]"_s);
+    if (args.size() % 2 != 0 || sizes.contains(0) || localeNames.isEmpty())
+        fail(u"usage: tarvolin-bench [--sizes N,N,...] [--repeat R] [--locales L,L,...]"_s);
     std::sort(sizes.begin(), sizes.end());
+    std::vector<BenchLocale> locales;
+    for (const QString &name : std::as_const(localeNames))
+        locales.push_back(benchLocale(name));
 
-    out() << "Collation locale: " << QLocale().name() << ", best of " << repeat
+    out() << "Collation locales: " << localeNames.join(u", "_s) << ", best of " << repeat
           << " runs, temporary folders under " << QDir::tempPath() << Qt::endl;
     const auto start = std::chrono::steady_clock::now();
-    std::map<int, SizeResult> results;
+    // For each locale, in the order asked for, its results by size.
+    std::vector<std::map<int, SizeResult>> results(locales.size());
     for (const int size : std::as_const(sizes)) {
         BenchFixture fixture(size);
         if (!fixture.isValid())
             fail(u"could not create the folder of %1 drawings"_s.arg(size));
         out() << "  " << size << " drawings and as many other files created in "
               << duration(fixture.creationSeconds()) << "; measuring..." << Qt::endl;
-        results[size] = measure(fixture, repeat);
+        for (size_t l = 0; l < locales.size(); ++l)
+            results[l][size] = measure(fixture, locales[l], repeat);
     }
+    QLocale::setDefault(QLocale::system());
 
     Verdicts verdicts;
-    ResultTable table({u"step"_s, u"entries"_s, u"time"_s, u"baseline"_s, u"ratio"_s, u"target"_s,
-                       u"result"_s, u"peak RSS"_s});
-    for (const auto &[size, r] : results) {
-        addRatioRow(table, verdicts, u"1 folder scan into window"_s, r, r.scan, r.bare, 3);
-        addRatioRow(table, verdicts, u"2 sorting on"_s, r, r.sortOn, r.plainSortTime, 1.5);
-        addRatioRow(table, verdicts, u"3 save"_s, r, r.save, r.plainSaveTime, 1.5);
-        addRatioRow(table, verdicts, u"4 \"Vše ->\""_s, r, r.addAll, r.bare, 3);
-        table.addRow({u"  \"<-\" (middle entry)"_s, QString::number(r.entries), duration(r.remove.seconds),
-                      u"-"_s, u"-"_s, u"growth"_s, u"-"_s, u""_s});
-        table.addRow({u"  \"Smaž vše\""_s, QString::number(r.entries), duration(r.clear.seconds),
-                      u"-"_s, u"-"_s, u"growth"_s, u"-"_s, u""_s});
-        const bool worked = r.childPeakMiB >= 0;
-        const bool judged = r.entries == TargetSize;
-        table.addRow({u"5 memory, lists filled"_s, QString::number(r.entries), u"-"_s, u"-"_s, u"-"_s,
-                      judged ? u"<= 100 MiB"_s : u"works"_s,
-                      verdicts.judge(worked && (!judged || r.childPeakMiB <= MemoryLimitMiB)),
-                      worked ? mib(r.childPeakMiB) : r.childNote});
-    }
-    if (results.size() >= 2) {
-        const SizeResult &small = results.begin()->second;
-        const SizeResult &large = results.rbegin()->second;
-        addGrowthRow(table, verdicts, u"6 growth: 1 folder scan"_s, small, large, &SizeResult::scan);
-        addGrowthRow(table, verdicts, u"6 growth: 2 sorting on"_s, small, large, &SizeResult::sortOn);
-        addGrowthRow(table, verdicts, u"6 growth: 3 save"_s, small, large, &SizeResult::save);
-        addGrowthRow(table, verdicts, u"6 growth: 4 \"Vše ->\""_s, small, large, &SizeResult::addAll);
-        addGrowthRow(table, verdicts, u"6 growth: \"<-\""_s, small, large, &SizeResult::remove);
-        addGrowthRow(table, verdicts, u"6 growth: \"Smaž vše\""_s, small, large, &SizeResult::clear);
+    ResultTable table({u"locale"_s, u"step"_s, u"entries"_s, u"time"_s, u"baseline"_s, u"ratio"_s,
+                       u"target"_s, u"result"_s, u"peak RSS"_s});
+    for (size_t l = 0; l < locales.size(); ++l) {
+        const QString &name = locales[l].name;
+        for (const auto &[size, r] : results[l]) {
+            addRatioRow(table, verdicts, name, u"1 folder scan into window"_s, r, r.scan, r.bare, 3);
+            addRatioRow(table, verdicts, name, u"2 sorting on"_s, r, r.sortOn, r.plainSortTime, 1.5);
+            addRatioRow(table, verdicts, name, u"3 save"_s, r, r.save, r.plainSaveTime, 1.5);
+            addRatioRow(table, verdicts, name, u"4 \"Vše ->\""_s, r, r.addAll, r.bare, 3);
+            table.addRow({name, u"  \"<-\" (middle entry)"_s, QString::number(r.entries),
+                          duration(r.remove.seconds), u"-"_s, u"-"_s, u"growth"_s, u"-"_s, u""_s});
+            table.addRow({name, u"  \"Smaž vše\""_s, QString::number(r.entries), duration(r.clear.seconds),
+                          u"-"_s, u"-"_s, u"growth"_s, u"-"_s, u""_s});
+            const bool worked = r.childPeakMiB >= 0;
+            const bool judged = r.entries == TargetSize;
+            table.addRow({name, u"5 memory, lists filled"_s, QString::number(r.entries), u"-"_s, u"-"_s,
+                          u"-"_s, judged ? u"<= 100 MiB"_s : u"works"_s,
+                          verdicts.judge(worked && (!judged || r.childPeakMiB <= MemoryLimitMiB)),
+                          worked ? mib(r.childPeakMiB) : r.childNote});
+            addRatioRow(table, verdicts, name, u"9 tarvolin-script -o FILE DIR"_s, r, r.command, r.bareCommand,
+                        1.5);
+        }
+        if (results[l].size() >= 2) {
+            const SizeResult &small = results[l].begin()->second;
+            const SizeResult &large = results[l].rbegin()->second;
+            addGrowthRow(table, verdicts, name, u"6 growth: 1 folder scan"_s, small, large, &SizeResult::scan);
+            addGrowthRow(table, verdicts, name, u"6 growth: 2 sorting on"_s, small, large, &SizeResult::sortOn);
+            addGrowthRow(table, verdicts, name, u"6 growth: 3 save"_s, small, large, &SizeResult::save);
+            addGrowthRow(table, verdicts, name, u"6 growth: 4 \"Vše ->\""_s, small, large, &SizeResult::addAll);
+            addGrowthRow(table, verdicts, name, u"6 growth: \"<-\""_s, small, large, &SizeResult::remove);
+            addGrowthRow(table, verdicts, name, u"6 growth: \"Smaž vše\""_s, small, large, &SizeResult::clear);
+            addGrowthRow(table, verdicts, name, u"6 growth: 9 tarvolin-script"_s, small, large,
+                         &SizeResult::command);
+        }
     }
     out() << Qt::endl << table.text() << Qt::endl;
     if (!runCheckBench(out(), repeat))
         verdicts.allMet = false;
     out() << "Growth rows: time = per entry at the largest size, baseline = at the smallest." << Qt::endl;
+    out() << "Row 9: tarvolin-script run as a process of its own; baseline: one readdir pass, the"
+          << " match, the script's bytes, one write, fsync, rename, as plain C++." << Qt::endl;
     out() << "Whole run: "
           << duration(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count())
           << (verdicts.allMet ? ", every target met" : ", some targets NOT met") << Qt::endl;

@@ -1,10 +1,12 @@
 #include "cli/scriptcommand.h"
 #include "cli/standardstreams.h"
+#include "drawings/heapsetup.h"
 
 #include <QCoreApplication>
 
 int main(int argc, char *argv[])
 {
+    setUpHeapForLargeFolders();
     guardStandardStreams();
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("tarvolin-script"));

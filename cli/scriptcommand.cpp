@@ -274,9 +274,7 @@ void ScriptCommand::addPath(DrawingList &list, const QString &path, const QStrin
             skippedFolders += error == 0 ? tree.unreadableFolders : 0;
             paths = tree.drawings;
         } else {
-            const QStringList names = searchDrawings(folder, &error);
-            for (const QString &name : names)
-                paths.append(joinPath(folder, name));
+            paths = searchDrawings(folder, &error);
         }
         if (error != 0) {
             problems.append(QStringLiteral("cannot read folder %1%2: %3")

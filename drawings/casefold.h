@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QChar>
+#include <QString>
 #include <QStringView>
 
 #include <algorithm>
@@ -20,4 +21,18 @@ inline QChar foldedChar(QChar c)
 inline bool holdsSurrogates(QStringView text)
 {
     return std::any_of(text.cbegin(), text.cend(), [](QChar c) { return c.isSurrogate(); });
+}
+
+// text folded as QString::toCaseFolded folds it, written into buffer, whose
+// memory serves one text after another: folding a list of names allocates
+// once, not once per name. The view is valid until buffer changes.
+inline QStringView foldInto(QStringView text, QString &buffer)
+{
+    if (holdsSurrogates(text)) {
+        buffer = text.toString().toCaseFolded();
+    } else {
+        buffer.resize(text.size());
+        std::transform(text.cbegin(), text.cend(), buffer.begin(), foldedChar);
+    }
+    return buffer;
 }

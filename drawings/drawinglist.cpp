@@ -51,6 +51,10 @@ void DrawingList::add(const QStringList &paths)
             m_observer->aboutToInsert(row, row + paths.size() - 1);
         if (m_sorted)
             m_entries.insert(row, paths.first());
+        else if (m_entries.isEmpty())
+            // Shared, not copied entry by entry: a folder of many thousand
+            // drawings into an empty list costs nothing per drawing.
+            m_entries = paths;
         else
             m_entries.append(paths);
         if (m_observer)

@@ -15,11 +15,16 @@
 #include <windows.h>
 #else
 #include <cerrno>
+#include <cstring>
 #include <set>
 
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 #endif
 
 namespace {
@@ -138,16 +143,81 @@ bool isFolderItself(int folder, const dirent *entry)
         && S_ISDIR(status.st_mode);
 }
 
+bool isContinuation(uchar byte)
+{
+    return (byte & 0xC0) == 0x80;
+}
+
+// name's characters as decoder decodes them. Names are nearly always
+// valid UTF-8, Qt's file-name encoding on Unix, and mostly ASCII: decoded
+// here, sixteen ASCII bytes at a time where SSE2 allows, at a fraction of the
+// cost of Qt's converter for every entry of a large folder. Any byte that
+// isn't part of valid UTF-8 leaves the whole name to decoder, so every name
+// comes out exactly as Qt decodes it.
+// The name is written into buffer, whose memory serves one name after
+// another: an entry that isn't kept costs no string of its own.
+QStringView decodeName(const char *name, QString &buffer, QStringDecoder &decoder)
+{
+    const qsizetype size = qsizetype(std::strlen(name));
+    // Never more UTF-16 units than bytes.
+    buffer.resize(size);
+    char16_t *const begin = reinterpret_cast<char16_t *>(buffer.data());
+    char16_t *out = begin;
+    const auto *in = reinterpret_cast<const uchar *>(name);
+    const uchar *const end = in + size;
+    while (in < end) {
+#ifdef __SSE2__
+        if (end - in >= 16) {
+            const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i *>(in));
+            if (_mm_movemask_epi8(bytes) == 0) {
+                const __m128i zero = _mm_setzero_si128();
+                _mm_storeu_si128(reinterpret_cast<__m128i *>(out), _mm_unpacklo_epi8(bytes, zero));
+                _mm_storeu_si128(reinterpret_cast<__m128i *>(out + 8), _mm_unpackhi_epi8(bytes, zero));
+                in += 16;
+                out += 16;
+                continue;
+            }
+        }
+#endif
+        const uchar lead = *in;
+        const qsizetype left = end - in;
+        if (lead < 0x80) {
+            *out++ = lead;
+            in += 1;
+        } else if (lead >= 0xC2 && lead <= 0xDF && left >= 2 && isContinuation(in[1])) {
+            *out++ = char16_t((lead & 0x1F) << 6 | (in[1] & 0x3F));
+            in += 2;
+        } else if (lead >= 0xE0 && lead <= 0xEF && left >= 3 && isContinuation(in[1]) && isContinuation(in[2])
+                   && (lead != 0xE0 || in[1] >= 0xA0) && (lead != 0xED || in[1] < 0xA0)) {
+            *out++ = char16_t((lead & 0x0F) << 12 | (in[1] & 0x3F) << 6 | (in[2] & 0x3F));
+            in += 3;
+        } else if (lead >= 0xF0 && lead <= 0xF4 && left >= 4 && isContinuation(in[1]) && isContinuation(in[2])
+                   && isContinuation(in[3]) && (lead != 0xF0 || in[1] >= 0x90) && (lead != 0xF4 || in[1] < 0x90)) {
+            const char32_t c = char32_t(lead & 0x07) << 18 | char32_t(in[1] & 0x3F) << 12
+                | char32_t(in[2] & 0x3F) << 6 | char32_t(in[3] & 0x3F);
+            *out++ = QChar::highSurrogate(c);
+            *out++ = QChar::lowSurrogate(c);
+            in += 4;
+        } else {
+            buffer = decoder(QByteArrayView(name, size));
+            return buffer;
+        }
+    }
+    return QStringView(begin, out);
+}
+
 // visit(entry, name) for every entry of dir but "." and "..", in the file
-// system's order. False when the reading broke off with an error.
+// system's order; name is valid only during the call (a name to keep is
+// copied). False when the reading broke off with an error.
 template <typename Visit>
 bool readEntries(DIR *dir, Visit visit)
 {
     // The decoding of QFile::decodeName, except that a byte-order mark at
     // the start of a name is kept: dropped, the entry would name a file
     // that isn't there.
-    QStringDecoder decodeName(QStringConverter::System, QStringConverter::Flag::Stateless
-                                                            | QStringConverter::Flag::ConvertInitialBom);
+    QStringDecoder decoder(QStringConverter::System, QStringConverter::Flag::Stateless
+                                                         | QStringConverter::Flag::ConvertInitialBom);
+    QString buffer;
     for (;;) {
         // readdir() tells its end from its failure only by errno.
         errno = 0;
@@ -155,14 +225,15 @@ bool readEntries(DIR *dir, Visit visit)
         if (!entry)
             return errno == 0;
         if (!isDotOrDotDot(entry->d_name))
-            visit(entry, QString(decodeName(entry->d_name)));
+            visit(entry, decodeName(entry->d_name, buffer, decoder));
     }
 }
 
 // visit(name, hidden, kind) for every entry but "." and "..", in the file
-// system's order; kind() costs a stat for some entries, so it is asked only
-// when needed. The result is the errno of why the folder could not be read,
-// or of the read that broke off after the entries visited so far, or 0.
+// system's order; name is valid only during the call, and kind() costs a
+// stat for some entries, so it is asked only when needed. The result is the
+// errno of why the folder could not be read, or of the read that broke off
+// after the entries visited so far, or 0.
 template <typename Visit>
 int forEachEntry(const QString &folder, Visit visit)
 {
@@ -170,7 +241,7 @@ int forEachEntry(const QString &folder, Visit visit)
     if (!dir)
         return errno;
     const int fd = ::dirfd(dir);
-    const bool complete = readEntries(dir, [&](const dirent *entry, const QString &name) {
+    const bool complete = readEntries(dir, [&](const dirent *entry, QStringView name) {
         visit(name, entry->d_name[0] == '.', [fd, entry] { return kindOf(fd, entry); });
     });
     // A read that broke off is a failure, not a folder with fewer entries.
@@ -183,40 +254,64 @@ int forEachEntry(const QString &folder, Visit visit)
 
 #endif
 
+namespace {
+
+// What a search found, if the folder was read whole: part of a folder would
+// pass for all of it.
+QStringList wholeOrNothing(QStringList found, int error, int *osError)
+{
+    if (osError)
+        *osError = error;
+    if (error != 0)
+        found.clear();
+    return found;
+}
+
+} // namespace
+
 QStringList searchFolder(const QString &folder, const Wildcard &pattern, int *osError)
 {
     QStringList names;
     // The match needs nothing but the name, so no entry is stat'ed.
-    const int error = forEachEntry(folder, [&](const QString &name, bool, auto) {
+    const int error = forEachEntry(folder, [&](QStringView name, bool, auto) {
         if (pattern.matches(name))
-            names.append(name);
+            names.append(name.toString());
     });
-    if (osError)
-        *osError = error;
-    // Part of a folder would pass for all of it.
-    if (error != 0)
-        names.clear();
-    return names;
+    return wholeOrNothing(std::move(names), error, osError);
 }
 
 QStringList searchDrawings(const QString &folder, int *osError)
 {
-    return searchFolder(folder, scanMask(), osError);
+    QStringList paths;
+    // Joined straight from the decoded name: one string per drawing, not a
+    // name and then a path.
+    const int error = forEachEntry(folder, [&](QStringView name, bool, auto) {
+        if (scanMask().matches(name))
+            paths.append(joinPath(folder, name));
+    });
+    return wholeOrNothing(std::move(paths), error, osError);
 }
 
 FolderContents readFolderContents(const QString &folder)
 {
     FolderContents contents;
-    forEachEntry(folder, [&](const QString &name, bool hidden, auto kind) {
+    forEachEntry(folder, [&](QStringView name, bool hidden, auto kind) {
+        // One string for an entry that is kept, shared by the lists holding it.
+        QString kept;
+        const auto keep = [&] {
+            if (kept.isNull())
+                kept = name.toString();
+            return kept;
+        };
         if (scanMask().matches(name))
-            contents.drawings.append(name);
+            contents.drawings.append(keep());
         if (hidden)
             return;
         const Kind found = kind();
         if (found == Kind::Folder)
-            contents.subFolders.append(name);
+            contents.subFolders.append(keep());
         else if (found == Kind::File)
-            contents.files.append(name);
+            contents.files.append(keep());
     });
     return contents;
 }
@@ -295,7 +390,7 @@ DrawingTree searchDrawingTree(const QString &folder)
             continue;
         }
         const size_t firstSubFolder = pending.size();
-        const bool complete = readEntries(dir, [&](const dirent *entry, const QString &name) {
+        const bool complete = readEntries(dir, [&](const dirent *entry, QStringView name) {
             if (scanMask().matches(name))
                 tree.drawings.append(joinPath(current.text, name));
             if (isFolderItself(fd, entry))

@@ -13,7 +13,8 @@
 QStringList searchFolder(const QString &folder, const Wildcard &pattern, int *osError = nullptr);
 
 // The folder scan's search: every entry matching "*.dwg", whatever mask the
-// file list shows.
+// file list shows, joined to folder by joinPath, in the file system's order;
+// osError as for searchFolder.
 QStringList searchDrawings(const QString &folder, int *osError = nullptr);
 
 // What the browser and the folder scan need of one folder, each list in the
@@ -26,7 +27,7 @@ struct FolderContents
     // Ordinary files and links to them, hidden ones left out: what a file
     // list filters by its mask.
     QStringList files;
-    // Every entry matching "*.dwg", as searchDrawings finds them.
+    // The names of the entries searchDrawings finds.
     QStringList drawings;
 };
 

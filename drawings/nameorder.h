@@ -1,13 +1,17 @@
 #pragma once
 
-#include <QCollator>
 #include <QString>
 #include <QStringList>
 
+#include <memory>
+
+class LocaleCollation;
+
 // The one ascending order of names and paths the user sees, in the drawing
-// list's sorted mode and in the browser: by the user's locale ("Č" right
-// after "C", in Czech "ch" after "h"), ignoring letter case, with names that
-// collate equal kept in one fixed order.
+// list's sorted mode and in the browser: by the user's collation locale (as
+// QCollator takes it: "Č" right after "C", in Czech "ch" after "h"), ignoring
+// letter case, with names that collate equal kept in one fixed order. The
+// locale is the one in force when the order is made.
 class NameOrder final
 {
 public:
@@ -18,13 +22,11 @@ public:
     // told apart by their code units, so the order is total and fixed.
     int compare(const QString &a, const QString &b) const;
     bool lessThan(const QString &a, const QString &b) const { return compare(a, b) < 0; }
-    // The order of compare(), with one collation key per name computed once
-    // rather than a full collation at each of the n log n comparisons.
+    // The order of compare(), at far less than a collation per comparison.
     void sort(QStringList &names) const;
     QStringList sorted(QStringList names) const;
 
 private:
-    bool isCLocale() const;
-
-    QCollator m_collator;
+    // None in the C locale, whose order is that of the code points.
+    std::shared_ptr<const LocaleCollation> m_collation;
 };

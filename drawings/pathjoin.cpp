@@ -2,13 +2,15 @@
 
 #include <QDir>
 
-QString joinPath(const QString &folder, const QString &name)
+#include <algorithm>
+
+QString joinPath(const QString &folder, QStringView name)
 {
-    QString path;
-    path.reserve(folder.size() + 1 + name.size());
-    path += folder;
-    path += QDir::separator();
-    path += name;
+    // Filled in place: a folder scan joins every drawing of the folder.
+    QString path(folder.size() + 1 + name.size(), Qt::Uninitialized);
+    QChar *end = std::copy(folder.cbegin(), folder.cend(), path.data());
+    *end++ = QDir::separator();
+    std::copy(name.cbegin(), name.cend(), end);
     return path;
 }
 

@@ -30,7 +30,11 @@ bool matchFolded(QStringView pattern, QStringView name, Fold fold)
     // What follows the last '*' can only match the end of the name. Checked
     // first, it settles a pattern like "*.dwg" in a few comparisons, where
     // the back-tracking would try every position of the name.
-    const qsizetype lastStar = pattern.lastIndexOf(u'*');
+    // Found from the end by hand: most patterns end in a short tail, and this
+    // runs for every entry of a folder.
+    qsizetype lastStar = pattern.size() - 1;
+    while (lastStar >= 0 && pattern[lastStar] != u'*')
+        --lastStar;
     if (lastStar >= 0) {
         const QStringView tail = pattern.sliced(lastStar + 1);
         if (tail.size() > name.size() || !equalsFolded(tail, name.last(tail.size()), fold))
@@ -78,14 +82,26 @@ bool matchName(QStringView pattern, QStringView name, Fold fold)
 
 Wildcard::Wildcard(const QString &pattern)
     : m_folded(caseFolded(pattern))
+    , m_foldedHoldsSurrogates(holdsSurrogates(m_folded))
+    , m_endingOnly(m_folded.startsWith(u'*') && m_folded.size() > 1 && !m_folded.endsWith(QStringView(u".*"))
+                   && !QStringView(m_folded).sliced(1).contains(u'*') && !m_folded.contains(u'?'))
 {
 }
 
 bool Wildcard::matches(QStringView name) const
 {
-    // Folding each character as it is compared equals folding the whole
-    // name, without a copy per name (a folder scan matches every entry).
-    if (holdsSurrogates(name))
+    // Folding each unit as it is compared equals folding the whole name,
+    // without a copy per name (a folder scan matches every entry). Only a
+    // surrogate pair folds differently unit by unit, and it folds to another
+    // pair, so it can only ever match a pattern's own surrogates: names are
+    // searched for them only when the pattern has some.
+    if (m_foldedHoldsSurrogates && holdsSurrogates(name))
         return matchName(m_folded, caseFolded(name), [](QChar c) { return c; });
+    // "*.dwg" and its like, asked of every entry of a folder: only the end
+    // of the name counts.
+    if (m_endingOnly) {
+        const QStringView ending = QStringView(m_folded).sliced(1);
+        return ending.size() <= name.size() && equalsFolded(ending, name.last(ending.size()), foldedChar);
+    }
     return matchName(m_folded, name, foldedChar);
 }

@@ -17,4 +17,7 @@ public:
 private:
     // The pattern case folded once, as each name is folded while matching.
     QString m_folded;
+    bool m_foldedHoldsSurrogates;
+    // '*' and then plain characters: a match is a matching ending.
+    bool m_endingOnly;
 };

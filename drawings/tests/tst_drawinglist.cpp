@@ -1,5 +1,6 @@
 #include "drawings/drawinglist.h"
 #include "drawings/drawinglistmodel.h"
+#include "drawings/nameorder.h"
 #include "drawings/pathjoin.h"
 
 #include <QCollator>
@@ -47,7 +48,8 @@ private slots:
     void czechOrderWhenSorted();
     void oneOrderForEveryWayOfAdding_data();
     void oneOrderForEveryWayOfAdding();
-    void cLocaleOrderIsTheCollatorsKeyOrder();
+    void orderIsTheCollatorsKeyOrder_data();
+    void orderIsTheCollatorsKeyOrder();
     void sortingOffKeepsOrderAndAppends();
     void batchWhileSortedMatchesOneByOne();
     void scanReplacesTheList();
@@ -254,40 +256,73 @@ void tst_DrawingList::oneOrderForEveryWayOfAdding()
     QCOMPARE(scanned.entries(), toggled.entries());
 }
 
-void tst_DrawingList::cLocaleOrderIsTheCollatorsKeyOrder()
+void tst_DrawingList::orderIsTheCollatorsKeyOrder_data()
 {
-    // In the C locale large lists are sorted by bytes of their own; the order
-    // must be the one Qt's own keys give, across case, accents, characters
-    // beyond the BMP and above the surrogates, names that start alike or are
-    // the start of another, and names that differ only in case.
-    QLocale::setDefault(QLocale::c());
-    const QList<char32_t> alphabet = {U'a', U'A', U'z', U'Z', U'.', U' ', U'0', U'č', U'Č', U'ß',
-                                      U'\x1E9E', U'ſ', U'\xFF21', U'\xE000', U'\x10400', U'\x10428'};
+    QTest::addColumn<QLocale>("locale");
+    QTest::addColumn<int>("count");
+    QTest::newRow("C") << QLocale::c() << 600;
+    QTest::newRow("Czech") << QLocale(QLocale::Czech, QLocale::Czechia) << 600;
+    // Enough names to be sorted in slices on several threads.
+    QTest::newRow("Czech, many") << QLocale(QLocale::Czech, QLocale::Czechia) << 30000;
+}
+
+void tst_DrawingList::orderIsTheCollatorsKeyOrder()
+{
+    // Large lists are not sorted by QCollator's own keys but by bytes of
+    // their own (C) or by the start of ICU's keys (elsewhere); the order must
+    // be the one QCollator's keys give, and the one compare() gives, across
+    // case (also in long runs of ASCII, which are folded many characters at a
+    // time), accents, contractions, combining and ignorable characters,
+    // characters beyond the BMP and above the surrogates, a lone surrogate,
+    // names that start alike for longer than a key's start tells apart or
+    // are the start of another, and names that differ only in case.
+    QFETCH(QLocale, locale);
+    QFETCH(int, count);
+    QLocale::setDefault(locale);
+    const auto restore = qScopeGuard([] { QLocale::setDefault(QLocale(QLocale::Czech, QLocale::Czechia)); });
+    const QList<char32_t> alphabet = {U'a', U'A', U'z', U'Z', U'@', U'[', U'`', U'{', U'.', U' ', U'0', U'9', U'-', U'c', U'h', U'H',
+                                      U'č', U'Č', U'á', U'\x0301', U'\x00AD', U'ß', U'\x1E9E', U'ſ', U'\xFF21',
+                                      U'\xE000', U'\x10400', U'\x10428', U'\xD800'};
+    const QStringList starts = {QString(), QStringLiteral("/vol/projekt/"),
+                                QStringLiteral("Výkresy stavby, část A – podlaží "),
+                                QStringLiteral("/Projekty/ZAKAZKA-2023/Vykresy_A-Z@[`{/")};
     QRandomGenerator random(5);
     QStringList names = {QString(), QStringLiteral("/vol/projekt/"), QStringLiteral("/vol/projekt/a"),
-                         QStringLiteral("/vol/projekt/A")};
-    for (int i = 0; i < 400; ++i) {
-        QString name = i % 2 ? QStringLiteral("/vol/projekt/") : QString();
+                         QStringLiteral("/vol/projekt/A"), QString(u'\x00AD')};
+    for (int i = 0; i < count; ++i) {
+        QString name = starts.at(i % starts.size());
         const int length = int(random.bounded(24));
         for (int c = 0; c < length; ++c) {
             const char32_t ch = alphabet.at(random.bounded(int(alphabet.size())));
-            name += QString::fromUcs4(&ch, 1);
+            name += ch == U'\xD800' ? QString(QChar(0xD800)) : QString::fromUcs4(&ch, 1);
         }
         names.append(name);
         if (i % 7 == 0)
             names.append(name.toUpper());
+        if (i % 11 == 0)
+            names.append(name);
     }
     QCollator collator;
     collator.setCaseSensitivity(Qt::CaseInsensitive);
-    QStringList expected = names;
-    std::stable_sort(expected.begin(), expected.end(), [&](const QString &a, const QString &b) {
-        const int byKey = collator.sortKey(a.toCaseFolded()).compare(collator.sortKey(b.toCaseFolded()));
-        return byKey != 0 ? byKey < 0 : a < b;
+    std::vector<std::pair<QCollatorSortKey, QString>> keyed;
+    for (const QString &name : std::as_const(names))
+        keyed.emplace_back(collator.sortKey(name.toCaseFolded()), name);
+    std::stable_sort(keyed.begin(), keyed.end(), [](const auto &a, const auto &b) {
+        const int byKey = a.first.compare(b.first);
+        return byKey != 0 ? byKey < 0 : a.second < b.second;
     });
+    QStringList expected;
+    for (const auto &[key, name] : keyed)
+        expected.append(name);
+    const NameOrder order;
+    QStringList byCompare = names;
+    std::stable_sort(byCompare.begin(), byCompare.end(),
+                     [&order](const QString &a, const QString &b) { return order.lessThan(a, b); });
+    QCOMPARE(byCompare, expected);
+
     DrawingList list;
     list.addAll(QStringLiteral("/d"), names);
     list.toggleSorting();
-    QLocale::setDefault(QLocale(QLocale::Czech, QLocale::Czechia));
     QCOMPARE(list.entries(), paths(expected));
 }
 

@@ -9,12 +9,14 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QScopeGuard>
+#include <QStringDecoder>
 #include <QTemporaryDir>
 #include <QTest>
 
 #ifdef Q_OS_WIN
 #include <windows.h>
 #else
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
@@ -46,6 +48,7 @@ class tst_FolderSearch final : public QObject
 private slots:
     void wildcard_data();
     void wildcard();
+    void foldingKeepsEachCodePointsPlane();
     void findsEveryKindOfMatchingEntry();
     void keepsTheFileSystemOrder();
     void hiddenEntriesAreScannedNotBrowsed();
@@ -55,6 +58,10 @@ private slots:
     void treeFollowsNoLinks();
     void treeSkipsAndCountsUnreadableFolders_data();
     void treeSkipsAndCountsUnreadableFolders();
+#ifndef Q_OS_WIN
+    void namesDecodeAsQtDecodesThem_data();
+    void namesDecodeAsQtDecodesThem();
+#endif
 
 private:
     static void touch(const QString &path);
@@ -79,6 +86,8 @@ void tst_FolderSearch::wildcard_data()
     QTest::newRow("longer extension") << "*.dwg" << "plan.dwgx" << false;
     QTest::newRow("backup name") << "*.dwg" << "plan.dwg.bak" << false;
     QTest::newRow("only the extension") << "*.dwg" << ".dwg" << true;
+    QTest::newRow("shorter than the extension") << "*.dwg" << "dwg" << false;
+    QTest::newRow("ending with a question mark") << "*.dw?" << "plan.DWF" << true;
     QTest::newRow("question mark is one char") << "a?.dwg" << "ab.dwg" << true;
     QTest::newRow("question mark not zero") << "a?.dwg" << "a.dwg" << false;
     QTest::newRow("star in the middle") << "a*b*c" << "aXbYbZc" << true;
@@ -92,6 +101,27 @@ void tst_FolderSearch::wildcard_data()
     QTest::newRow("name dot star other name") << "plan.*" << "plat" << false;
     QTest::newRow("empty pattern") << "" << "a" << false;
     QTest::newRow("star") << "*" << "" << true;
+    // U+10400 folds to U+10428: a pair of UTF-16 units that folds as one.
+    const QString deseret = QString::fromUtf8("\xF0\x90\x90\x80");
+    const QString deseretFolded = QString::fromUtf8("\xF0\x90\x90\xA8");
+    QTest::newRow("pair in the name") << "*.dwg" << deseret + QStringLiteral("x.dwg") << true;
+    QTest::newRow("pair before the extension") << "*.dwg" << QStringLiteral("x.dw") + deseret << false;
+    QTest::newRow("question mark is one unit of a pair") << "?.dwg" << deseret + QStringLiteral(".dwg") << false;
+    QTest::newRow("two question marks take a pair") << "??.dwg" << deseret + QStringLiteral(".dwg") << true;
+    QTest::newRow("pair in the pattern folds") << deseretFolded + QStringLiteral("*") << deseret + QStringLiteral("x.dwg") << true;
+    QTest::newRow("pair in the pattern differs") << deseret + QStringLiteral("*") << QStringLiteral("\xD801\xDC01x") << false;
+}
+
+void tst_FolderSearch::foldingKeepsEachCodePointsPlane()
+{
+    // Wildcard folds a name unit by unit unless its pattern holds surrogates:
+    // sound only because no character of the BMP folds to one beyond it, nor
+    // the other way round.
+    for (char32_t c = 0; c <= 0x10FFFF; ++c) {
+        const char32_t folded = QChar::toCaseFolded(c);
+        if ((c > 0xFFFF) != (folded > 0xFFFF))
+            QFAIL(qPrintable(QStringLiteral("U+%1 folds to U+%2").arg(uint(c), 4, 16).arg(uint(folded), 4, 16)));
+    }
 }
 
 void tst_FolderSearch::wildcard()
@@ -173,7 +203,11 @@ void tst_FolderSearch::hiddenEntriesAreScannedNotBrowsed()
     QStringList expected = hiddenDrawings + QStringList{QStringLiteral("a.dwg")};
     expected.sort();
     QCOMPARE(drawings, expected);
-    QCOMPARE(searchDrawings(dir.path()), contents.drawings);
+    // The command line's search finds the same entries, joined to the folder.
+    QStringList joined;
+    for (const QString &name : contents.drawings)
+        joined.append(joinPath(dir.path(), name));
+    QCOMPARE(searchDrawings(dir.path()), joined);
 }
 
 void tst_FolderSearch::unreadableFolderYieldsNothing_data()
@@ -238,12 +272,7 @@ void tst_FolderSearch::treeGivesFoldersBeforeSubFolders()
     QVERIFY(tree.drawings.contains(joinPath(joinPath(root, QStringLiteral("x.dwg")), QStringLiteral("inside.dwg"))));
     QVERIFY(tree.drawings.contains(joinPath(joinPath(root, QStringLiteral(".hidden")), QStringLiteral("g.dwg"))));
     // The top folder's own entries come first, as the folder scan gives them.
-    QCOMPARE(tree.drawings.mid(0, 4), [&] {
-        QStringList top;
-        for (const QString &name : searchDrawings(root))
-            top.append(joinPath(root, name));
-        return top;
-    }());
+    QCOMPARE(tree.drawings.mid(0, 4), searchDrawings(root));
 }
 
 void tst_FolderSearch::treeFollowsNoLinks()
@@ -354,6 +383,53 @@ void tst_FolderSearch::treeSkipsAndCountsUnreadableFolders()
     QCOMPARE(found, expected);
 #endif
 }
+
+#ifndef Q_OS_WIN
+
+void tst_FolderSearch::namesDecodeAsQtDecodesThem_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::newRow("ascii, longer than a block") << QByteArray("plain ascii name longer than sixteen bytes.dwg");
+    QTest::newRow("czech") << QByteArray("v\xC3\xBDkres \xC4\x8D. 1 \xE2\x80\x93 p\xC5\xAF" "dorys p\xC5\x99\xC3\xADzem\xC3\xAD.dwg");
+    QTest::newRow("czech after a block") << QByteArray("a-long-ascii-prefix-of-bytes-\xC5\x99" "ez.dwg");
+    QTest::newRow("byte-order mark first") << QByteArray("\xEF\xBB\xBF" "bom.dwg");
+    QTest::newRow("noncharacters") << QByteArray("\xEF\xBF\xBE\xEF\xBF\xBF.dwg");
+    QTest::newRow("four bytes") << QByteArray("\xF0\x9F\x98\x80 and \xF4\x8F\xBF\xBF.dwg");
+    QTest::newRow("not utf-8") << QByteArray("\xFF.dwg");
+    QTest::newRow("stray continuation") << QByteArray("abc\x80.dwg");
+    QTest::newRow("invalid after a block") << QByteArray("a-long-ascii-prefix-of-bytes-\xFF.dwg");
+    QTest::newRow("overlong two") << QByteArray("\xC0\xAF.dwg");
+    QTest::newRow("overlong three") << QByteArray("\xE0\x80\xAF.dwg");
+    QTest::newRow("overlong four") << QByteArray("\xF0\x80\x80\xAF.dwg");
+    QTest::newRow("encoded surrogate") << QByteArray("\xED\xA0\x80.dwg");
+    QTest::newRow("beyond U+10FFFF") << QByteArray("\xF4\x90\x80\x80.dwg");
+    QTest::newRow("cut short") << QByteArray("\xE2\x82.dwg");
+    QTest::newRow("cut short at the end") << QByteArray("name.dwg\xE2\x82");
+}
+
+void tst_FolderSearch::namesDecodeAsQtDecodesThem()
+{
+    // Names are decoded by hand where they are valid UTF-8 and by Qt
+    // otherwise: either way exactly as Qt's file-name decoding, except that
+    // a byte-order mark that starts a name is kept.
+    QFETCH(QByteArray, bytes);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QByteArray path = QFile::encodeName(dir.path()) + '/' + bytes;
+    const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    QVERIFY(fd >= 0);
+    ::close(fd);
+    // QTemporaryDir removes by decoded names, which miss a name that isn't
+    // valid UTF-8: the file goes by its bytes.
+    const auto removeFile = qScopeGuard([&path] { ::unlink(path.constData()); });
+    QStringDecoder decode(QStringConverter::System,
+                          QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom);
+    const QString expected = decode(bytes);
+    QCOMPARE(searchFolder(dir.path(), Wildcard(QStringLiteral("*"))), QStringList{expected});
+    QCOMPARE(readFolderContents(dir.path()).files, QStringList{expected});
+}
+
+#endif
 
 QTEST_GUILESS_MAIN(tst_FolderSearch)
 #include "tst_foldersearch.moc"

@@ -79,6 +79,10 @@ private slots:
     void sizeIsFixedPlusPathBytes();
     void refusal_data();
     void refusal();
+    void refusesWhatDoesNotRoundTrip_data();
+    void refusesWhatDoesNotRoundTrip();
+    void everyPositionOfAPath_data();
+    void everyPositionOfAPath();
     void failedWriteStopsWriting_data();
     void failedWriteStopsWriting();
     void writesInLargeChunks();
@@ -173,6 +177,12 @@ void tst_ScriptWriter::refusal_data()
     // UTF-8 holds every character.
     QTest::newRow("any script") << QStringList { u"/d/日本.dwg"_s, u"/d/Peña.dwg"_s } << QString();
 #endif
+    // Each path is converted with buffers that serve the next one too.
+    QTest::newRow("shorter path after a longer one")
+        << QStringList { u"/d/ř/dlouhý název výkresu.dwg"_s, u"/d/ř.dwg"_s, u"/d/ř/dlouhý"_s } << QString();
+    QTest::newRow("lone surrogate after accepted paths")
+        << QStringList { u"/d/č.dwg"_s, u"/d/a.dwg"_s, QStringView(u"/d/č").toString() + QChar(0xDC00) }
+        << u"\"/d/č"_s;
     QTest::newRow("first offender named")
         << QStringList { u"/d/ok.dwg"_s, u"/d/\"1\".dwg"_s, u"/d/\"2\".dwg"_s }
         << u"\"/d/\"1\".dwg\""_s;
@@ -195,6 +205,64 @@ void tst_ScriptWriter::refusal()
     QVERIFY2(refusal->contains(u"cannot be written"_s), qPrintable(*refusal));
     // The message must stay on one line of the error box and of stderr.
     QVERIFY(!refusal->contains(u'\n') && !refusal->contains(u'\r'));
+}
+
+void tst_ScriptWriter::refusesWhatDoesNotRoundTrip_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::newRow("czech") << u"/d/Výkres č. 1.dwg"_s;
+    QTest::newRow("byte-order mark first") << u"\uFEFF/d/a.dwg"_s;
+    QTest::newRow("byte-order mark inside") << u"/d/\uFEFFa.dwg"_s;
+    QTest::newRow("noncharacters") << u"/d/\uFFFE\uFFFF.dwg"_s;
+    QTest::newRow("pairs beyond the BMP") << u"/d/\U0001F600\U0010FFFD.dwg"_s;
+    QTest::newRow("lone low surrogate") << QStringView(u"/d/").toString() + QChar(0xDC00) + u".dwg"_s;
+    QTest::newRow("pair reversed") << QStringView(u"/d/").toString() + QChar(0xDC00) + QChar(0xD800);
+    QTest::newRow("NUL") << QStringView(u"/d/ř").toString() + QChar(0) + u".dwg"_s;
+}
+
+void tst_ScriptWriter::refusesWhatDoesNotRoundTrip()
+{
+    // Refused exactly when the file-system bytes would name another file;
+    // written, if not refused, as exactly those bytes.
+    QFETCH(QString, path);
+    const QStringList entries = {u"/d/č.dwg"_s, path};
+    const bool changed = path.contains(QChar::ReplacementCharacter)
+        || QFile::decodeName(QFile::encodeName(path)) != path;
+    QCOMPARE(scriptRefusal(entries).has_value(), changed);
+    if (!changed)
+        QVERIFY(scriptOf(entries).contains("\r\n_open\r\n\"" + QFile::encodeName(path) + "\"\r\n_zoom"));
+}
+
+void tst_ScriptWriter::everyPositionOfAPath_data()
+{
+    QTest::addColumn<QString>("character");
+    QTest::newRow("line feed") << u"\n"_s;
+    QTest::newRow("carriage return") << u"\r"_s;
+    QTest::newRow("double quote") << u"\""_s;
+    QTest::newRow("replacement character") << u"\uFFFD"_s;
+    QTest::newRow("lone surrogate") << QString(QChar(0xDC00));
+    QTest::newRow("czech letter") << u"ř"_s;
+    QTest::newRow("three bytes") << u"\u20AC"_s;
+    QTest::newRow("pair") << u"\U0001F600"_s;
+}
+
+void tst_ScriptWriter::everyPositionOfAPath()
+{
+    // Paths are checked and copied many characters at a time, with the
+    // leftover characters one by one: a character must count wherever it
+    // falls, and be written as its own file-system bytes.
+    QFETCH(QString, character);
+    const QString plain = u"/data/drawings/a-rather-long-folder/name.dwg"_s;
+    for (qsizetype at = 0; at <= plain.size(); ++at) {
+        const QString path = plain.left(at) + character + plain.mid(at);
+        const QStringList entries = {plain, path};
+        const QByteArray bytes = QFile::encodeName(path);
+        const bool refused = path.contains(u'\n') || path.contains(u'\r') || path.contains(u'"')
+            || path.contains(QChar::ReplacementCharacter) || QFile::decodeName(bytes) != path;
+        QCOMPARE(scriptRefusal(entries).has_value(), refused);
+        if (!refused)
+            QVERIFY(scriptOf(entries).contains("\r\n_open\r\n\"" + bytes + "\"\r\n_zoom"));
+    }
 }
 
 void tst_ScriptWriter::failedWriteStopsWriting_data()
