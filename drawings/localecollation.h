@@ -12,7 +12,8 @@
 // case-insensitive QCollator of that locale collates it. Where Qt collates
 // with ICU this is ICU's collator set up as Qt sets it up, used directly for
 // what QCollator can't offer (the start of a sort key without the whole of
-// it); elsewhere it is QCollator itself.
+// it); on Windows, Windows' own sort keys for the locale; elsewhere
+// QCollator itself. compare() and order() agree on every platform.
 class LocaleCollation final
 {
 public:

@@ -555,7 +555,7 @@ void tst_ScriptCommand::standardOutputFailures()
 void tst_ScriptCommand::checkReportsWhatWouldDerailTheRun()
 {
     const QString folder = m_root + u"/c"_s;
-    const auto at = [&folder](const QString &name) { return folder + u'/' + name; };
+    const auto at = [&folder](const QString &name) { return native(folder + u'/' + name); };
     writeFile(at(u"a.dwg"_s), "AC1032");
     writeFile(at(u"locked.dwg"_s), QByteArray("AC1027") + QByteArray(50, '\0'));
     writeFile(at(u"locked.dwl"_s), "user");
@@ -613,7 +613,8 @@ void tst_ScriptCommand::checkReportsWhatWouldDerailTheRun()
     // Errors stay errors: a missing PATH writes nothing and checks nothing.
     const Result missing = runTool({ u"--check"_s, u"-o"_s, m_root + u"/none.scr"_s, u"c/gone.dwg"_s }, m_root);
     QCOMPARE(missing.exitCode, 1);
-    QCOMPARE(lines(missing.err), QStringList{ u"tarvolin-script: 'c/gone.dwg' does not exist."_s });
+    QCOMPARE(lines(missing.err),
+             QStringList{ u"tarvolin-script: '%1' does not exist."_s.arg(native(u"c/gone.dwg"_s)) });
     QVERIFY(!QFileInfo::exists(m_root + u"/none.scr"_s));
 
     const Result both = runTool({ u"--check-only"_s, u"-o"_s, m_root + u"/none.scr"_s, u"c"_s }, m_root);
@@ -657,7 +658,7 @@ void tst_ScriptCommand::listsAddTheirPaths()
     writeFile(m_root + u"/list.txt"_s, list.replace("%1", QFile::encodeName(m_root)));
     QStringList absolute;
     for (const QString &path : expected)
-        absolute.append(m_root + u'/' + path);
+        absolute.append(native(m_root + u'/' + path));
 
     const Result result = runTool(QStringList{ u"--list"_s, u"list.txt"_s } + paths, m_root);
     QCOMPARE(result.err, QByteArray());
@@ -679,7 +680,7 @@ void tst_ScriptCommand::listFromStandardInput()
     QVERIFY(process.waitForFinished(30'000));
     QCOMPARE(process.readAllStandardError(), QByteArray());
     QCOMPARE(process.exitCode(), 0);
-    const QString a = m_root + u"/x/a.dwg"_s;
+    const QString a = native(m_root + u"/x/a.dwg"_s);
     QCOMPARE(process.readAllStandardOutput(), script({ a, a, a }));
 
     const Result twice = runTool({ u"--list"_s, u"-"_s, u"--list"_s, u"-"_s }, m_root);
@@ -690,16 +691,17 @@ void tst_ScriptCommand::missingListEntryIsAFindingUnderCheck()
 {
     writeFile(m_root + u"/x/a.dwg"_s, "AC1032");
     writeFile(m_root + u"/list.txt"_s, "x/a.dwg\nx/gone.dwg\n");
-    const QString gone = m_root + u"/x/gone.dwg"_s;
+    const QString gone = native(m_root + u"/x/gone.dwg"_s);
 
     const Result plain = runTool({ u"--list"_s, u"list.txt"_s }, m_root);
     QCOMPARE(plain.exitCode, 1);
     QCOMPARE(plain.out, QByteArray());
-    QCOMPARE(lines(plain.err), QStringList{ u"tarvolin-script: 'x/gone.dwg' (in list 'list.txt') does not exist."_s });
+    QCOMPARE(lines(plain.err),
+             QStringList{ u"tarvolin-script: '%1' (in list 'list.txt') does not exist."_s.arg(native(u"x/gone.dwg"_s)) });
 
     const Result checked = runTool({ u"--check"_s, u"--list"_s, u"list.txt"_s }, m_root);
     QCOMPARE(checked.exitCode, 3);
-    QCOMPARE(checked.out, script({ m_root + u"/x/a.dwg"_s, gone }));
+    QCOMPARE(checked.out, script({ native(m_root + u"/x/a.dwg"_s), gone }));
     QCOMPARE(lines(checked.err).value(0), gone + u": missing"_s);
 }
 
@@ -718,8 +720,14 @@ void tst_ScriptCommand::badListWritesNothing_data()
         << QByteArray("filedia\r\n0\r\n_open\r\n\"x/a.dwg\"\r\n_qsave\r\n_close\r\nfiledia\r\n1")
         << u"list 'bad.txt' is neither a drawing list nor a cleaning script: a cleaning script of another "
            "shape: line 8: 8 lines can't be prologue, blocks and epilogue."_s;
+#ifdef Q_OS_WIN
+    // Windows words the reason in the user's own language.
+    const QString notFound = qt_error_string(ERROR_FILE_NOT_FOUND);
+#else
+    const QString notFound = u"No such file or directory"_s;
+#endif
     QTest::newRow("missing") << QByteArray()
-                             << u"cannot read list 'bad.txt': No such file or directory (File not found)"_s;
+                             << u"cannot read list 'bad.txt': %1 (File not found)"_s.arg(notFound);
 }
 
 void tst_ScriptCommand::badListWritesNothing()

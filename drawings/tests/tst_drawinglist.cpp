@@ -276,6 +276,12 @@ void tst_DrawingList::orderIsTheCollatorsKeyOrder()
     // characters beyond the BMP and above the surrogates, a lone surrogate,
     // names that start alike for longer than a key's start tells apart or
     // are the start of another, and names that differ only in case.
+#ifdef Q_OS_WIN
+    // Windows sorts by its own keys, and QCollatorSortKey is no reference
+    // there: Qt compares the key's bytes as UTF-16 units, which orders them
+    // otherwise. The other order tests hold the one rule on Windows too.
+    QSKIP("QCollatorSortKey gives no byte order on Windows");
+#endif
     QFETCH(QLocale, locale);
     QFETCH(int, count);
     QLocale::setDefault(locale);

@@ -79,6 +79,9 @@ void tst_StartOptions::folderArgument()
 
 void tst_StartOptions::deletedWorkingFolderStartsAtHome()
 {
+#ifdef Q_OS_WIN
+    QSKIP("Windows keeps a process's current folder from being removed");
+#endif
     const QString gone = m_tmp->filePath(u"gone"_s);
     QVERIFY(QDir().mkdir(gone));
     QVERIFY(QDir::setCurrent(gone));
@@ -116,11 +119,21 @@ void tst_StartOptions::helpAndVersionNeedNoDisplay()
     for (const QString &name : {u"DISPLAY"_s, u"WAYLAND_DISPLAY"_s, u"QT_QPA_PLATFORM"_s})
         environment.remove(name);
     process.setProcessEnvironment(environment);
-    process.start(QStringLiteral(TARVOLIN_PROGRAM), {argument});
-    QVERIFY(process.waitForFinished(30'000));
+#ifdef Q_OS_WIN
+    const QString program = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral(TARVOLIN_PROGRAM_NAME));
+#else
+    const QString program = QStringLiteral(TARVOLIN_PROGRAM);
+#endif
+    process.start(program, {argument});
+    QVERIFY2(process.waitForFinished(30'000), qPrintable(process.errorString()));
     QCOMPARE(process.exitStatus(), QProcess::NormalExit);
     QCOMPARE(process.exitCode(), 0);
-    QVERIFY2(process.readAllStandardOutput().startsWith(start), qPrintable(argument));
+    QByteArray output = process.readAllStandardOutput();
+#ifdef Q_OS_WIN
+    // The C run time ends its lines with CR LF there.
+    output.replace("\r\n", "\n");
+#endif
+    QVERIFY2(output.startsWith(start), output.constData());
 }
 
 void tst_StartOptions::qtTextsInTheUsersLanguage()

@@ -366,7 +366,7 @@ void tst_TForm1::subFolderAndBackUp()
 
 void tst_TForm1::changeOfFolderScansDrawings()
 {
-    const QString sub = QDir(m_vol).filePath(u"sub"_s);
+    const QString sub = QDir::toNativeSeparators(QDir(m_vol).filePath(u"sub"_s));
     WindowDriver &driver = openWindow(sub);
     // No scan at start, so entries collected by hand are what the list holds.
     QVERIFY(driver.entries().isEmpty());
@@ -433,7 +433,12 @@ void tst_TForm1::folderLabelFitsFolderList()
     QVERIFY2(label->text().contains(u"..."_s), qPrintable(label->text()));
     QVERIFY(label->text().endsWith(u"and-the-last-one"_s));
     QVERIFY(label->fontMetrics().horizontalAdvance(label->text()) <= folders->width());
-    QVERIFY(QFontInfo(label->font()).fixedPitch());
+#ifdef Q_OS_WIN
+    // Offscreen on Windows knows only the font files of QT_QPA_FONTDIR and
+    // resolves no style hint; the Windows platform finds Courier New.
+    if (QGuiApplication::platformName() != u"offscreen")
+#endif
+        QVERIFY(QFontInfo(label->font()).fixedPitch());
 
     // Widening the folder list makes room for the whole path.
     auto *band = qobject_cast<QSplitter *>(folders->parentWidget());
