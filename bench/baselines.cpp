@@ -70,25 +70,3 @@ bool plainSave(const QString &target, const QByteArray &bytes)
     }
     return ok;
 }
-
-QByteArray bareScript(const QString &folder, const QString &target)
-{
-    const QByteArray folderBytes = QFile::encodeName(folder);
-    DIR *dir = ::opendir(folderBytes.constData());
-    if (!dir)
-        return {};
-    QByteArray bytes("filedia\r\n0\r\n");
-    while (const dirent *entry = ::readdir(dir)) {
-        const size_t length = std::strlen(entry->d_name);
-        if (length >= 4 && ::strcasecmp(entry->d_name + length - 4, ".dwg") == 0) {
-            bytes += "_open\r\n\"";
-            bytes += folderBytes;
-            bytes += '/';
-            bytes.append(entry->d_name, qsizetype(length));
-            bytes += "\"\r\n_zoom\r\n_E\r\n_PURGE\r\n_B\r\n\r\n_N\r\n_qsave\r\n_close\r\n";
-        }
-    }
-    ::closedir(dir);
-    bytes += "filedia\r\n1";
-    return plainSave(target, bytes) ? bytes : QByteArray();
-}

@@ -18,10 +18,3 @@ QStringList plainSort(const QStringList &strings);
 // bytes written with one write() into a new file beside target, flushed to
 // disk with the folder, then renamed over target.
 bool plainSave(const QString &target, const QByteArray &bytes);
-
-// What tarvolin-script -o target folder does, done bare: one readdir pass
-// over folder, the names ending in ".dwg" in any letter case made into the
-// script's bytes (each the folder's bytes, '/', the name's bytes, the script's
-// format spelled out here rather than taken from the program's writer), then
-// saved as plainSave saves. The script, or empty on failure.
-QByteArray bareScript(const QString &folder, const QString &target);

@@ -202,6 +202,11 @@ SizeResult measure(const BenchFixture &fixture, const BenchLocale &locale, int r
     command.setArguments({u"-o"_s, commandSaved, big});
     command.setProcessEnvironment(childEnvironment(locale));
     command.setProcessChannelMode(QProcess::ForwardedChannels);
+    QProcess bareCommand;
+    bareCommand.setProgram(QStringLiteral(TARVOLIN_BARE_SCRIPT_PATH));
+    bareCommand.setArguments({bareSaved, big});
+    bareCommand.setProcessEnvironment(childEnvironment(locale));
+    bareCommand.setProcessChannelMode(QProcess::ForwardedChannels);
     window.setAnswer([&saved](const QString &, const QString &) { return saved; });
 
     for (int rep = 0; rep < repeat; ++rep) {
@@ -246,10 +251,11 @@ SizeResult measure(const BenchFixture &fixture, const BenchLocale &locale, int r
 
         window.openFolder(QDir::toNativeSeparators(fixture.root()));
 
-        QByteArray bareBytes;
-        result.bareCommand.take(secondsOf([&] { bareBytes = bareScript(big, bareSaved); }));
-        if (bareBytes.isEmpty())
-            fail(u"the bare script pass failed"_s);
+        int bareStatus = -1;
+        result.bareCommand.take(secondsOf([&] { bareStatus = runCommand(bareCommand); }));
+        const QByteArray bareBytes = contentOf(bareSaved);
+        if (bareStatus != 0 || bareBytes.isEmpty())
+            fail(u"the bare script pass failed (exit status %1)"_s.arg(bareStatus));
         int status = -1;
         result.command.take(secondsOf([&] { status = runCommand(command); }));
         if (status != 0 || contentOf(commandSaved) != bareBytes)
@@ -392,8 +398,9 @@ int main(int argc, char *argv[])
     if (!runCheckBench(out(), repeat))
         verdicts.allMet = false;
     out() << "Growth rows: time = per entry at the largest size, baseline = at the smallest." << Qt::endl;
-    out() << "Row 9: tarvolin-script run as a process of its own; baseline: one readdir pass, the"
-          << " match, the script's bytes, one write, fsync, rename, as plain C++." << Qt::endl;
+    out() << "Row 9: tarvolin-script run as a process of its own; baseline: tarvolin-bare-script, a"
+          << " process of plain C++ without Qt: one readdir pass, the match, the script's bytes, one"
+          << " write, fsync, rename." << Qt::endl;
     out() << "Whole run: "
           << duration(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count())
           << (verdicts.allMet ? ", every target met" : ", some targets NOT met") << Qt::endl;

@@ -1,0 +1,70 @@
+#!/bin/sh
+# Photographs tarvolin.exe under Wine for the README: a Czech Windows (so
+# Windows-1250), a folder of example drawings, the list filled with "Vše ->".
+#
+# Usage: tools/windows/screenshot.sh [BUILD_DIR]   (default: build-windows)
+# Writes docs/windows.png. Installs wine, wine64, locales, xvfb, xauth,
+# xdotool, openbox and imagemagick when missing (Debian, as root or sudo).
+set -eu
+cd "$(dirname "$0")/../.."
+root=$(pwd)
+build_dir=${1:-build-windows}
+program="$root/$build_dir/tarvolin.exe"
+WINE=/usr/lib/wine/wine64
+WINESERVER=/usr/lib/wine/wineserver64
+
+fail() {
+    echo "tools/windows/screenshot.sh: $*" >&2
+    exit 1
+}
+
+missing=""
+for p in wine wine64 locales xvfb xauth xdotool openbox imagemagick; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"
+done
+if [ -n "$missing" ]; then
+    as_root=""
+    [ "$(id -u)" -eq 0 ] || as_root=sudo
+    $as_root env DEBIAN_FRONTEND=noninteractive apt-get update
+    $as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends $missing
+fi
+[ -f "$program" ] || fail "no $program; run tools/windows/build.sh first"
+
+scratch=$(mktemp -d "${TMPDIR:-/tmp}/tarvolin-shot.XXXXXX")
+export WINEPREFIX="$scratch/prefix" WINEARCH=win64 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+cleanup() {
+    "$WINESERVER" -k 2>/dev/null || true
+    rm -rf "$scratch"
+}
+trap cleanup EXIT INT TERM
+
+# As tools/windows/test.sh: Wine's Windows takes Czech from LANG.
+mkdir -p "$scratch/locale"
+localedef -i cs_CZ -f UTF-8 "$scratch/locale/cs_CZ.UTF-8"
+export LOCPATH="$scratch/locale" LANG=cs_CZ.UTF-8
+
+folder="$scratch/Výkresy"
+mkdir -p "$folder"
+for name in "Půdorys 1.NP.dwg" "Řez A-A.dwg" "Pohled jižní.dwg" "Situace.dwg" "poznámky.txt"; do
+    : >"$folder/$name"
+done
+
+mkdir -p "$WINEPREFIX"
+"$WINESERVER" -p
+"$WINE" wineboot --init >/dev/null 2>&1
+
+# A window manager draws the title bar a user sees.
+xvfb-run -a -s "-screen 0 1100x500x24" sh -c '
+    openbox >/dev/null 2>&1 &
+    sleep 1
+    "$1" "$2" "Z:$(echo "$3" | tr / \\\\)" >/dev/null 2>&1 &
+    window=$(timeout 60 xdotool search --sync --onlyvisible --name "^Tarvolin\$" | head -n 1) || exit 3
+    xdotool windowmove "$window" 0 24
+    sleep 2
+    # "Vše ->" in the transfer column, below the menu bar and the folder bar.
+    xdotool mousemove --window "$window" 541 108 click 1
+    xdotool mousemove 0 0
+    sleep 1
+    import -window "$window" -frame -strip "$4"
+' sh "$WINE" "$program" "$folder" "$root/docs/windows.png" || fail "no window titled Tarvolin appeared"
+echo "tools/windows/screenshot.sh: wrote docs/windows.png"
