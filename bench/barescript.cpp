@@ -9,6 +9,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <cstdlib>
 #include <string>
 
 #include <dirent.h>
@@ -30,25 +31,47 @@ int main(int argc, char *argv[])
     DIR *dir = ::opendir(folder.c_str());
     if (!dir)
         return 1;
-    std::string bytes = "filedia\r\n0\r\n";
+    // Room reserved up front and filled through a pointer: pages that are
+    // never written cost nothing, and no append goes through a call of its
+    // own. The reservation grows when a folder needs more.
+    static constexpr char Prologue[] = "filedia\r\n0\r\n";
+    static constexpr char Head[] = "_open\r\n\"";
+    static constexpr char Tail[] = "\"\r\n_zoom\r\n_E\r\n_PURGE\r\n_B\r\n\r\n_N\r\n_qsave\r\n_close\r\n";
+    static constexpr char Epilogue[] = "filedia\r\n1";
+    size_t capacity = size_t(64) << 20;
+    char *bytes = static_cast<char *>(std::malloc(capacity));
+    if (!bytes)
+        return 1;
+    size_t used = 0;
+    const auto append = [&](const char *text, size_t size) {
+        if (used + size > capacity) {
+            capacity = 2 * (used + size);
+            bytes = static_cast<char *>(std::realloc(bytes, capacity));
+            if (!bytes)
+                std::exit(1);
+        }
+        std::memcpy(bytes + used, text, size);
+        used += size;
+    };
+    append(Prologue, sizeof Prologue - 1);
     while (const dirent *entry = ::readdir(dir)) {
         const size_t length = std::strlen(entry->d_name);
         if (length >= 4 && ::strcasecmp(entry->d_name + length - 4, ".dwg") == 0) {
-            bytes += "_open\r\n\"";
-            bytes += folder;
-            bytes += '/';
-            bytes.append(entry->d_name, length);
-            bytes += "\"\r\n_zoom\r\n_E\r\n_PURGE\r\n_B\r\n\r\n_N\r\n_qsave\r\n_close\r\n";
+            append(Head, sizeof Head - 1);
+            append(folder.data(), folder.size());
+            append("/", 1);
+            append(entry->d_name, length);
+            append(Tail, sizeof Tail - 1);
         }
     }
     ::closedir(dir);
-    bytes += "filedia\r\n1";
+    append(Epilogue, sizeof Epilogue - 1);
 
     const std::string temporary = target + ".new";
     const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0)
         return 1;
-    bool ok = ::write(fd, bytes.data(), bytes.size()) == ssize_t(bytes.size());
+    bool ok = ::write(fd, bytes, used) == ssize_t(used);
     ok = ::fsync(fd) == 0 && ok;
     ok = ::close(fd) == 0 && ok;
     ok = ok && ::rename(temporary.c_str(), target.c_str()) == 0;

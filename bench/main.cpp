@@ -34,6 +34,8 @@
 #include <map>
 #include <vector>
 
+#include <unistd.h>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -174,6 +176,14 @@ int memoryChild(const QString &folder, const QString &localeName)
     return 0;
 }
 
+// Each timed save ends in fsync, which also waits for whatever else the
+// file system has yet to write (the fixture, the step before): written out
+// first, it is charged to no step.
+void settleDisk()
+{
+    ::sync();
+}
+
 // tarvolin-script as a user runs it: a process of its own, started and
 // waited for. Its exit status, or -1 if it didn't run to its end.
 int runCommand(QProcess &command)
@@ -236,10 +246,12 @@ SizeResult measure(const BenchFixture &fixture, const BenchLocale &locale, int r
 
         const QByteArray bytes = scriptBytes(window.entries());
         bool savedOk = false;
+        settleDisk();
         result.save.take(secondsOf([&] { savedOk = window.save().isEmpty(); }));
         if (!savedOk || contentOf(saved) != bytes)
             fail(u"the save did not write the script"_s);
         bool plainOk = false;
+        settleDisk();
         result.plainSaveTime.take(secondsOf([&] { plainOk = plainSave(plainSaved, bytes); }));
         if (!plainOk)
             fail(u"the plain write failed"_s);
@@ -252,11 +264,13 @@ SizeResult measure(const BenchFixture &fixture, const BenchLocale &locale, int r
         window.openFolder(QDir::toNativeSeparators(fixture.root()));
 
         int bareStatus = -1;
+        settleDisk();
         result.bareCommand.take(secondsOf([&] { bareStatus = runCommand(bareCommand); }));
         const QByteArray bareBytes = contentOf(bareSaved);
         if (bareStatus != 0 || bareBytes.isEmpty())
             fail(u"the bare script pass failed (exit status %1)"_s.arg(bareStatus));
         int status = -1;
+        settleDisk();
         result.command.take(secondsOf([&] { status = runCommand(command); }));
         if (status != 0 || contentOf(commandSaved) != bareBytes)
             fail(u"tarvolin-script did not write the script of the bare pass (exit status %1)"_s.arg(status));

@@ -1,6 +1,7 @@
 #include "drawings/localecollation.h"
 
 #include "drawings/casefold.h"
+#include "drawings/parallelsort.h"
 
 #include <QtEndian>
 
@@ -212,7 +213,7 @@ std::vector<qsizetype> LocaleCollation::order(const QStringList &texts) const
         for (qsizetype i = 0; i < count; ++i)
             headed[size_t(i)] = {Head(), i};
     }
-    std::sort(headed.begin(), headed.end(), [](const Headed &a, const Headed &b) { return a.head < b.head; });
+    parallelSort(headed.begin(), headed.end(), [](const Headed &a, const Headed &b) { return a.head < b.head; });
     std::vector<qsizetype> order(static_cast<size_t>(count));
     std::transform(headed.cbegin(), headed.cend(), order.begin(), [](const Headed &h) { return h.position; });
 

@@ -1,6 +1,7 @@
 #include "drawings/localecollation.h"
 
 #include "drawings/casefold.h"
+#include "drawings/parallelsort.h"
 
 #include <windows.h>
 
@@ -76,7 +77,7 @@ std::vector<qsizetype> LocaleCollation::order(const QStringList &texts) const
         keys.push_back(m_collator->key(text));
     std::vector<qsizetype> order(size_t(texts.size()));
     std::iota(order.begin(), order.end(), qsizetype(0));
-    std::sort(order.begin(), order.end(), [&](qsizetype a, qsizetype b) {
+    parallelSort(order.begin(), order.end(), [&](qsizetype a, qsizetype b) {
         const int collated = compareKeys(keys[size_t(a)], keys[size_t(b)]);
         return collated != 0 ? collated < 0 : texts.at(a) < texts.at(b);
     });

@@ -2,138 +2,123 @@
 
 #include "drawings/casefold.h"
 #include "drawings/localecollation.h"
+#include "drawings/parallelsort.h"
+#include "drawings/prefetchahead.h"
 
 #include <QLocale>
 #include <QtEndian>
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <memory>
 #include <vector>
 
-#ifdef __SSE2__
-#include <emmintrin.h>
-#endif
 
 namespace {
 
-// Writes the UTF-8 bytes of text folded as QString::toCaseFolded folds it to
-// out, which has room for three bytes per UTF-16 unit; returns the end.
-char *writeFoldedUtf8(char *out, const QString &text)
+// Appends the UTF-8 bytes of unit, folded, to out; returns the end.
+char *appendFoldedUtf8(char *out, QChar unit)
 {
-    if (holdsSurrogates(text)) {
-        const QByteArray bytes = text.toCaseFolded().toUtf8();
-        std::memcpy(out, bytes.constData(), size_t(bytes.size()));
-        return out + bytes.size();
-    }
-    const QChar *units = text.constData();
-    const QChar *const end = units + text.size();
-    while (units != end) {
-#ifdef __SSE2__
-        // Sixteen ASCII characters at a time, capitals made small, as most of
-        // a file name is.
-        if (end - units >= 16) {
-            const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i *>(units));
-            const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i *>(units + 8));
-            const __m128i beyondAscii = _mm_and_si128(_mm_or_si128(low, high), _mm_set1_epi16(short(0xFF80)));
-            if (_mm_movemask_epi8(_mm_cmpeq_epi16(beyondAscii, _mm_setzero_si128())) == 0xFFFF) {
-                const __m128i bytes = _mm_packus_epi16(low, high);
-                const __m128i capital = _mm_and_si128(_mm_cmpgt_epi8(bytes, _mm_set1_epi8('A' - 1)),
-                                                      _mm_cmplt_epi8(bytes, _mm_set1_epi8('Z' + 1)));
-                _mm_storeu_si128(reinterpret_cast<__m128i *>(out),
-                                 _mm_add_epi8(bytes, _mm_and_si128(capital, _mm_set1_epi8(0x20))));
-                units += 16;
-                out += 16;
-                continue;
-            }
-        }
-#endif
-        // A block that isn't all ASCII, character by character.
-        for (const QChar *const stop = units + std::min<qsizetype>(16, end - units); units != stop; ++units) {
-            const char16_t u = foldedChar(*units).unicode();
-            if (u < 0x80) {
-                *out++ = char(u);
-            } else if (u < 0x800) {
-                *out++ = char(0xC0 | (u >> 6));
-                *out++ = char(0x80 | (u & 0x3F));
-            } else {
-                *out++ = char(0xE0 | (u >> 12));
-                *out++ = char(0x80 | ((u >> 6) & 0x3F));
-                *out++ = char(0x80 | (u & 0x3F));
-            }
-        }
+    const char16_t u = foldedChar(unit).unicode();
+    if (u < 0x80) {
+        *out++ = char(u);
+    } else if (u < 0x800) {
+        *out++ = char(0xC0 | (u >> 6));
+        *out++ = char(0x80 | (u & 0x3F));
+    } else {
+        *out++ = char(0xE0 | (u >> 12));
+        *out++ = char(0x80 | ((u >> 6) & 0x3F));
+        *out++ = char(0x80 | (u & 0x3F));
     }
     return out;
 }
 
-// In the C locale Qt's collation key of a text is its UTF-8 bytes, compared
-// byte by byte. Kept in one block with the first sixteen bytes beside each
-// position (names in one folder often share a long start), most comparisons
-// of a large list are settled without reaching into memory scattered over
-// the heap: several times faster on folders of many thousand names, in
-// exactly the same order.
+// How many leading UTF-16 units every name shares as they stand, up to the
+// first surrogate: a start that no key can be told apart by (the folder, in a
+// list of paths), and whose UTF-8 is the same in every key.
+qsizetype sharedStart(const QStringList &names)
+{
+    if (names.isEmpty())
+        return 0;
+    QStringView shared = names.first();
+    for (const QString &name : names) {
+        // Compared as they stand: a start alike but for letter case is
+        // merely left to the heads.
+        const auto mismatch = std::mismatch(shared.cbegin(), shared.cend(), name.cbegin(), name.cend());
+        shared = shared.first(mismatch.first - shared.cbegin());
+    }
+    const auto surrogate = std::find_if(shared.cbegin(), shared.cend(), [](QChar c) { return c.isSurrogate(); });
+    return surrogate - shared.cbegin();
+}
+
+constexpr qsizetype HeadBytes = 16;
+
+// The first HeadBytes bytes of text's C-locale key after the shared start
+// (of sharedBytes bytes, sharedUnits units), zero beyond the key's end, as
+// two big-endian words: comparing heads compares those bytes.
+std::array<quint64, 2> keyHead(const QString &text, qsizetype sharedUnits, qsizetype sharedBytes)
+{
+    // Room for a character that starts in the last byte of the head.
+    char bytes[HeadBytes + 3] = {};
+    if (holdsSurrogates(text)) {
+        // Folded whole, as a pair folds as one code point.
+        const QByteArray key = text.toCaseFolded().toUtf8();
+        const qsizetype size = std::min<qsizetype>(HeadBytes, key.size() - sharedBytes);
+        std::memcpy(bytes, key.constData() + sharedBytes, size_t(std::max<qsizetype>(size, 0)));
+    } else {
+        char *out = bytes;
+        for (qsizetype i = sharedUnits; i < text.size() && out < bytes + HeadBytes; ++i)
+            out = appendFoldedUtf8(out, text.at(i));
+    }
+    return {qFromBigEndian<quint64>(bytes), qFromBigEndian<quint64>(bytes + 8)};
+}
+
+int foldedCodePointCompare(const QString &a, const QString &b);
+
+// In the C locale Qt's collation key of a text is its folded UTF-8 bytes,
+// compared byte by byte. Only the first bytes of each key after the start
+// all names share are made, kept beside each position in one block: most
+// comparisons of a large list are settled there without reaching into the
+// names scattered over the heap, and no key is written out whole (for a
+// folder of a million names that would be some 60 MB of fresh memory).
+// Names whose heads tie are compared in full, in the keys' order.
 std::vector<qsizetype> codePointOrder(const QStringList &names)
 {
-    qsizetype units = 0;
-    for (const QString &name : names)
-        units += name.size();
-    // Not zeroed: only the pages written to become resident.
-    const auto bytes = std::make_unique_for_overwrite<char[]>(size_t(3 * units));
-    std::vector<qsizetype> offsets;
-    offsets.reserve(size_t(names.size()) + 1);
-    char *end = bytes.get();
-    for (const QString &name : names) {
-        offsets.push_back(end - bytes.get());
-        end = writeFoldedUtf8(end, name);
+    const qsizetype sharedUnits = sharedStart(names);
+    qsizetype sharedBytes = 0;
+    if (!names.isEmpty()) {
+        char buffer[3];
+        for (qsizetype i = 0; i < sharedUnits; ++i)
+            sharedBytes += appendFoldedUtf8(buffer, names.first().at(i)) - buffer;
     }
-    offsets.push_back(end - bytes.get());
-    const char *data = bytes.get();
-
-    // A start that every key shares (the folder, in a list of paths) can't
-    // tell two keys apart; the heads are taken after it.
-    qsizetype shared = names.isEmpty() ? 0 : offsets[1];
-    for (size_t i = 1; i + 1 < offsets.size() && shared > 0; ++i) {
-        const qsizetype size = std::min(shared, offsets[i + 1] - offsets[i]);
-        shared = std::mismatch(data, data + size, data + offsets[i]).first - data;
-    }
-
     struct Key
     {
-        quint64 head[2];
-        qsizetype offset;
-        qsizetype size;
+        std::array<quint64, 2> head;
         qsizetype position;
     };
     std::vector<Key> keys;
     keys.reserve(size_t(names.size()));
-    for (size_t i = 0; i + 1 < offsets.size(); ++i) {
-        const qsizetype offset = offsets[i] + shared;
-        const qsizetype size = offsets[i + 1] - offset;
-        char head[16] = {};
-        std::memcpy(head, data + offset, size_t(std::min<qsizetype>(16, size)));
-        keys.push_back({{qFromBigEndian<quint64>(head), qFromBigEndian<quint64>(head + 8)}, offset, size,
-                        qsizetype(i)});
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        prefetchAhead(names, i);
+        keys.push_back({keyHead(names.at(i), sharedUnits, sharedBytes), i});
     }
-    const auto byKey = [data](const Key &x, const Key &y) {
-        for (int i = 0; i < 2; ++i) {
-            if (x.head[i] != y.head[i])
-                return x.head[i] < y.head[i] ? -1 : 1;
-        }
-        const int byBytes = std::memcmp(data + x.offset, data + y.offset, size_t(std::min(x.size, y.size)));
-        if (byBytes != 0)
-            return byBytes;
-        return x.size == y.size ? 0 : (x.size < y.size ? -1 : 1);
-    };
-    std::sort(keys.begin(), keys.end(), [&](const Key &x, const Key &y) {
-        const int collated = byKey(x, y);
-        return collated != 0 ? collated < 0 : names.at(x.position) < names.at(y.position);
+    parallelSort(keys.begin(), keys.end(), [&names](const Key &x, const Key &y) {
+        if (x.head[0] != y.head[0])
+            return x.head[0] < y.head[0];
+        if (x.head[1] != y.head[1])
+            return x.head[1] < y.head[1];
+        const QString &a = names.at(x.position);
+        const QString &b = names.at(y.position);
+        const int collated = foldedCodePointCompare(a, b);
+        return collated != 0 ? collated < 0 : a < b;
     });
     std::vector<qsizetype> order(keys.size());
     std::transform(keys.cbegin(), keys.cend(), order.begin(), [](const Key &key) { return key.position; });
     return order;
 }
 
-// Code-point order of two texts, case folded as writeFoldedUtf8 folds them:
+// Code-point order of two texts, case folded unit by unit (foldedChar):
 // the order of their C-locale keys. Comparing UTF-16 units would put
 // characters beyond the BMP before U+E000..U+FFFF (fullwidth letters, for
 // one) while the keys put them after. A text with surrogates is compared by

@@ -1,5 +1,7 @@
 #include "script/scriptwriter.h"
 
+#include "drawings/prefetchahead.h"
+
 #include <QByteArray>
 #include <QIODevice>
 #include <QStringDecoder>
@@ -227,26 +229,6 @@ char *FileNameEncoding::write(const QString &path, char *out)
 }
 
 #endif
-
-// Each path of a list is a block of its own somewhere on the heap: a pass
-// over a large list waits on memory for every path, far longer than it
-// computes. Asking early for the path a few places ahead lets the memory
-// work while the present one is handled.
-void prefetchAhead(const QStringList &entries, qsizetype index)
-{
-    constexpr qsizetype Ahead = 8;
-#if defined(__GNUC__)
-    if (index + Ahead < entries.size()) {
-        const char *data = reinterpret_cast<const char *>(entries.at(index + Ahead).constData());
-        __builtin_prefetch(data);
-        __builtin_prefetch(data + 64);
-        __builtin_prefetch(data + 128);
-    }
-#else
-    Q_UNUSED(entries);
-    Q_UNUSED(index);
-#endif
-}
 
 // Why path can't go into a script, or nothing. encoding serves one path
 // after another.

@@ -262,8 +262,10 @@ void tst_DrawingList::orderIsTheCollatorsKeyOrder_data()
     QTest::addColumn<int>("count");
     QTest::newRow("C") << QLocale::c() << 600;
     QTest::newRow("Czech") << QLocale(QLocale::Czech, QLocale::Czechia) << 600;
-    // Enough names to be sorted in slices on several threads.
-    QTest::newRow("Czech, many") << QLocale(QLocale::Czech, QLocale::Czechia) << 30000;
+    // Enough names to be sorted on two threads and, in Czech, to have their
+    // keys made in slices on several.
+    QTest::newRow("C, many") << QLocale::c() << 70000;
+    QTest::newRow("Czech, many") << QLocale(QLocale::Czech, QLocale::Czechia) << 70000;
 }
 
 void tst_DrawingList::orderIsTheCollatorsKeyOrder()

@@ -10,8 +10,6 @@ cd "$(dirname "$0")/../.."
 root=$(pwd)
 build_dir=${1:-build-windows}
 program="$root/$build_dir/tarvolin.exe"
-WINE=/usr/lib/wine/wine64
-WINESERVER=/usr/lib/wine/wineserver64
 
 fail() {
     echo "tools/windows/screenshot.sh: $*" >&2
@@ -30,28 +28,14 @@ if [ -n "$missing" ]; then
 fi
 [ -f "$program" ] || fail "no $program; run tools/windows/build.sh first"
 
-scratch=$(mktemp -d "${TMPDIR:-/tmp}/tarvolin-shot.XXXXXX")
-export WINEPREFIX="$scratch/prefix" WINEARCH=win64 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-cleanup() {
-    "$WINESERVER" -k 2>/dev/null || true
-    rm -rf "$scratch"
-}
-trap cleanup EXIT INT TERM
-
-# As tools/windows/test.sh: Wine's Windows takes Czech from LANG.
-mkdir -p "$scratch/locale"
-localedef -i cs_CZ -f UTF-8 "$scratch/locale/cs_CZ.UTF-8"
-export LOCPATH="$scratch/locale" LANG=cs_CZ.UTF-8
+. tools/windows/czechwine.sh
+export LANG=cs_CZ.UTF-8
 
 folder="$scratch/Výkresy"
 mkdir -p "$folder"
 for name in "Půdorys 1.NP.dwg" "Řez A-A.dwg" "Pohled jižní.dwg" "Situace.dwg" "poznámky.txt"; do
     : >"$folder/$name"
 done
-
-mkdir -p "$WINEPREFIX"
-"$WINESERVER" -p
-"$WINE" wineboot --init >/dev/null 2>&1
 
 # A window manager draws the title bar a user sees.
 xvfb-run -a -s "-screen 0 1100x500x24" sh -c '

@@ -13,10 +13,6 @@ jobs=$(nproc)
 [ "$jobs" -gt 2 ] && jobs=2
 
 PACKAGES="wine wine64 locales fonts-dejavu-core cmake"
-# Debian keeps the 64-bit loader off PATH.
-WINE=/usr/lib/wine/wine64
-WINESERVER=/usr/lib/wine/wineserver64
-
 as_root() {
     if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi
 }
@@ -38,38 +34,13 @@ if [ ! -f "$build_dir/CTestTestfile.cmake" ]; then
     exit 1
 fi
 
-scratch=$(mktemp -d "${TMPDIR:-/tmp}/tarvolin-wine.XXXXXX")
-export WINEPREFIX="$scratch/prefix"
-export WINEARCH=win64
-export WINEDEBUG=-all
-# No Mono or Gecko: nothing here needs them, and Wine would ask for them.
-export WINEDLLOVERRIDES="mscoree,mshtml="
-stop_wine() {
-    "$WINESERVER" -k 2>/dev/null || true
-    rm -rf "$scratch"
-}
-trap stop_wine EXIT INT TERM
-
-# Wine takes the Windows locale from LANG, and only from a locale the C
-# library knows; Debian ships none compiled but C.UTF-8. A private copy
-# keeps the system's locales as they are.
-mkdir -p "$scratch/locale"
-localedef -i cs_CZ -f UTF-8 "$scratch/locale/cs_CZ.UTF-8"
-export LOCPATH="$scratch/locale"
+. tools/windows/czechwine.sh
 
 # Wine passes WINEQT_X to the program as QT_X. A program without a console
 # would log through the debugger channel, which nobody reads here; the
 # offscreen platform finds no fonts of its own on Windows.
 export WINEQT_FORCE_STDERR_LOGGING=1
 export WINEQT_QPA_FONTDIR='Z:\usr\share\fonts\truetype\dejavu'
-
-# One server for the whole run, started before the prefix is made: each
-# program would otherwise wait seconds for a server of its own to stop.
-started=$(date +%s)
-mkdir -p "$WINEPREFIX"
-"$WINESERVER" -p
-LANG=cs_CZ.UTF-8 "$WINE" wineboot --init
-echo "tools/windows/test.sh: Wine prefix ready in $(( $(date +%s) - started )) s"
 
 cmake "$build_dir" -DCMAKE_CROSSCOMPILING_EMULATOR="$WINE" >/dev/null
 ctest --test-dir "$build_dir" --output-on-failure -j "$jobs" "$@"
