@@ -2,6 +2,7 @@
 
 #include "drawings/casefold.h"
 #include "drawings/parallelsort.h"
+#include "drawings/sharedstart.h"
 
 #include <QtEndian>
 
@@ -99,19 +100,6 @@ void appendSortKey(const UCollator *collator, QStringView folded, std::vector<ui
         }
         room = size_t(size);
     }
-}
-
-// How many UTF-16 units every text starts with.
-qsizetype sharedStart(const QStringList &texts)
-{
-    if (texts.isEmpty())
-        return 0;
-    QStringView shared = texts.first();
-    for (const QString &text : texts) {
-        const auto mismatch = std::mismatch(shared.cbegin(), shared.cend(), text.cbegin(), text.cend());
-        shared = shared.first(mismatch.first - shared.cbegin());
-    }
-    return shared.size();
 }
 
 // Below this many texts a slice isn't worth a thread.

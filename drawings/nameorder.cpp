@@ -4,6 +4,7 @@
 #include "drawings/localecollation.h"
 #include "drawings/parallelsort.h"
 #include "drawings/prefetchahead.h"
+#include "drawings/sharedstart.h"
 
 #include <QLocale>
 #include <QtEndian>
@@ -34,22 +35,15 @@ char *appendFoldedUtf8(char *out, QChar unit)
     return out;
 }
 
-// How many leading UTF-16 units every name shares as they stand, up to the
-// first surrogate: a start that no key can be told apart by (the folder, in a
-// list of paths), and whose UTF-8 is the same in every key.
-qsizetype sharedStart(const QStringList &names)
+// The shared start of names up to its first surrogate: no key can be told
+// apart by it, and its UTF-8 is the same in every key.
+qsizetype sharedKeyStart(const QStringList &names)
 {
-    if (names.isEmpty())
+    const qsizetype shared = sharedStart(names);
+    if (shared == 0)
         return 0;
-    QStringView shared = names.first();
-    for (const QString &name : names) {
-        // Compared as they stand: a start alike but for letter case is
-        // merely left to the heads.
-        const auto mismatch = std::mismatch(shared.cbegin(), shared.cend(), name.cbegin(), name.cend());
-        shared = shared.first(mismatch.first - shared.cbegin());
-    }
-    const auto surrogate = std::find_if(shared.cbegin(), shared.cend(), [](QChar c) { return c.isSurrogate(); });
-    return surrogate - shared.cbegin();
+    const QStringView start = QStringView(names.first()).first(shared);
+    return std::find_if(start.cbegin(), start.cend(), [](QChar c) { return c.isSurrogate(); }) - start.cbegin();
 }
 
 constexpr qsizetype HeadBytes = 16;
@@ -85,7 +79,7 @@ int foldedCodePointCompare(const QString &a, const QString &b);
 // Names whose heads tie are compared in full, in the keys' order.
 std::vector<qsizetype> codePointOrder(const QStringList &names)
 {
-    const qsizetype sharedUnits = sharedStart(names);
+    const qsizetype sharedUnits = sharedKeyStart(names);
     qsizetype sharedBytes = 0;
     if (!names.isEmpty()) {
         char buffer[3];
