@@ -108,18 +108,8 @@ build=${1:-build}
 program="$(cd "$build" 2>/dev/null && pwd)/app/tarvolin"
 [ -x "$program" ] || fail "no program at $build/app/tarvolin: build first (./build.sh test)"
 
-missing=""
-command -v xvfb-run >/dev/null || missing="$missing xvfb"
-command -v xauth >/dev/null || missing="$missing xauth"
-command -v xdotool >/dev/null || missing="$missing xdotool"
-command -v import >/dev/null || missing="$missing imagemagick"
-command -v xprop >/dev/null || missing="$missing x11-utils"
-if [ -n "$missing" ]; then
-    as_root=""
-    [ "$(id -u)" -eq 0 ] || as_root="sudo"
-    $as_root apt-get update
-    DEBIAN_FRONTEND=noninteractive $as_root apt-get install -y --no-install-recommends $missing
-fi
+. tools/installmissing.sh
+install_missing xvfb xauth xdotool imagemagick x11-utils
 
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/Projekty.XXXXXX")
 trap 'rm -rf "$scratch"' EXIT

@@ -16,6 +16,8 @@ build_dir=${1:-build-windows}
 jobs=${TARVOLIN_JOBS:-$(nproc)}
 [ "$jobs" -gt 2 ] && jobs=2
 
+. tools/installmissing.sh
+
 QT_CACHE=${TARVOLIN_QT_CACHE:-/var/cache/tarvolin}
 TOOLCHAIN=$root/cmake/mingw-w64-x86_64.cmake
 
@@ -24,24 +26,6 @@ TOOLCHAIN=$root/cmake/mingw-w64-x86_64.cmake
 PACKAGES="cmake ninja-build perl python3 dpkg-dev xz-utils g++-mingw-w64-x86-64-posix
 qt6-base-dev qt6-base-dev-tools qt6-translations-l10n nsis imagemagick librsvg2-bin icoutils
 fonts-dejavu-core"
-
-as_root() {
-    if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi
-}
-
-apt_get() {
-    as_root env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=900 "$@"
-}
-
-install_missing() {
-    missing=""
-    for p in "$@"; do
-        dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"
-    done
-    [ -z "$missing" ] && return 0
-    apt_get update
-    apt_get install -y --no-install-recommends $missing
-}
 
 # Source entries for the archives the machine already installs from, so that
 # `apt-get source` finds the qtbase that matches the installed host Qt.

@@ -16,16 +16,8 @@ fail() {
     exit 1
 }
 
-missing=""
-for p in wine wine64 locales xvfb xauth xdotool openbox imagemagick; do
-    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"
-done
-if [ -n "$missing" ]; then
-    as_root=""
-    [ "$(id -u)" -eq 0 ] || as_root=sudo
-    $as_root env DEBIAN_FRONTEND=noninteractive apt-get update
-    $as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends $missing
-fi
+. tools/installmissing.sh
+install_missing wine wine64 locales xvfb xauth xdotool openbox imagemagick
 [ -f "$program" ] || fail "no $program; run tools/windows/build.sh first"
 
 . tools/windows/czechwine.sh

@@ -12,23 +12,8 @@ build_dir=${1:-build-windows}
 jobs=$(nproc)
 [ "$jobs" -gt 2 ] && jobs=2
 
-PACKAGES="wine wine64 locales fonts-dejavu-core cmake"
-as_root() {
-    if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi
-}
-
-install_missing() {
-    missing=""
-    for p in "$@"; do
-        dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"
-    done
-    [ -z "$missing" ] && return 0
-    as_root env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=900 update
-    as_root env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=900 \
-        install -y --no-install-recommends $missing
-}
-
-install_missing $PACKAGES
+. tools/installmissing.sh
+install_missing wine wine64 locales fonts-dejavu-core cmake
 if [ ! -f "$build_dir/CTestTestfile.cmake" ]; then
     echo "tools/windows/test.sh: no Windows build in $build_dir; run tools/windows/build.sh first" >&2
     exit 1
