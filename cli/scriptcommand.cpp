@@ -7,6 +7,7 @@
 #include "script/listfile.h"
 #include "script/scriptfile.h"
 #include "script/scriptwriter.h"
+#include "script/visibletext.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -35,10 +36,17 @@ int writeOut(const QString &text, std::FILE *stream)
     return 0;
 }
 
-void report(const QString &text)
+// Every message line goes through here: the names it holds come from the
+// file system and must not reach the terminal as control characters.
+void reportLine(const QString &text)
 {
     // Where the report itself can't be written there is nobody left to tell.
-    writeOut(QStringLiteral("tarvolin-script: %1\n").arg(text), stderr);
+    writeOut(visibleText(text) + u'\n', stderr);
+}
+
+void report(const QString &text)
+{
+    reportLine(QStringLiteral("tarvolin-script: ") + text);
 }
 
 QString quoted(const QString &path)
@@ -95,14 +103,43 @@ QString skippedText(int folders)
               .arg(folders);
 }
 
+// ".." in path taken as the file system takes it: after a link to a folder
+// it leads to the parent of the link's target, not back to the link's own
+// folder, as cleaning the text would have it. The part up to the last ".."
+// is resolved on the disk; what follows stays as given. A part that doesn't
+// exist leaves the text as it is, to be reported missing.
+QString withParentsResolved(const QString &path)
+{
+#ifdef Q_OS_WIN
+    // Windows itself takes ".." by the text, before any link is followed.
+    return path;
+#else
+    QStringList parts = path.split(u'/');
+    const qsizetype last = parts.lastIndexOf(QStringLiteral(".."));
+    if (last < 0)
+        return path;
+    const QString resolved = QFileInfo(parts.mid(0, last + 1).join(u'/')).canonicalFilePath();
+    if (resolved.isEmpty())
+        return path;
+    parts = parts.mid(last + 1);
+    parts.removeAll(QString());
+    return parts.isEmpty() ? resolved : joinPath(resolved, parts.join(u'/'));
+#endif
+}
+
 // Relative paths are taken from the current folder with the same join the
-// window uses, so both give the same text for the same drawing.
-QString absoluteText(const QString &path)
+// window uses, so both give the same text for the same drawing. Nothing for
+// a relative path when there is no current folder (it was removed): the
+// path means nothing then, and must not be read from the root instead.
+std::optional<QString> absoluteText(const QString &path)
 {
     const QString native = QDir::toNativeSeparators(path);
     if (!QDir::isRelativePath(native))
-        return native;
-    return joinPath(QDir::toNativeSeparators(QDir::currentPath()), native);
+        return withParentsResolved(native);
+    const QString current = QDir::currentPath();
+    if (current.isEmpty())
+        return std::nullopt;
+    return withParentsResolved(joinPath(QDir::toNativeSeparators(current), native));
 }
 
 } // namespace
@@ -155,8 +192,9 @@ std::optional<QString> ScriptCommand::parse(const QStringList &arguments)
         "one drawing, taken as given (with a warning when its name does not end in\n"
         ".dwg). With no PATH the script processes no drawing.\n"
         "Nothing is written when a PATH does not exist, a folder cannot be read, or\n"
-        "a path holds a line break, a double quote or a character the script cannot\n"
-        "hold unchanged; each such PATH or path is reported.\n"
+        "a path holds a control character (line break, tab, escape), a double quote\n"
+        "or a character the script cannot hold unchanged; each such PATH or path is\n"
+        "reported.\n"
         "A list FILE holds one path a line (UTF-8, LF or CR LF line ends, empty\n"
         "lines skipped); a cleaning script this program wrote is read as the list of\n"
         "its drawings. Each path read so counts as a PATH; under --check a missing\n"
@@ -261,7 +299,13 @@ DrawingList ScriptCommand::collect(QStringList &problems, int &skippedFolders) c
 void ScriptCommand::addPath(DrawingList &list, const QString &path, const QString &from,
                             QStringList &problems, int &skippedFolders) const
 {
-    const QString text = absoluteText(path);
+    const std::optional<QString> absolute = absoluteText(path);
+    if (!absolute) {
+        problems.append(QStringLiteral("%1%2 is relative, but the current folder no longer exists")
+                            .arg(quoted(path), from));
+        return;
+    }
+    const QString &text = *absolute;
     const QFileInfo info(text);
     if (info.isDir()) {
         // The folder as the window would show it, so both give the same entries.
@@ -300,9 +344,8 @@ bool ScriptCommand::check(const QStringList &entries) const
 {
     const DrawingCheck result = DrawingCheck::run(entries);
     for (const DrawingCheck::Finding &finding : result.findings()) {
-        writeOut(QStringLiteral("%1: %2\n").arg(QDir::toNativeSeparators(entries.at(finding.row)),
-                                                findingText(finding)),
-                 stderr);
+        reportLine(QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(entries.at(finding.row)),
+                                                findingText(finding)));
     }
     QStringList versions;
     for (const auto &[version, count] : result.versionCounts())

@@ -18,6 +18,7 @@
 #include <QList>
 #include <QStringList>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -34,8 +35,10 @@ namespace {
 // own rather than borrowed from the writer.
 bool unwritable(const QString &entry)
 {
-    return entry.contains(u'\r') || entry.contains(u'\n') || entry.contains(u'"')
-        || entry.contains(QChar::ReplacementCharacter)
+    const bool control = std::any_of(entry.cbegin(), entry.cend(), [](QChar c) {
+        return c.unicode() < u' ' || c.unicode() == 0x7F;
+    });
+    return control || entry.contains(u'"') || entry.contains(QChar::ReplacementCharacter)
         || QFile::decodeName(QFile::encodeName(entry)) != entry;
 }
 

@@ -73,6 +73,9 @@ bool ListReader::readScript(const QByteArray &content)
         if (QFile::encodeName(path) != bytes || path.contains(QChar::ReplacementCharacter))
             return fail(pathLineOfBlock(block),
                         QStringLiteral("the path is not in the file system's encoding"));
+        // A hand-edited script may hold what the writer never writes.
+        if (const auto refusal = scriptRefusal({path}))
+            return fail(pathLineOfBlock(block), *refusal);
         m_paths.append(path);
     }
     return true;

@@ -204,7 +204,9 @@ std::optional<QString> printScript(const QStringList &entries, int *osError)
 // - the exact errno of the step that failed, since each maps to its own text
 //   (QFileDevice folds them into a few error kinds);
 // - FIFOs and devices written in place (a rename would replace them with a
-//   file), symbolic links followed to the file they name;
+//   file), symbolic links followed to the file they name, but only where the
+//   kernel would follow them for an open() (see mayFollowLink);
+// - the temporary file removed when the process is interrupted;
 // - owner, group and permission bits of a replaced script kept;
 // - targets whose names are near NAME_MAX (QSaveFile's temporary name would
 //   be too long);
@@ -213,6 +215,7 @@ std::optional<QString> printScript(const QStringList &entries, int *osError)
 // - the folder synced after the rename, so the new name survives a crash.
 
 #include "script/fdoutputdevice.h"
+#include "script/temporaryfileguard.h"
 
 #include <QByteArray>
 #include <QFile>
@@ -283,6 +286,29 @@ int closeChecked(int fd, int error)
     return error;
 }
 
+// Whether the link at path, of which link is the lstat(), may be followed:
+// the kernel's own rule for links in a sticky folder that everyone may
+// write (/tmp), where another user can plant a link under the name a victim
+// is about to save to. Such a link is followed only by its owner, or when it
+// belongs to the folder's owner. The kernel applies it only where
+// fs.protected_symlinks is on; here it always holds, since the rename below
+// would otherwise replace the link's target without the kernel ever seeing
+// the link followed. 0 or the errno the user is shown.
+int mayFollowLink(const QByteArray &path, const struct stat &link)
+{
+    const qsizetype slash = path.lastIndexOf('/');
+    const QByteArray folder = slash < 0 ? QByteArray(".") : slash == 0 ? QByteArray("/") : path.left(slash);
+    struct stat status;
+    if (::stat(folder.constData(), &status) != 0)
+        return errno;
+    constexpr mode_t StickyAndOpen = S_ISVTX | S_IWOTH;
+    if ((status.st_mode & StickyAndOpen) != StickyAndOpen)
+        return 0;
+    if (link.st_uid == ::geteuid() || link.st_uid == status.st_uid)
+        return 0;
+    return EACCES;
+}
+
 // Follows symbolic links from path to the file they finally name, which may
 // not exist yet (a dangling link then names the file to create). found is the
 // lstat() of that file, exists whether there was one.
@@ -297,6 +323,8 @@ int resolveLinks(QByteArray &path, struct stat &found, bool &exists)
         exists = true;
         if (!S_ISLNK(found.st_mode))
             return 0;
+        if (const int error = mayFollowLink(path, found))
+            return error;
         char link[PATH_MAX];
         const ssize_t size = ::readlink(path.constData(), link, sizeof link);
         if (size < 0)
@@ -360,10 +388,14 @@ int replaceFile(const QByteArray &target, const struct stat *replaced, const Con
 {
     QByteArray temporary;
     int fd = -1;
+    // Ctrl+C or a kill during a long save must not leave the hidden file
+    // behind, where no later save would ever remove it.
+    TemporaryFileGuard guard;
     // A new file gets what any new file gets here: 0666 less the umask (or
     // the folder's default ACL), applied by the kernel.
     if (const int error = createTemporary(target, replaced ? 0600 : 0666, temporary, fd))
         return error;
+    guard.arm(temporary);
     int error = replaced ? takeOverAttributes(fd, *replaced) : 0;
     if (error == 0)
         error = writeAll(fd, write);
@@ -372,6 +404,7 @@ int replaceFile(const QByteArray &target, const struct stat *replaced, const Con
     error = closeChecked(fd, error);
     if (error == 0 && ::rename(temporary.constData(), target.constData()) != 0)
         error = errno;
+    guard.disarm();
     if (error != 0) {
         ::unlink(temporary.constData());
         return error;
@@ -394,6 +427,9 @@ int save(const QByteArray &fileName, const ContentWriter &write)
 {
     if (fileName.isEmpty())
         return ENOENT;
+    // Devices and FIFOs are opened through whatever links lead to them
+    // (/dev/stdout is one): the kernel's open() applies its own rule for
+    // links there.
     struct stat status;
     if (::stat(fileName.constData(), &status) == 0 && !S_ISREG(status.st_mode))
         return writeInPlace(fileName, write);

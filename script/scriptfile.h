@@ -16,7 +16,11 @@ using ContentWriter = std::function<bool(QIODevice *device)>;
 // target is either the complete new content or stays as it was: the content
 // goes to a temporary file beside it, is flushed, and only then replaces it.
 // A target that exists but is no regular file (a FIFO, a device) is written
-// in place. Returns the error text the user sees (without the closing full
+// in place. A symbolic link is followed to the file it names, except where
+// the kernel's rule for links in sticky folders forbids it (another user's
+// link in /tmp): that is refused with EACCES and nothing is written. On
+// POSIX, a save ended by SIGINT, SIGTERM or SIGHUP removes its temporary
+// file first (TemporaryFileGuard). Returns the error text the user sees (without the closing full
 // stop), or nothing on success. osError, when given, receives the operating
 // system's code of the failure (errno, or GetLastError on Windows), 0 when
 // nothing failed. Every file the program saves goes through here, so all of

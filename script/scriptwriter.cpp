@@ -1,6 +1,7 @@
 #include "script/scriptwriter.h"
 
 #include "drawings/prefetchahead.h"
+#include "script/visibletext.h"
 
 #include <QByteArray>
 #include <QIODevice>
@@ -19,13 +20,6 @@ namespace {
 // device writes, small enough not to matter in memory.
 constexpr qsizetype ChunkSize = 1024 * 1024;
 
-QString visible(QString path)
-{
-    path.replace(u'\r', QLatin1String("\\r"));
-    path.replace(u'\n', QLatin1String("\\n"));
-    return path;
-}
-
 bool writeAll(QIODevice *device, const char *begin, const char *end)
 {
     return device->write(begin, end - begin) == end - begin;
@@ -36,7 +30,8 @@ bool writeAll(QIODevice *device, const char *begin, const char *end)
 // paths of a large list hold nothing unusual.
 struct Content
 {
-    bool breaksTheLine = false;
+    // A control character or a double quote.
+    bool breaksTheCommand = false;
     bool ascii = true;
     bool surrogates = false;
     bool replacement = false;
@@ -59,9 +54,11 @@ Content contentOf(QStringView path)
     for (; i + 8 <= size; i += 8) {
         const __m128i u = _mm_loadu_si128(reinterpret_cast<const __m128i *>(units + i));
         allWide = _mm_or_si128(allWide, u);
+        // C0 controls are the units with no bit above the lowest five.
+        const __m128i c0 = _mm_cmpeq_epi16(_mm_and_si128(u, _mm_set1_epi16(short(0xFFE0))),
+                                           _mm_setzero_si128());
         breaksWide = _mm_or_si128(breaksWide,
-                                  _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi16(u, _mm_set1_epi16(u'\r')),
-                                                            _mm_cmpeq_epi16(u, _mm_set1_epi16(u'\n'))),
+                                  _mm_or_si128(_mm_or_si128(c0, _mm_cmpeq_epi16(u, _mm_set1_epi16(0x7F))),
                                                _mm_cmpeq_epi16(u, _mm_set1_epi16(u'"'))));
         surrogatesWide = _mm_or_si128(surrogatesWide,
                                       _mm_cmpeq_epi16(_mm_and_si128(u, _mm_set1_epi16(short(0xF800))),
@@ -81,7 +78,7 @@ Content contentOf(QStringView path)
     for (; i < size; ++i) {
         const char16_t u = units[i];
         all |= u;
-        breaks = breaks || u == u'\r' || u == u'\n' || u == u'"';
+        breaks = breaks || isControlCharacter(u) || u == u'"';
         surrogates = surrogates || QChar::isSurrogate(u);
         replacement = replacement || u == QChar::ReplacementCharacter;
     }
@@ -235,10 +232,10 @@ char *FileNameEncoding::write(const QString &path, char *out)
 std::optional<QString> refusalOf(const QString &path, FileNameEncoding &encoding)
 {
     const Content content = contentOf(path);
-    if (content.breaksTheLine) {
-        return QStringLiteral("Drawing path \"%1\" holds a line break or a double quote "
-                              "and cannot be written into the script")
-            .arg(visible(path));
+    if (content.breaksTheCommand) {
+        return QStringLiteral("Drawing path \"%1\" holds a control character or a double "
+                              "quote and cannot be written into the script")
+            .arg(visibleText(path));
     }
     // Plain ASCII is the same in every file-name encoding.
     if (content.ascii)
@@ -250,7 +247,7 @@ std::optional<QString> refusalOf(const QString &path, FileNameEncoding &encoding
     if (content.replacement || !encoding.roundTrips(path, content)) {
         return QStringLiteral("Drawing path \"%1\" holds characters that cannot be "
                               "written unchanged into the script")
-            .arg(path);
+            .arg(visibleText(path));
     }
     return std::nullopt;
 }

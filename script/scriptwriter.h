@@ -9,7 +9,8 @@ class QIODevice;
 
 // Why entries can't go into a script, naming the first such entry, or nothing
 // when every entry can be written. A CR, LF or double quote would end the
-// quoted path and let a file name inject commands into the CAD application;
+// quoted path and let a file name inject commands into the CAD application,
+// which also takes other control characters (TAB, ESC, Ctrl+Z) as keys;
 // a path that the script's encoding can't hold would be written altered and
 // name another file or none. The script is in the encoding of file names:
 // the file system's bytes on Linux, the ANSI code page on Windows (where a

@@ -12,6 +12,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
+
 #ifdef Q_OS_WIN
 #include <windows.h>
 #else
@@ -32,8 +34,11 @@ struct Result
 // How the tool's standard output is left to it.
 enum class Stdout { Read, Closed, ReaderGone };
 
-Result runTool(const QStringList &arguments, const QString &workingFolder = QString(),
-               const QString &stdoutFile = QString(), Stdout stdoutKind = Stdout::Read)
+// Runs the tool with arguments; with a shell command, through bash, where
+// "$@" stands for the tool and its arguments: for what only a shell sets up
+// (a closed stream, a pipe, a removed current folder).
+Result run(const QStringList &arguments, const QString &workingFolder, const QString &stdoutFile,
+           const QString &shellCommand)
 {
     QProcess process;
     if (!workingFolder.isEmpty())
@@ -42,20 +47,26 @@ Result runTool(const QStringList &arguments, const QString &workingFolder = QStr
         process.setStandardOutputFile(stdoutFile);
     const QString program = QStringLiteral(TARVOLIN_SCRIPT_PROGRAM);
     // The shell's status is the tool's: with pipefail, the last failure in the pipe.
-    const auto shell = [&](const QString &command) {
-        process.start(u"bash"_s, QStringList{ u"-c"_s, u"set -o pipefail; "_s + command, u"bash"_s, program }
-                                     + arguments);
-    };
-    if (stdoutKind == Stdout::Closed)
-        shell(u"exec \"$@\" >&-"_s);
-    else if (stdoutKind == Stdout::ReaderGone)
-        shell(u"\"$@\" | true"_s);
-    else
+    if (!shellCommand.isEmpty()) {
+        process.start(u"bash"_s,
+                      QStringList{ u"-c"_s, u"set -o pipefail; "_s + shellCommand, u"bash"_s, program }
+                          + arguments);
+    } else {
         process.start(program, arguments);
+    }
     if (!process.waitForFinished(30'000) || process.exitStatus() != QProcess::NormalExit)
         return {};
     return { process.exitCode(), process.readAllStandardOutput(),
              process.readAllStandardError() };
+}
+
+Result runTool(const QStringList &arguments, const QString &workingFolder = QString(),
+               const QString &stdoutFile = QString(), Stdout stdoutKind = Stdout::Read)
+{
+    const QString command = stdoutKind == Stdout::Closed ? u"exec \"$@\" >&-"_s
+        : stdoutKind == Stdout::ReaderGone             ? u"\"$@\" | true"_s
+                                                        : QString();
+    return run(arguments, workingFolder, stdoutFile, command);
 }
 
 // The script spelled out line by line, independent of the tool's writer.
@@ -172,6 +183,10 @@ private slots:
     void badListWritesNothing();
     void recursiveTakesEveryFolderBelow();
     void recursiveCountsSkippedFoldersOnce();
+#ifndef Q_OS_WIN
+    void hostileInvocation_data();
+    void hostileInvocation();
+#endif
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -275,6 +290,12 @@ void tst_ScriptCommand::refusedEntryWritesNothing_data()
     QTest::newRow("double quote") << u"a\" _erase.dwg"_s << u"a\" _erase.dwg"_s << false;
     QTest::newRow("line break") << u"a\n_erase.dwg"_s << u"a\\n_erase.dwg"_s << false;
     QTest::newRow("line break, to a file") << u"a\n_erase.dwg"_s << u"a\\n_erase.dwg"_s << true;
+    // The CAD application takes a tab or an escape as a key; the terminal
+    // showing the message must not obey the name's escape sequences.
+    QTest::newRow("tab") << u"a\t.dwg"_s << u"a\\t.dwg"_s << true;
+    QTest::newRow("terminal escape sequences")
+        << u"a\x1b]0;PWNED\x07\x1b[2J\"x.dwg"_s << u"a\\x1b]0;PWNED\\x07\\x1b[2J\"x.dwg"_s << false;
+    QTest::newRow("Ctrl+Z") << u"a\x1a.dwg"_s << u"a\\x1a.dwg"_s << true;
 #endif
 }
 
@@ -304,6 +325,7 @@ void tst_ScriptCommand::refusedEntryWritesNothing()
                                 + native(m_root + u"/x/"_s + shown) + u'"'),
              qPrintable(message));
     QVERIFY2(message.endsWith(u"script.\n"_s), qPrintable(message));
+    QVERIFY(std::none_of(message.cbegin(), message.cend() - 1, [](QChar c) { return c.unicode() < u' '; }));
     QVERIFY(old.open(QIODevice::ReadOnly));
     QCOMPARE(old.readAll(), QByteArray("old script"));
     QCOMPARE(QDir(m_root).entryList(QDir::Files | QDir::Hidden), QStringList { u"CISTI.scr"_s });
@@ -799,6 +821,80 @@ void tst_ScriptCommand::recursiveCountsSkippedFoldersOnce()
                     + reachable2));
 #endif
 }
+
+#ifndef Q_OS_WIN
+void tst_ScriptCommand::hostileInvocation_data()
+{
+    QTest::addColumn<QString>("shellCommand");
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("folder");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QStringList>("messages");
+    // Relative to the test's folder; none when nothing may be written.
+    QTest::addColumn<std::optional<QStringList>>("drawings");
+
+    const QString exec = u"exec \"$@\""_s;
+    const QStringList toTarget{ u"-o"_s, u"%1/CISTI.scr"_s };
+
+    // A closed input is no empty list: an empty script over the target
+    // would be a failure reported as success.
+    QTest::newRow("standard input closed")
+        << u"exec \"$@\" <&-"_s << QStringList{ u"--list"_s, u"-"_s } + toTarget << QString() << 1
+        << QStringList{ u"tarvolin-script: cannot read the standard input: Bad file descriptor (I/O error 9)"_s }
+        << std::optional<QStringList>();
+    QTest::newRow("relative path, current folder removed")
+        << u"mkdir gone && cd gone && rmdir ../gone && exec \"$@\""_s
+        << QStringList{ u"work/WORK.dwg"_s } + toTarget << QString() << 1
+        << QStringList{ u"tarvolin-script: 'work/WORK.dwg' is relative, but the current folder no longer exists."_s }
+        << std::optional<QStringList>();
+    // work/link leads to real/inner: its ".." is real/, not work/.
+    QTest::newRow("parent of a link") << exec << QStringList{ u"link/.."_s } + toTarget << u"work"_s << 0
+                                      << QStringList() << std::optional<QStringList>(QStringList{ u"real/R.dwg"_s });
+    QTest::newRow("parent of a link, recursive")
+        << exec << QStringList{ u"-r"_s, u"link/.."_s } + toTarget << u"work"_s << 0 << QStringList()
+        << std::optional<QStringList>(QStringList{ u"real/R.dwg"_s, u"real/inner/I.dwg"_s });
+    QTest::newRow("parent of a link, in a list")
+        << u"echo \"$PWD/link/../R.dwg\" | \"$@\""_s << QStringList{ u"--list"_s, u"-"_s } + toTarget
+        << u"work"_s << 0 << QStringList() << std::optional<QStringList>(QStringList{ u"real/R.dwg"_s });
+    QTest::newRow("escape sequence in a missing name")
+        << exec << QStringList{ u"%1/a\x1b[2J\x1b]0;PWNED\x07.dwg"_s } + toTarget << QString() << 1
+        << QStringList{ u"tarvolin-script: '%1/a\\x1b[2J\\x1b]0;PWNED\\x07.dwg' does not exist."_s }
+        << std::optional<QStringList>();
+}
+
+void tst_ScriptCommand::hostileInvocation()
+{
+    QFETCH(QString, shellCommand);
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, folder);
+    QFETCH(int, exitCode);
+    QFETCH(QStringList, messages);
+    QFETCH(std::optional<QStringList>, drawings);
+
+    for (const QString &name : { u"real/R.dwg"_s, u"real/inner/I.dwg"_s, u"work/WORK.dwg"_s })
+        writeFile(m_root + u'/' + name, "AC1032");
+    QVERIFY(QFile::link(u"../real/inner"_s, m_root + u"/work/link"_s));
+    writeFile(m_root + u"/CISTI.scr"_s, "old script");
+
+    for (QString &argument : arguments)
+        argument.replace(u"%1"_s, m_root);
+    const Result result = run(arguments, m_root + u'/' + folder, QString(), shellCommand);
+    QStringList expectedMessages;
+    for (const QString &message : messages)
+        expectedMessages.append(QString(message).replace(u"%1"_s, m_root));
+    QCOMPARE(lines(result.err), expectedMessages);
+    QVERIFY(!result.err.contains('\x1b') && !result.err.contains('\x07'));
+    QCOMPARE(result.exitCode, exitCode);
+    if (!drawings) {
+        QCOMPARE(fileContent(m_root + u"/CISTI.scr"_s), QByteArray("old script"));
+        return;
+    }
+    QStringList paths;
+    for (const QString &drawing : *drawings)
+        paths.append(m_root + u'/' + drawing);
+    QCOMPARE(fileContent(m_root + u"/CISTI.scr"_s), script(paths));
+}
+#endif
 
 QTEST_GUILESS_MAIN(tst_ScriptCommand)
 #include "tst_scriptcommand.moc"

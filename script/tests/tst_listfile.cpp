@@ -68,8 +68,8 @@ void tst_ListFile::reads_data()
         << QByteArray("\n\n/a/x.dwg\r\n\r\n\n/b/V\xc3\xbdkres \xc4\x8d.dwg\n\n") << two;
     QTest::newRow("byte-order mark") << QByteArray("\xef\xbb\xbf/a/x.dwg\n/b/V\xc3\xbdkres \xc4\x8d.dwg\n") << two;
     // No other syntax: blanks, tabs and a leading '#' are part of the path.
-    QTest::newRow("kept as written") << QByteArray(" /a/ x\t.dwg \n#b.dwg\n")
-                                     << QStringList{u" /a/ x\t.dwg "_s, u"#b.dwg"_s};
+    QTest::newRow("kept as written") << QByteArray(" /a/ x .dwg \n#b.dwg\n")
+                                     << QStringList{u" /a/ x .dwg "_s, u"#b.dwg"_s};
     QTest::newRow("duplicates kept") << QByteArray("/a.dwg\n/a.dwg\n") << QStringList{u"/a.dwg"_s, u"/a.dwg"_s};
     QTest::newRow("empty file") << QByteArray() << QStringList();
     QTest::newRow("only line ends") << QByteArray("\r\n\n") << QStringList();
@@ -102,6 +102,8 @@ void tst_ListFile::refuses_data()
     QTest::newRow("double quote") << QByteArray("/a.dwg\r\n/b/\"x\".dwg\r\n")
                                   << u"line 2: Drawing path \"/b/\"x\".dwg\" holds"_s;
     QTest::newRow("CR inside a line") << QByteArray("/a\r/b.dwg\n") << u"line 1: Drawing path"_s;
+    QTest::newRow("escape sequence, shown escaped") << QByteArray("/a.dwg\n/b\x1b]0;x\x07.dwg\n")
+        << u"line 2: Drawing path \"/b\\x1b]0;x\\x07.dwg\" holds a control character"_s;
     QTest::newRow("replacement character") << QByteArray("/a/\xef\xbf\xbd.dwg\n") << u"line 1: Drawing path"_s;
     QTest::newRow("script of another shape")
         << QByteArray("filedia\r\n0\r\n_open\r\n\"/a.dwg\"\r\n_zoom\r\n_E\r\n_qsave\r\n_close\r\nfiledia\r\n1")
@@ -115,6 +117,9 @@ void tst_ListFile::refuses_data()
     QTest::newRow("script naming a NUL byte")
         << scriptOf({u"/a.dwg"_s}).replace("/a.dwg", QByteArray("/a\0.dwg", 7))
         << u"line 4: a NUL byte: binary data, not text"_s;
+    QTest::newRow("script naming a tab")
+        << scriptOf({u"/a.dwg"_s}).replace("/a.dwg", "/a\t.dwg")
+        << u"line 4: Drawing path \"/a\\t.dwg\" holds a control character"_s;
     QTest::newRow("script naming bytes that are no file name")
         << scriptOf({u"/a.dwg"_s}).replace("/a.dwg", "/\xff.dwg")
         << u"line 4: the path is not in the file system's encoding"_s;
@@ -139,8 +144,8 @@ void tst_ListFile::writesWhatItReads_data()
     QTest::newRow("none") << QStringList() << QByteArray();
     QTest::newRow("Czech, root, relative")
         << Czech << QByteArray("/srv/v\xc3\xbdkresy/P\xc5\xaf" "dorys 1.NP.dwg\n//root.dwg\nrelative/a.dwg\n");
-    QTest::newRow("blanks and tabs, duplicates")
-        << QStringList{u" a\t.dwg "_s, u" a\t.dwg "_s} << QByteArray(" a\t.dwg \n a\t.dwg \n");
+    QTest::newRow("blanks, duplicates")
+        << QStringList{u" a .dwg "_s, u" a .dwg "_s} << QByteArray(" a .dwg \n a .dwg \n");
     // More than one chunk of the writer.
     QStringList many;
     for (int i = 0; i < 30000; ++i)

@@ -6,15 +6,19 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <cerrno>
+#include <csignal>
 #include <thread>
 
 #include <fcntl.h>
+#include <pwd.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 using namespace Qt::StringLiterals;
@@ -45,6 +49,70 @@ QStringList entriesOf(const QString &folder)
 {
     return QDir(folder).entryList(
         QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+// Where the link a save is given lies, and whose it is.
+enum class Place {
+    Own,
+    OthersLinkInStickyFolder,
+    OwnLinkInOthersStickyFolder,
+    OwnersLinkInStickyFolder,
+    OthersLinkInOpenFolder,
+};
+
+// A user other than the test's own, to own planted links: "nobody", which
+// every Debian system has.
+uid_t otherUser()
+{
+    const passwd *user = ::getpwnam("nobody");
+    return user && user->pw_uid != ::geteuid() ? user->pw_uid : uid_t(-1);
+}
+
+// While alive, the kernel's own rule for links in sticky folders
+// (fs.protected_symlinks) is on where the test may switch it on; the
+// setting is put back afterwards.
+class KernelLinkRule final
+{
+public:
+    KernelLinkRule()
+    {
+        m_previous = setting();
+        if (m_previous == "0")
+            m_set = write("1");
+    }
+    ~KernelLinkRule()
+    {
+        if (m_set)
+            write(m_previous);
+    }
+    KernelLinkRule(const KernelLinkRule &) = delete;
+    KernelLinkRule &operator=(const KernelLinkRule &) = delete;
+
+    bool isOn() const { return setting() == "1"; }
+
+private:
+    static constexpr const char *Setting = "/proc/sys/fs/protected_symlinks";
+    static QByteArray setting()
+    {
+        QFile file(QString::fromLatin1(Setting));
+        return file.open(QIODevice::ReadOnly) ? file.readAll().trimmed() : QByteArray();
+    }
+    static bool write(const QByteArray &value)
+    {
+        QFile file(QString::fromLatin1(Setting));
+        return file.open(QIODevice::WriteOnly) && file.write(value + '\n') == value.size() + 1;
+    }
+
+    QByteArray m_previous;
+    bool m_set = false;
+};
+
+// Whether a shell's "echo x > path" gets through: what the kernel allows.
+bool shellCanWriteThrough(const QString &path)
+{
+    QProcess shell;
+    shell.start(u"sh"_s, {u"-c"_s, u"echo x > \"$1\""_s, u"sh"_s, path});
+    return shell.waitForFinished() && shell.exitStatus() == QProcess::NormalExit && shell.exitCode() == 0;
 }
 
 mode_t modeOf(const QString &path)
@@ -87,6 +155,8 @@ private slots:
     void fileSizeLimitKeepsOldContent();
     void fifoIsWrittenInPlace();
     void readerLeavingFifoIsAnError();
+    void interruptedSaveLeavesNoTemporaryFile_data();
+    void interruptedSaveLeavesNoTemporaryFile();
 };
 
 void tst_ScriptFile::errorTexts_data()
@@ -180,9 +250,24 @@ void tst_ScriptFile::symbolicLinkNamesTheFileToWrite_data()
     QTest::addColumn<QString>("linkText");
     QTest::addColumn<bool>("targetExists");
 
-    QTest::newRow("relative link") << u"real/CISTI.scr"_s << true;
-    QTest::newRow("absolute link") << u"<dir>/real/CISTI.scr"_s << true;
-    QTest::newRow("dangling link") << u"real/CISTI.scr"_s << false;
+    QTest::addColumn<Place>("place");
+    QTest::addColumn<bool>("followed");
+
+    QTest::newRow("relative link") << u"../real/CISTI.scr"_s << true << Place::Own << true;
+    QTest::newRow("absolute link") << u"<dir>/real/CISTI.scr"_s << true << Place::Own << true;
+    QTest::newRow("dangling link") << u"../real/CISTI.scr"_s << false << Place::Own << true;
+    // A sticky folder open to all, as /tmp: a link planted there by another
+    // user must not lead a save into the victim's own files.
+    QTest::newRow("another user's link in a sticky folder")
+        << u"<dir>/real/CISTI.scr"_s << true << Place::OthersLinkInStickyFolder << false;
+    QTest::newRow("another user's dangling link in a sticky folder")
+        << u"<dir>/real/CISTI.scr"_s << false << Place::OthersLinkInStickyFolder << false;
+    QTest::newRow("own link in another user's sticky folder")
+        << u"<dir>/real/CISTI.scr"_s << true << Place::OwnLinkInOthersStickyFolder << true;
+    QTest::newRow("the sticky folder's owner's link")
+        << u"<dir>/real/CISTI.scr"_s << true << Place::OwnersLinkInStickyFolder << true;
+    QTest::newRow("another user's link in a folder that is not sticky")
+        << u"<dir>/real/CISTI.scr"_s << true << Place::OthersLinkInOpenFolder << true;
 }
 
 void tst_ScriptFile::symbolicLinkNamesTheFileToWrite()
@@ -190,16 +275,49 @@ void tst_ScriptFile::symbolicLinkNamesTheFileToWrite()
     QFETCH(QString, linkText);
     QFETCH(bool, targetExists);
 
+    QFETCH(Place, place);
+    QFETCH(bool, followed);
+
     QTemporaryDir dir;
     QVERIFY(QDir(dir.path()).mkdir(u"real"_s));
+    QVERIFY(QDir(dir.path()).mkdir(u"shared"_s));
     const QString real = dir.filePath(u"real/CISTI.scr"_s);
     if (targetExists)
         writeFile(real, "old script", 0600);
-    const QString link = dir.filePath(u"link.scr"_s);
+    const QString link = dir.filePath(u"shared/link.scr"_s);
     QCOMPARE(::symlink(QFile::encodeName(linkText.replace(u"<dir>"_s, dir.path())).constData(),
                        QFile::encodeName(link).constData()),
              0);
+    if (place != Place::Own) {
+        // Only root can give a link and a folder to another user.
+        const uid_t other = otherUser();
+        if (::geteuid() != 0 || other == uid_t(-1))
+            QSKIP("planting another user's link takes root and a second user");
+        const QByteArray shared = QFile::encodeName(dir.filePath(u"shared"_s));
+        const bool sticky = place != Place::OthersLinkInOpenFolder;
+        QCOMPARE(::chmod(shared.constData(), sticky ? 01777 : 0777), 0);
+        const bool othersFolder =
+            place == Place::OwnLinkInOthersStickyFolder || place == Place::OwnersLinkInStickyFolder;
+        const bool othersLink = place != Place::OwnLinkInOthersStickyFolder;
+        QCOMPARE(::chown(shared.constData(), othersFolder ? other : ::geteuid(), uid_t(-1)), 0);
+        QCOMPARE(::lchown(QFile::encodeName(link).constData(), othersLink ? other : ::geteuid(), uid_t(-1)), 0);
+        // The kernel, asked to open through the link, must agree.
+        const KernelLinkRule rule;
+        if (rule.isOn())
+            QCOMPARE(shellCanWriteThrough(link), followed);
+        if (targetExists)
+            writeFile(real, "old script", 0600);
+        else
+            QFile::remove(real);
+    }
 
+    if (!followed) {
+        QCOMPARE(saveScript(link, Drawings), std::optional<QString>(u"File access denied"_s));
+        QCOMPARE(contentOf(real), targetExists ? QByteArray("old script") : QByteArray("<unreadable>"));
+        QCOMPARE(entriesOf(dir.filePath(u"real"_s)), targetExists ? QStringList{u"CISTI.scr"_s} : QStringList());
+        QCOMPARE(entriesOf(dir.filePath(u"shared"_s)), QStringList{u"link.scr"_s});
+        return;
+    }
     QCOMPARE(saveScript(link, Drawings), std::optional<QString>());
     QVERIFY(QFileInfo(link).isSymLink());
     QCOMPARE(contentOf(real), scriptOf(Drawings));
@@ -222,8 +340,8 @@ void tst_ScriptFile::failureKeepsTarget_data()
     QTest::newRow("full device") << u"/dev/full"_s << Drawings << u"I/O error 28"_s;
     QTest::newRow("refused entry")
         << u"<dir>/CISTI.scr"_s << QStringList { u"/d/a\"b.dwg"_s }
-        << u"Drawing path \"/d/a\"b.dwg\" holds a line break or a double quote and cannot "
-           "be written into the script"_s;
+        << u"Drawing path \"/d/a\"b.dwg\" holds a control character or a double quote and "
+           "cannot be written into the script"_s;
 }
 
 void tst_ScriptFile::failureKeepsTarget()
@@ -303,6 +421,55 @@ void tst_ScriptFile::readerLeavingFifoIsAnError()
     reader.join();
 
     QCOMPARE(error, std::optional<QString>(u"I/O error %1"_s.arg(EPIPE)));
+}
+
+void tst_ScriptFile::interruptedSaveLeavesNoTemporaryFile_data()
+{
+    QTest::addColumn<int>("signal");
+    QTest::addColumn<bool>("ignored");
+
+    QTest::newRow("Ctrl+C") << SIGINT << false;
+    QTest::newRow("kill") << SIGTERM << false;
+    QTest::newRow("terminal closed") << SIGHUP << false;
+    QTest::newRow("terminal closed under nohup") << SIGHUP << true;
+}
+
+void tst_ScriptFile::interruptedSaveLeavesNoTemporaryFile()
+{
+    QFETCH(int, signal);
+    QFETCH(bool, ignored);
+
+    QTemporaryDir dir;
+    const QString target = dir.filePath(u"CISTI.scr"_s);
+    writeFile(target, "old script", 0644);
+
+    // The save runs in a child that the signal reaches halfway through
+    // writing, while the temporary file is there.
+    const pid_t child = ::fork();
+    QVERIFY(child >= 0);
+    if (child == 0) {
+        std::signal(signal, ignored ? SIG_IGN : SIG_DFL);
+        const auto saved = saveContent(target, [signal](QIODevice *device) {
+            const bool first = device->write(QByteArray(4096, 'a')) == 4096;
+            ::raise(signal);
+            return first && device->write("end") == 3;
+        });
+        ::_exit(saved ? 1 : 0);
+    }
+    int status = 0;
+    QCOMPARE(::waitpid(child, &status, 0), child);
+
+    QCOMPARE(entriesOf(dir.path()), QStringList{u"CISTI.scr"_s});
+    if (ignored) {
+        QVERIFY(WIFEXITED(status));
+        QCOMPARE(WEXITSTATUS(status), 0);
+        QCOMPARE(contentOf(target), QByteArray(4096, 'a') + "end");
+    } else {
+        // Ended by the signal itself, as without the clean-up.
+        QVERIFY(WIFSIGNALED(status));
+        QCOMPARE(WTERMSIG(status), signal);
+        QCOMPARE(contentOf(target), QByteArray("old script"));
+    }
 }
 
 QTEST_GUILESS_MAIN(tst_ScriptFile)

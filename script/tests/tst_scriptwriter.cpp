@@ -4,6 +4,8 @@
 #include <QFile>
 #include <QTest>
 
+#include <algorithm>
+
 #ifdef Q_OS_WIN
 #include <windows.h>
 #endif
@@ -217,7 +219,6 @@ void tst_ScriptWriter::refusesWhatDoesNotRoundTrip_data()
     QTest::newRow("pairs beyond the BMP") << u"/d/\U0001F600\U0010FFFD.dwg"_s;
     QTest::newRow("lone low surrogate") << QStringView(u"/d/").toString() + QChar(0xDC00) + u".dwg"_s;
     QTest::newRow("pair reversed") << QStringView(u"/d/").toString() + QChar(0xDC00) + QChar(0xD800);
-    QTest::newRow("NUL") << QStringView(u"/d/ř").toString() + QChar(0) + u".dwg"_s;
 }
 
 void tst_ScriptWriter::refusesWhatDoesNotRoundTrip()
@@ -239,6 +240,15 @@ void tst_ScriptWriter::everyPositionOfAPath_data()
     QTest::newRow("line feed") << u"\n"_s;
     QTest::newRow("carriage return") << u"\r"_s;
     QTest::newRow("double quote") << u"\""_s;
+    // The CAD application's command line takes these as keys.
+    QTest::newRow("tab") << u"\t"_s;
+    QTest::newRow("escape") << u"\x1b"_s;
+    QTest::newRow("Ctrl+Z") << u"\x1a"_s;
+    QTest::newRow("NUL") << QString(QChar(0));
+    QTest::newRow("unit separator") << u"\x1f"_s;
+    QTest::newRow("DEL") << u"\x7f"_s;
+    QTest::newRow("space, the first character allowed") << u" "_s;
+    QTest::newRow("C1 control, allowed as any letter") << u"\u0085"_s;
     QTest::newRow("replacement character") << u"\uFFFD"_s;
     QTest::newRow("lone surrogate") << QString(QChar(0xDC00));
     QTest::newRow("czech letter") << u"ř"_s;
@@ -257,7 +267,10 @@ void tst_ScriptWriter::everyPositionOfAPath()
         const QString path = plain.left(at) + character + plain.mid(at);
         const QStringList entries = {plain, path};
         const QByteArray bytes = QFile::encodeName(path);
-        const bool refused = path.contains(u'\n') || path.contains(u'\r') || path.contains(u'"')
+        const bool control = std::any_of(path.cbegin(), path.cend(), [](QChar c) {
+            return c.unicode() < 0x20 || c.unicode() == 0x7F;
+        });
+        const bool refused = control || path.contains(u'"')
             || path.contains(QChar::ReplacementCharacter) || QFile::decodeName(bytes) != path;
         QCOMPARE(scriptRefusal(entries).has_value(), refused);
         if (!refused)

@@ -149,8 +149,8 @@ void tst_WindowsSave::failureKeepsTarget_data()
         << u"<dir>\\a<b.scr"_s << Drawings << u"I/O error %1"_s.arg(ERROR_INVALID_NAME);
     QTest::newRow("double quote in an entry")
         << u"<dir>\\CISTI.scr"_s << QStringList { u"D:\\a\" _erase.dwg"_s }
-        << u"Drawing path \"D:\\a\" _erase.dwg\" holds a line break or a double quote and "
-           "cannot be written into the script"_s;
+        << u"Drawing path \"D:\\a\" _erase.dwg\" holds a control character or a double quote "
+           "and cannot be written into the script"_s;
     // Written as "??.dwg", the script would open another drawing or none.
     QTest::newRow("entry the ANSI code page can't hold")
         << u"<dir>\\CISTI.scr"_s << QStringList { u"D:\\ok.dwg"_s, u"D:\\日本.dwg"_s }

@@ -487,8 +487,8 @@ void tst_ListMenu::listSaveFailureShowsOneBox_data()
     QTest::newRow("read-only target") << u"a.dwg"_s << true << u"File access denied."_s;
     QTest::newRow("quote in a drawing's name")
         << u"say \"hi\".dwg"_s << false
-        << u"Drawing path \"<vol>/say \"hi\".dwg\" holds a line break or a double quote and cannot be "
-           "written into the script."_s;
+        << u"Drawing path \"<vol>/say \"hi\".dwg\" holds a control character or a double quote and "
+           "cannot be written into the script."_s;
 }
 
 void tst_ListMenu::listSaveFailureShowsOneBox()
