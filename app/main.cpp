@@ -5,12 +5,16 @@
 
 #include <QApplication>
 
+#include <optional>
+
 int main(int argc, char *argv[])
 {
     setUpHeapForLargeFolders();
     if (const std::optional<int> answered = StartOptions::answerInformation(argc, argv))
         return *answered;
+    std::optional<StartOptions::PlatformStartGuard> withoutDisplay(std::in_place, argc, argv);
     QApplication application(argc, argv);
+    withoutDisplay.reset();
     const StartOptions options(QApplication::arguments());
     if (const std::optional<int> exitCode = options.exitCode())
         return *exitCode;

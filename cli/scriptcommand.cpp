@@ -250,6 +250,9 @@ std::optional<QString> ScriptCommand::parse(const QStringList &arguments)
         return parser.errorText();
     if (parser.values(output).size() > 1)
         return QStringLiteral("Option 'o' given more than once");
+    // "-o "$OUT"" with OUT unset must not quietly print the script instead.
+    if (parser.isSet(output) && parser.value(output).isEmpty())
+        return QStringLiteral("Option 'o' needs a file name; '-' prints the script");
     if (parser.isSet(checkOnly) && parser.isSet(output))
         return QStringLiteral("Option 'check-only' writes no script, so 'o' has nothing to write");
     if (parser.values(list).count(QStringLiteral("-")) > 1)

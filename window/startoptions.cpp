@@ -6,6 +6,7 @@
 #include <QFileInfo>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 using namespace Qt::StringLiterals;
@@ -47,6 +48,46 @@ int usageError(const QString &text)
 }
 
 } // namespace
+
+namespace {
+
+// What the guard needs when Qt's fatal message comes.
+QStringList g_startArguments;
+QtMessageHandler g_previousHandler = nullptr;
+
+void endWithoutDisplay(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    if (type != QtFatalMsg) {
+        g_previousHandler(type, context, message);
+        return;
+    }
+    // Qt's own text here speaks of reinstalling; what is missing is a display.
+    const StartOptions options(g_startArguments);
+    if (const std::optional<int> exitCode = options.exitCode())
+        std::_Exit(*exitCode);
+    print(QString::fromLatin1(ProgramName)
+              + u": cannot open the window: no display could be reached (is DISPLAY or "
+                "WAYLAND_DISPLAY set?). The window needs a desktop session; tarvolin-script "
+                "writes the script without one.\n"_s,
+          stderr);
+    std::_Exit(StartOptions::NoDisplay);
+}
+
+} // namespace
+
+StartOptions::PlatformStartGuard::PlatformStartGuard(int argc, char *argv[])
+{
+    g_startArguments.clear();
+    for (int i = 0; i < argc; ++i)
+        g_startArguments.append(QString::fromLocal8Bit(argv[i]));
+    g_previousHandler = qInstallMessageHandler(endWithoutDisplay);
+}
+
+StartOptions::PlatformStartGuard::~PlatformStartGuard()
+{
+    qInstallMessageHandler(g_previousHandler);
+    g_startArguments.clear();
+}
 
 std::optional<int> StartOptions::answerInformation(int argc, char *argv[])
 {

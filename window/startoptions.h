@@ -23,6 +23,23 @@ public:
     // current folder was deleted under the program) the home folder.
     QString startFolder() const;
 
+    // The status when no window system could be reached (no display).
+    static constexpr int NoDisplay = 3;
+    // Until the returned guard is gone, Qt's failing to reach a window
+    // system (DISPLAY unset, the X server gone), which Qt ends with abort(),
+    // ends the program with NoDisplay and a line saying it needs one; a
+    // command line that StartOptions refuses is reported first, with its own
+    // status, as it would be with a display. Made just before the
+    // application object, dropped right after it; argv as main() got it.
+    class PlatformStartGuard final
+    {
+    public:
+        PlatformStartGuard(int argc, char *argv[]);
+        ~PlatformStartGuard();
+        PlatformStartGuard(const PlatformStartGuard &) = delete;
+        PlatformStartGuard &operator=(const PlatformStartGuard &) = delete;
+    };
+
 private:
     std::optional<int> m_exitCode;
     QString m_folder;

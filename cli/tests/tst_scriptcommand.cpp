@@ -395,6 +395,8 @@ void tst_ScriptCommand::usageError_data()
     QTest::newRow("unknown option") << QStringList { u"--bogus"_s };
     QTest::newRow("output without file") << QStringList { u"-o"_s };
     QTest::newRow("output twice") << QStringList { u"-o"_s, u"a"_s, u"-o"_s, u"b"_s };
+    QTest::newRow("output empty, as -o \"$OUT\" with OUT unset") << QStringList { u"-o"_s, QString() };
+    QTest::newRow("output= empty") << QStringList { u"--output="_s };
 }
 
 void tst_ScriptCommand::usageError()

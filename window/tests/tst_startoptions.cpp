@@ -28,6 +28,10 @@ private slots:
     void windowStartsInFolderWithoutScan();
     void helpAndVersionNeedNoDisplay_data();
     void helpAndVersionNeedNoDisplay();
+#ifndef Q_OS_WIN
+    void withoutDisplay_data();
+    void withoutDisplay();
+#endif
     void qtTextsInTheUsersLanguage();
 
 private:
@@ -135,6 +139,45 @@ void tst_StartOptions::helpAndVersionNeedNoDisplay()
 #endif
     QVERIFY2(output.startsWith(start), output.constData());
 }
+
+#ifndef Q_OS_WIN
+void tst_StartOptions::withoutDisplay_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("message");
+
+    QTest::newRow("no folder") << QStringList() << int(StartOptions::NoDisplay)
+                               << u"tarvolin: cannot open the window: no display could be reached"_s;
+    QTest::newRow("good folder") << QStringList{u"projekt"_s} << int(StartOptions::NoDisplay)
+                                 << u"tarvolin: cannot open the window: no display could be reached"_s;
+    // The command line's own mistake comes first, as it would with a display.
+    QTest::newRow("missing folder") << QStringList{u"nikde"_s} << 2 << u"tarvolin: 'nikde' does not exist"_s;
+}
+
+void tst_StartOptions::withoutDisplay()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(int, exitCode);
+    QFETCH(QString, message);
+
+    QProcess process;
+    process.setWorkingDirectory(m_tmp->path());
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove(u"DISPLAY"_s);
+    environment.remove(u"WAYLAND_DISPLAY"_s);
+    environment.insert(u"QT_QPA_PLATFORM"_s, u"xcb"_s);
+    process.setProcessEnvironment(environment);
+    process.start(QStringLiteral(TARVOLIN_PROGRAM), arguments);
+    QVERIFY2(process.waitForFinished(30'000), qPrintable(process.errorString()));
+    // Not Qt's abort().
+    QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(process.exitCode(), exitCode);
+    const QString errors = QString::fromLocal8Bit(process.readAllStandardError());
+    QVERIFY2(errors.contains(message), qPrintable(errors));
+    QVERIFY2(!errors.contains(u"einstall"_s), qPrintable(errors));
+}
+#endif
 
 void tst_StartOptions::qtTextsInTheUsersLanguage()
 {
