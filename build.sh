@@ -7,22 +7,26 @@ cd "$(dirname "$0")"
 
 . tools/installmissing.sh
 
-# Debian packages the build and the tests need.
-PACKAGES="cmake ninja-build g++ qt6-base-dev libicu-dev qt6-translations-l10n util-linux xvfb xauth x11-utils openbox python3-xlib dpkg-dev file desktop-file-utils lintian appstream"
+# Debian packages the program needs to build and run, and those only the
+# tests need besides.
+BUILD_PACKAGES="cmake ninja-build g++ qt6-base-dev libicu-dev qt6-translations-l10n"
+TEST_PACKAGES="util-linux xvfb xauth x11-utils openbox python3-xlib dpkg-dev file desktop-file-utils lintian appstream"
 
+# build [TARGET]: the whole tree, or only TARGET and what it needs.
 build() {
     cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
-    cmake --build build -j "$(nproc)"
+    cmake --build build -j "$(nproc)" ${1:+--target "$1"}
 }
 
 case "${1:-}" in
 run)
-    install_missing $PACKAGES
-    build
+    install_missing $BUILD_PACKAGES
+    # The program alone: the tests, the fuzz target and the bench are for "test".
+    build tarvolin
     exec ./build/app/tarvolin
     ;;
 test)
-    install_missing $PACKAGES
+    install_missing $BUILD_PACKAGES $TEST_PACKAGES
     build
     ctest --test-dir build --output-on-failure -j "$(nproc)"
     ;;
