@@ -1,3 +1,6 @@
+#ifdef Q_OS_WIN
+#include "app/runningmark.h"
+#endif
 #include "drawings/heapsetup.h"
 #include "window/qttranslations.h"
 #include "window/startoptions.h"
@@ -12,6 +15,9 @@ int main(int argc, char *argv[])
     setUpHeapForLargeFolders();
     if (const std::optional<int> answered = StartOptions::answerInformation(argc, argv))
         return *answered;
+#ifdef Q_OS_WIN
+    markRunning();
+#endif
     std::optional<StartOptions::PlatformStartGuard> withoutDisplay(std::in_place, argc, argv);
     QApplication application(argc, argv);
     withoutDisplay.reset();

@@ -44,7 +44,13 @@ set -- "$scratch"/out/tarvolin-*-win64.exe
 [ $# -eq 1 ] && [ -f "$1" ] || fail "expected exactly one tarvolin-<version>-win64.exe, got: $*"
 installer=$1
 
+# Menu entries Wine may make for the Linux desktop, outside the prefix.
+desktop_entries() {
+    find "$HOME/.config/menus" "$HOME/.local/share/applications" -iname '*tarvolin*' 2>/dev/null | LC_ALL=C sort
+}
+
 snapshot >"$scratch/before"
+desktop_entries >"$scratch/desktop-before"
 registry_has "$UNINSTALL_KEY" && fail "Tarvolin is installed before the test installed it"
 
 "$wine" "$installer" /S || fail "the installer exited $?"
@@ -57,6 +63,39 @@ grep -q "GNU Lesser General Public License version 3" "$installed/LICENSE.txt" |
 menu=$(find "$drive_c" -path '*Start Menu/Programs/Tarvolin/Tarvolin.lnk' | head -n 1)
 [ -n "$menu" ] || fail "no Start menu entry Tarvolin"
 registry_has "$UNINSTALL_KEY" || fail "no entry in the list of installed programs"
+# The icon "Programs and Features" shows: the installed program, spelt right.
+icon=$("$wine" reg query "$UNINSTALL_KEY" /v DisplayIcon | tr -d '\r' | grep DisplayIcon) ||
+    fail "no DisplayIcon in the list of installed programs"
+case $icon in
+*"$(printf '\t')"*) fail "DisplayIcon holds a TAB: $icon" ;;
+*'C:\Program Files\Tarvolin\bin\tarvolin.exe') ;;
+*) fail "DisplayIcon is not the installed tarvolin.exe: $icon" ;;
+esac
+
+# While Tarvolin runs, neither the uninstaller nor another install may go
+# on: a silent run can't ask the user to close it, so it ends with status 4
+# and changes nothing.
+WINEQT_QPA_PLATFORM=offscreen "$wine" "C:\\Program Files\\Tarvolin\\bin\\tarvolin.exe" 'C:\' \
+    >"$scratch/running.log" 2>&1 &
+running=$!
+waited=0
+until pgrep -f 'Tarvolin.bin.tarvolin\.exe' >/dev/null || [ "$waited" -ge 60 ]; do
+    sleep 1
+    waited=$((waited + 1))
+done
+# Wine starts the process well before the program's main() runs.
+sleep 5
+# "_?=" runs the uninstaller in place, so its status is its own, not that
+# of the copy it otherwise hands over to.
+status=0; "$wine" "C:\\Program Files\\Tarvolin\\Uninstall.exe" /S '_?=C:\Program Files\Tarvolin' || status=$?
+[ "$status" -eq 4 ] || fail "the uninstaller went on while Tarvolin ran (status $status)"
+[ -s "$installed/bin/tarvolin.exe" ] || fail "the uninstaller removed the running program"
+status=0; "$wine" "$installer" /S || status=$?
+[ "$status" -eq 4 ] || fail "the installer went on while Tarvolin ran (status $status)"
+[ -s "$installed/bin/tarvolin.exe" ] || fail "the refused install removed the running program"
+kill "$running" 2>/dev/null || true
+pkill -f 'Tarvolin.bin.tarvolin\.exe' || true
+wait "$running" 2>/dev/null || true
 
 # The installed command on a folder, sorted so the order is known: the
 # script's text is in Windows-1250 (FD for "ý"), with CR LF line ends, the
@@ -96,4 +135,7 @@ registry_has "$UNINSTALL_KEY" && fail "the uninstaller left its entry in the lis
 registry_has "$VENDOR_KEY" && fail "the uninstaller left the registry key $VENDOR_KEY"
 snapshot >"$scratch/after"
 diff "$scratch/before" "$scratch/after" >&2 || fail "the uninstaller left files behind (above)"
+desktop_entries >"$scratch/desktop-after"
+diff "$scratch/desktop-before" "$scratch/desktop-after" >&2 ||
+    fail "menu entries were written outside the Wine prefix (above)"
 echo "windows installer: installed, ran, uninstalled; nothing left"

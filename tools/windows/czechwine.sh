@@ -12,7 +12,10 @@ export WINEPREFIX="$scratch/prefix"
 export WINEARCH=win64
 export WINEDEBUG=-all
 # No Mono or Gecko: nothing here needs them, and Wine would ask for them.
-export WINEDLLOVERRIDES="mscoree,mshtml="
+# No winemenubuilder: it would copy the Start menu entries an installer
+# makes into the desktop menus of the real home folder, where they would
+# outlive the prefix.
+export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 stop_wine() {
     "$WINESERVER" -k 2>/dev/null || true
     rm -rf "$scratch"
