@@ -295,7 +295,7 @@ QStringList searchDrawings(const QString &folder, int *osError)
 FolderContents readFolderContents(const QString &folder)
 {
     FolderContents contents;
-    forEachEntry(folder, [&](QStringView name, bool hidden, auto kind) {
+    contents.osError = forEachEntry(folder, [&](QStringView name, bool hidden, auto kind) {
         // One string for an entry that is kept, shared by the lists holding it.
         QString kept;
         const auto keep = [&] {
@@ -317,6 +317,13 @@ FolderContents readFolderContents(const QString &folder)
 }
 
 #ifdef Q_OS_WIN
+
+bool isMissingFolderError(int osError)
+{
+    // ERROR_DIRECTORY: a file stands where the folder was.
+    return osError == ERROR_FILE_NOT_FOUND || osError == ERROR_PATH_NOT_FOUND
+        || osError == ERROR_DIRECTORY;
+}
 
 DrawingTree searchDrawingTree(const QString &folder)
 {
@@ -350,6 +357,12 @@ DrawingTree searchDrawingTree(const QString &folder)
 }
 
 #else
+
+bool isMissingFolderError(int osError)
+{
+    // ENOTDIR: a file stands where the folder was, or where one above it was.
+    return osError == ENOENT || osError == ENOTDIR;
+}
 
 DrawingTree searchDrawingTree(const QString &folder)
 {

@@ -29,12 +29,21 @@ struct FolderContents
     QStringList files;
     // The names of the entries searchDrawings finds.
     QStringList drawings;
+    // Why the folder could not be read, or why its reading broke off after
+    // the entries above: the operating system's code, as searchFolder gives
+    // it; 0 when it was read whole.
+    int osError = 0;
 };
 
 // All three from a single pass over the folder: a change of folder reads a
 // large folder once, not once for each list. An entry is stat'ed only when
 // the directory doesn't tell its type, or it is a link.
 FolderContents readFolderContents(const QString &folder);
+
+// Whether osError, a code the reads above give, says the folder isn't there:
+// no such path, or something other than a folder in its place. Told apart
+// from the read failing, so a folder that vanished can be reported as such.
+bool isMissingFolderError(int osError);
 
 // What a walk of a folder tree collected.
 struct DrawingTree

@@ -110,7 +110,10 @@ QStringList WindowDriver::act(const std::function<void()> &action)
     QObject::connect(&reader, &QTimer::timeout, &reader, [this, &boxes] {
         QWidget *modal = QApplication::activeModalWidget();
         if (auto *box = qobject_cast<QMessageBox *>(modal)) {
-            boxes.append(box->windowTitle() + u'|' + box->text());
+            QString read = box->windowTitle() + u'|' + box->text();
+            if (!box->informativeText().isEmpty())
+                read += u'|' + box->informativeText();
+            boxes.append(read);
             box->done(0);
         } else if (auto *dialog = qobject_cast<QDialog *>(modal)) {
             if (m_dialogHandler)
@@ -248,9 +251,10 @@ void WindowDriver::selectEntry(int row)
     });
 }
 
-QString WindowDriver::box(const QString &text)
+QString WindowDriver::box(const QString &text, const QString &informative)
 {
-    return applicationTitle(QCoreApplication::applicationFilePath()) + u'|' + text;
+    const QString read = applicationTitle(QCoreApplication::applicationFilePath()) + u'|' + text;
+    return informative.isEmpty() ? read : read + u'|' + informative;
 }
 
 QString WindowDriver::browserFolder() const

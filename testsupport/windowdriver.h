@@ -22,8 +22,9 @@ class QTreeWidgetItem;
 // Every action returns once the window has settled: the events it posted are
 // handled and the views laid out and painted, as between two steps of a
 // user. Each action that can run a handler returns the error boxes it raised,
-// as "title|text", each read and closed. Reading the window is on demand and
-// never part of an action, so timing an action times the window's work only.
+// each read and closed, as "title|text", or "title|text|informative" for a
+// box with an informative text. Reading the window is on demand and never
+// part of an action, so timing an action times the window's work only.
 //
 // A control or folder item that an action or a read needs and doesn't find
 // ends the process with a message naming it: the caller no longer fits the
@@ -96,8 +97,9 @@ public:
     // Selects one entry of the drawing list with a click; -1 selects none.
     void selectEntry(int row);
 
-    // The text of an error box the window raises with text.
-    static QString box(const QString &text);
+    // An error box the window raises with text (and informative, if any),
+    // as an action returns it.
+    static QString box(const QString &text, const QString &informative = QString());
 
     QString browserFolder() const;
     // Every item of the folder list, from the top: the path down from the

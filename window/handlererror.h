@@ -10,10 +10,19 @@
 class HandlerError final
 {
 public:
-    explicit HandlerError(QString text) : m_text(std::move(text)) { }
+    // detail, when given, goes below the text (the box's informative text):
+    // what the text itself can't say, such as which file a run-time error
+    // text is about.
+    explicit HandlerError(QString text, QString detail = QString())
+        : m_text(std::move(text)), m_detail(std::move(detail))
+    {
+    }
 
     const QString &text() const { return m_text; }
+    // Empty when there is none.
+    const QString &detail() const { return m_detail; }
 
 private:
     QString m_text;
+    QString m_detail;
 };

@@ -16,6 +16,7 @@
 #include "window/filelistbox.h"
 #include "window/folderlabel.h"
 #include "window/focusedwheelcombobox.h"
+#include "window/folderpaths.h"
 #include "window/handlererror.h"
 #include "window/pushbutton.h"
 #include "window/windowplacement.h"
@@ -24,6 +25,7 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QFrame>
 #include <QGuiApplication>
 #include <QKeySequence>
@@ -50,6 +52,15 @@ const QString DefaultScriptName = u"CISTI.scr"_s;
 const QPoint DesignedPosition(202, 108);
 const QSize DesignedClientSize(1043, 375);
 const QString DefaultListName = u"seznam.txt"_s;
+
+// A failure of the file chosen in a dialog. The text stays the run time's
+// own, and "File not found" says nothing of which file: the whole path goes
+// below it, so a file that went elsewhere than the user believed shows.
+HandlerError fileError(const QString &text, const QString &fileName)
+{
+    const QString path = QDir::toNativeSeparators(QDir().absoluteFilePath(fileName));
+    return HandlerError(text, u"Soubor: %1"_s.arg(path));
+}
 
 QString sortCaption(bool sorted)
 {
@@ -393,8 +404,32 @@ void TForm1::runHandler(const std::function<void()> &handler)
     try {
         handler();
     } catch (const HandlerError &error) {
-        QMessageBox::critical(this, applicationTitle(QCoreApplication::applicationFilePath()),
-                              withFullStop(error.text()));
+        QMessageBox box(QMessageBox::Critical,
+                        applicationTitle(QCoreApplication::applicationFilePath()),
+                        withFullStop(error.text()), QMessageBox::Ok, this);
+        box.setInformativeText(error.detail());
+        box.exec();
+    }
+}
+
+QString TForm1::dialogFolder() const
+{
+    // A dialog given a folder that isn't there starts in the process's
+    // current folder, where Enter saves without the user noticing. So a
+    // folder deleted or unmounted since it was opened gives way to the
+    // nearest one above it that is still there. A path no part of which
+    // exists (the start value names a Windows folder) is the platform's to
+    // deal with, as it always was.
+    const QString offered = cleanedFolder(m_scriptFolder);
+    if (!QDir::isAbsolutePath(offered))
+        return m_scriptFolder;
+    for (QString level = offered;;) {
+        if (QFileInfo(level).isDir())
+            return level == offered ? m_scriptFolder : joinPath(folderText(level), QString());
+        const QString above = QFileInfo(level).path();
+        if (above == level)
+            return m_scriptFolder;
+        level = above;
     }
 }
 
@@ -429,7 +464,7 @@ void TForm1::toggleSorting()
 void TForm1::saveScript()
 {
     // The name is offered afresh on every click, never the one chosen last time.
-    const QString fileName = m_chooseSaveFile(this, m_scriptFolder, DefaultScriptName);
+    const QString fileName = m_chooseSaveFile(this, dialogFolder(), DefaultScriptName);
     if (fileName.isEmpty())
         return;
     std::optional<QString> error;
@@ -439,8 +474,9 @@ void TForm1::saveScript()
         const BusyCursor busy;
         error = ::saveScript(fileName, m_drawings->list().entries());
     }
+    // A refused drawing too: the file named is the one left as it was.
     if (error)
-        throw HandlerError(*error);
+        throw fileError(*error, fileName);
 }
 
 void TForm1::quit()
@@ -467,6 +503,10 @@ void TForm1::scanFolder(const QString &folder, const FolderContents &contents)
     // second read would double the cost of opening a large folder.
     m_scriptFolder = joinPath(folder, QString());
     m_drawings->list().replaceWithScan(folder, contents.drawings);
+    // The list is refilled all the same (empty): the box only says why.
+    // Other failures to read the folder still pass silently.
+    if (isMissingFolderError(contents.osError))
+        throw HandlerError(u"Složka „%1“ už neexistuje"_s.arg(folder));
 }
 
 void TForm1::checkDrawings()
@@ -502,7 +542,7 @@ void TForm1::addFromSubFolders()
 
 void TForm1::loadList()
 {
-    const QString fileName = m_chooseOpenFile(this, m_scriptFolder);
+    const QString fileName = m_chooseOpenFile(this, dialogFolder());
     if (fileName.isEmpty())
         return;
     LoadedList loaded;
@@ -511,8 +551,9 @@ void TForm1::loadList()
         loaded = ::loadList(fileName);
     }
     if (loaded.osError != 0)
-        throw HandlerError(ioErrorText(loaded.osError));
-    // Nothing is taken from a file that is neither kind, not even its good lines.
+        throw fileError(ioErrorText(loaded.osError), fileName);
+    // Nothing is taken from a file that is neither kind, not even its good
+    // lines. The text names the file itself.
     if (!loaded.refusal.isEmpty()) {
         throw HandlerError(u"\"%1\" is neither a drawing list nor a cleaning script (%2)"_s.arg(
             QDir::toNativeSeparators(fileName), loaded.refusal));
@@ -522,7 +563,7 @@ void TForm1::loadList()
 
 void TForm1::saveList()
 {
-    const QString fileName = m_chooseSaveFile(this, m_scriptFolder, DefaultListName);
+    const QString fileName = m_chooseSaveFile(this, dialogFolder(), DefaultListName);
     if (fileName.isEmpty())
         return;
     std::optional<QString> error;
@@ -531,5 +572,5 @@ void TForm1::saveList()
         error = ::saveList(fileName, m_drawings->list().entries());
     }
     if (error)
-        throw HandlerError(*error);
+        throw fileError(*error, fileName);
 }

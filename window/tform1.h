@@ -74,6 +74,10 @@ private:
     template <typename Sender, typename Signal, typename Handler>
     void connectHandler(Sender *sender, Signal signal, Handler handler);
     void runHandler(const std::function<void()> &handler);
+    // The folder the file dialogs open in: m_scriptFolder, or the nearest
+    // folder above it that exists while it doesn't; m_scriptFolder itself as
+    // long as no part of it exists.
+    QString dialogFolder() const;
 
     void addAll();
     void addSelected();
@@ -91,7 +95,8 @@ private:
     void scanFolder(const QString &folder, const FolderContents &contents);
 
     DrawingListModel *m_drawings;
-    // Where the save dialog opens; follows the browser on every change of folder.
+    // Where the file dialogs open (dialogFolder); follows the browser on every
+    // change of folder, whether or not that folder can be read.
     QString m_scriptFolder;
     // Where placeWithin() put the window while its frame was still unknown.
     std::optional<QRect> m_placementArea;

@@ -194,6 +194,7 @@ void tst_FolderSearch::hiddenEntriesAreScannedNotBrowsed()
 
     // The browser shows neither; the folder scan takes every drawing.
     const FolderContents contents = readFolderContents(dir.path());
+    QCOMPARE(contents.osError, 0);
     QStringList files = contents.files;
     files.sort();
     QCOMPARE(files, QStringList({QStringLiteral("a.dwg"), QStringLiteral("notes.txt")}));
@@ -213,21 +214,28 @@ void tst_FolderSearch::hiddenEntriesAreScannedNotBrowsed()
 void tst_FolderSearch::unreadableFolderYieldsNothing_data()
 {
     QTest::addColumn<QString>("kind");
-    QTest::newRow("missing") << "missing";
-    QTest::newRow("a file") << "file";
+    // Whether the browser may call the folder gone rather than unreadable.
+    QTest::addColumn<bool>("missing");
+    QTest::newRow("missing") << "missing" << true;
+    QTest::newRow("a file") << "file" << true;
+    QTest::newRow("below a file") << "below a file" << true;
 #ifndef Q_OS_WIN
-    QTest::newRow("no read permission") << "unreadable";
+    QTest::newRow("no read permission") << "unreadable" << false;
 #endif
 }
 
 void tst_FolderSearch::unreadableFolderYieldsNothing()
 {
     QFETCH(QString, kind);
+    QFETCH(bool, missing);
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     QString folder = dir.filePath(QStringLiteral("x"));
     if (kind == QLatin1String("file")) {
         touch(folder);
+    } else if (kind == QLatin1String("below a file")) {
+        touch(folder);
+        folder += QStringLiteral("/y");
     } else if (kind == QLatin1String("unreadable")) {
 #ifndef Q_OS_WIN
         if (::geteuid() == 0)
@@ -237,7 +245,17 @@ void tst_FolderSearch::unreadableFolderYieldsNothing()
         QVERIFY(::chmod(QFile::encodeName(folder).constData(), 0) == 0);
 #endif
     }
-    QVERIFY(searchFolder(folder, Wildcard(QStringLiteral("*.dwg"))).isEmpty());
+    int osError = 0;
+    QVERIFY(searchFolder(folder, Wildcard(QStringLiteral("*.dwg")), &osError).isEmpty());
+    QVERIFY(osError != 0);
+    // The browser's read fails alike and says why, for the window to tell a
+    // folder that vanished from one it may not read.
+    const FolderContents contents = readFolderContents(folder);
+    QVERIFY(contents.files.isEmpty());
+    QVERIFY(contents.subFolders.isEmpty());
+    QVERIFY(contents.drawings.isEmpty());
+    QCOMPARE(contents.osError, osError);
+    QCOMPARE(isMissingFolderError(contents.osError), missing);
 #ifndef Q_OS_WIN
     ::chmod(QFile::encodeName(folder).constData(), 0700);
 #endif

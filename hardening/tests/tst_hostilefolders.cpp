@@ -1,5 +1,7 @@
+#include "drawings/pathjoin.h"
 #include "script/scriptreader.h"
 #include "hardening/permissionbits.h"
+#include "hardening/privatemounts.h"
 #include "hardening/rawnames.h"
 #include "testsupport/testfiles.h"
 #include "testsupport/windowdriver.h"
@@ -8,6 +10,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTreeWidgetItem>
@@ -57,6 +60,8 @@ private slots:
     void symbolicLinkLoops();
     void folderChangesWhileShown_data();
     void folderChangesWhileShown();
+    void dialogsOpenInNearestFolder_data();
+    void dialogsOpenInNearestFolder();
 
 private:
     QByteArray raw(const QString &relative) const
@@ -172,11 +177,15 @@ void tst_HostileFolders::oddNames()
                 item = candidate;
         }
         // A name that can't be spelled as text can't be opened either; the
-        // folder list may leave it out.
+        // folder list may leave it out. Listed, it is opened by the text
+        // shown, which names no folder: reported as one that is gone.
         if (!item && outcome == u"unreachable"_s)
             return;
         QVERIFY2(item, "the odd folder is not in the folder list");
-        QCOMPARE(m_driver->openFolder(item), QStringList());
+        const QStringList boxes = m_driver->openFolder(item);
+        const QString gone = u"Složka „%1“ už neexistuje."_s.arg(m_driver->browserFolder());
+        QCOMPARE(boxes, outcome == u"unreachable"_s ? QStringList{WindowDriver::box(gone)}
+                                                    : QStringList());
     }
 
     const QList<QByteArray> onDisk = drawingPaths(opened);
@@ -303,11 +312,27 @@ void tst_HostileFolders::folderChangesWhileShown()
     QCOMPARE(fileContent(m_target), scriptOf(m_driver->entries()));
 
     // The stale sub-folder still listed can be opened; that is a change of
-    // folder to something that can't be read, which empties the list.
-    QCOMPARE(m_driver->openFolder(u"sub"_s), QStringList());
+    // folder to something that can't be read, which empties the list. A
+    // folder that is gone is then reported; one that is there but can't be
+    // read passes silently.
+    const QString sub = QDir::toNativeSeparators(shown + u"/sub"_s);
+    const QStringList reported =
+        change == u"unreadable"_s
+        ? QStringList()
+        : QStringList{WindowDriver::box(u"Složka „%1“ už neexistuje."_s.arg(sub))};
+    QCOMPARE(m_driver->openFolder(u"sub"_s), reported);
     QVERIFY(m_driver->entries().isEmpty());
     QVERIFY(!m_driver->saveEnabled());
     QVERIFY(m_driver->fileNames().isEmpty());
+
+    // F5 there reads it again: the list is refilled, empty, and Save greyed
+    // out again after "->" with nothing selected had let it back on.
+    QCOMPARE(m_driver->click(u"Button2"_s), QStringList());
+    QVERIFY(m_driver->saveEnabled());
+    QCOMPARE(m_driver->press(u"DirectoryListBox1"_s, Qt::Key_F5), reported);
+    QCOMPARE(m_driver->browserFolder(), sub);
+    QVERIFY(m_driver->entries().isEmpty());
+    QVERIFY(!m_driver->saveEnabled());
 
     // Back up: what is left is listed as it is now.
     QCOMPARE(m_driver->openFolder(m_driver->folderItems().first()), QStringList());
@@ -322,8 +347,90 @@ void tst_HostileFolders::folderChangesWhileShown()
         QFile::setPermissions(shown, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }
 
+void tst_HostileFolders::dialogsOpenInNearestFolder_data()
+{
+    QTest::addColumn<QString>("change");
+    // Where the dialogs must open then, relative to the temporary folder.
+    QTest::addColumn<QString>("nearest");
+    QTest::newRow("opened folder removed") << u"removed"_s << u"gone"_s;
+    QTest::newRow("removed with the folder above") << u"removed above"_s << QString();
+    QTest::newRow("replaced by a file") << u"file"_s << u"gone"_s;
+    QTest::newRow("volume above unmounted") << u"unmounted"_s << u"gone"_s;
+}
+
+void tst_HostileFolders::dialogsOpenInNearestFolder()
+{
+    QFETCH(QString, change);
+    QFETCH(QString, nearest);
+
+    const QString gone = m_tmp->filePath(u"gone"_s);
+    const QString project = gone + u"/Projekt"_s;
+    QVERIFY(QDir().mkpath(gone));
+    bool mounted = false;
+    const auto unmount = qScopeGuard([&] {
+        if (mounted)
+            PrivateMounts::unmount(gone);
+    });
+    if (change == u"unmounted"_s) {
+        mounted = PrivateMounts::mountTmpfs(gone, 1024 * 1024);
+        if (!mounted)
+            QSKIP("a disk of our own needs a mount namespace of our own (root with CAP_SYS_ADMIN)");
+    }
+    QVERIFY(QDir().mkpath(project));
+    QVERIFY(createRawFile(QFile::encodeName(project) + "/a.dwg"));
+    openWindowIn(u"gone"_s);
+    QCOMPARE(m_driver->openFolder(u"Projekt"_s), QStringList());
+
+    // Each dialog is cancelled; only where it opens counts.
+    QStringList offers;
+    m_driver->setAnswer([&offers](const QString &folder, const QString &) {
+        offers.append(folder);
+        return QString();
+    });
+    m_driver->setOpenAnswer([&offers](const QString &folder) {
+        offers.append(folder);
+        return QString();
+    });
+    const auto openDialogs = [this] {
+        QStringList boxes = m_driver->save();
+        boxes += m_driver->trigger(u"UlozitSeznam1"_s);
+        boxes += m_driver->trigger(u"NacistSeznam1"_s);
+        return boxes;
+    };
+    const QString opened = joinPath(QDir::toNativeSeparators(project), QString());
+    QCOMPARE(openDialogs(), QStringList());
+    QCOMPARE(offers, QStringList(3, opened));
+
+    if (change == u"removed"_s) {
+        QVERIFY(QDir(project).removeRecursively());
+    } else if (change == u"removed above"_s) {
+        QVERIFY(QDir(gone).removeRecursively());
+    } else if (change == u"file"_s) {
+        QVERIFY(QDir(project).removeRecursively());
+        QVERIFY(createRawFile(QFile::encodeName(project)));
+    } else {
+        PrivateMounts::unmount(gone);
+        mounted = false;
+    }
+    // Not the process's current folder, where Enter would save unnoticed.
+    offers.clear();
+    QCOMPARE(openDialogs(), QStringList());
+    const QString expected = nearest.isEmpty() ? m_tmp->path() : m_tmp->filePath(nearest);
+    QCOMPARE(offers, QStringList(3, joinPath(QDir::toNativeSeparators(expected), QString())));
+
+    // Only the dialogs give way: the folder back, they open in it again.
+    if (QFileInfo(project).isFile())
+        QVERIFY(QFile::remove(project));
+    QVERIFY(QDir().mkpath(project));
+    offers.clear();
+    QCOMPARE(openDialogs(), QStringList());
+    QCOMPARE(offers, QStringList(3, opened));
+}
+
 int main(int argc, char **argv)
 {
+    // Before the first thread starts, so the whole process shares it.
+    PrivateMounts::enter();
     QApplication app(argc, argv);
     tst_HostileFolders test;
     QTEST_SET_MAIN_SOURCE_PATH

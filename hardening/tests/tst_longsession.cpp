@@ -138,7 +138,8 @@ void tst_LongSession::randomUserActions()
                 QVERIFY2(boxes.isEmpty(), qPrintable(context));
             } else if (const auto refusal = scriptRefusal(entries)) {
                 ++refusals;
-                QCOMPARE(boxes, QStringList{WindowDriver::box(withFullStop(*refusal))});
+                QCOMPARE(boxes, QStringList{WindowDriver::box(withFullStop(*refusal),
+                                                              u"Soubor: "_s + answer)});
                 QVERIFY2(fileContent(answer) == written.value(answer), qPrintable(context));
             } else {
                 ++saves;

@@ -114,6 +114,9 @@ void tst_SaveFaults::failedSaveKeepsEverything_data()
     QTest::newRow("file-size limit") << u"size limit"_s << u"I/O error 27."_s;
     QTest::newRow("folder removed while the dialog was open") << u"folder removed"_s
                                                               << u"File not found."_s;
+    // As a desktop unmounts a stick: its mount point goes with it.
+    QTest::newRow("volume unmounted while the dialog was open") << u"unmounted"_s
+                                                                << u"File not found."_s;
     QTest::newRow("target is a folder") << u"target is a folder"_s << u"File access denied."_s;
     QTest::newRow("read-only folder") << u"read-only folder"_s << u"File access denied."_s;
     QTest::newRow("name too long") << u"name too long"_s << u"Invalid filename."_s;
@@ -124,10 +127,10 @@ void tst_SaveFaults::failedSaveKeepsEverything()
     QFETCH(QString, fault);
     QFETCH(QString, message);
 
-    if (fault == u"disk full"_s) {
+    if (fault == u"disk full"_s || fault == u"unmounted"_s) {
         m_mounted = PrivateMounts::mountTmpfs(m_out, 64 * 1024);
         if (!m_mounted)
-            QSKIP("a small disk needs a mount namespace of our own (root with CAP_SYS_ADMIN)");
+            QSKIP("a disk of our own needs a mount namespace of our own (root with CAP_SYS_ADMIN)");
     }
     const QString target = m_out + u"/CISTI.scr"_s;
     {
@@ -143,10 +146,18 @@ void tst_SaveFaults::failedSaveKeepsEverything()
     const QStringList entries = m_driver->entries();
 
     QString answer = target;
+    const bool folderGone = fault == u"folder removed"_s || fault == u"unmounted"_s;
     if (fault == u"folder removed"_s) {
-        m_driver->setAnswer([this](const QString &, const QString &) {
+        m_driver->setAnswer([this, answer](const QString &, const QString &) {
             QDir(m_out).removeRecursively();
-            return m_out + u"/CISTI.scr"_s;
+            return answer;
+        });
+    } else if (fault == u"unmounted"_s) {
+        m_driver->setAnswer([this, answer](const QString &, const QString &) {
+            PrivateMounts::unmount(m_out);
+            m_mounted = false;
+            QDir().rmdir(m_out);
+            return answer;
         });
     } else {
         if (fault == u"target is a folder"_s)
@@ -173,8 +184,9 @@ void tst_SaveFaults::failedSaveKeepsEverything()
         boxes = m_driver->save();
     }
 
-    QCOMPARE(boxes, QStringList{WindowDriver::box(message)});
-    if (fault == u"folder removed"_s) {
+    // The run time's text, and below it the file that was not written.
+    QCOMPARE(boxes, QStringList{WindowDriver::box(message, u"Soubor: "_s + answer)});
+    if (folderGone) {
         // Nothing may appear where the folder was, nor beside it.
         QMap<QByteArray, QByteArray> tmpAfter = tmpBefore;
         tmpAfter.remove("out");

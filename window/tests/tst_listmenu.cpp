@@ -443,18 +443,24 @@ void tst_ListMenu::badListRefusedWithItsLine_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<QByteArray>("content");
     QTest::addColumn<QString>("expected");
+    // Below the text: the file, where the text doesn't name it.
+    QTest::addColumn<QString>("informative");
 
     QTest::newRow("binary") << u"drawing.dwg"_s << QByteArray("/a.dwg\nAC1032\0\0\x01", 16)
                             << u"\"<file>\" is neither a drawing list nor a cleaning script "
-                               "(line 2: a NUL byte: binary data, not text)"_s;
+                               "(line 2: a NUL byte: binary data, not text)"_s
+                            << QString();
     QTest::newRow("Windows-1250 text")
         << u"old.txt"_s << QByteArray("C:\\a.dwg\r\nC:\\V\xfdkres.dwg\r\n")
-        << u"\"<file>\" is neither a drawing list nor a cleaning script (line 2: not UTF-8 text)"_s;
+        << u"\"<file>\" is neither a drawing list nor a cleaning script (line 2: not UTF-8 text)"_s
+        << QString();
     QTest::newRow("script of another shape")
         << u"foreign.scr"_s << QByteArray("filedia\r\n0\r\n_open\r\n\"C:\\a.dwg\"\r\n_qsave\r\nfiledia\r\n1")
         << u"\"<file>\" is neither a drawing list nor a cleaning script (a cleaning script of another "
-           "shape: line 7: 7 lines can't be prologue, blocks and epilogue)"_s;
-    QTest::newRow("missing") << QString() << QByteArray() << u"File not found."_s;
+           "shape: line 7: 7 lines can't be prologue, blocks and epilogue)"_s
+        << QString();
+    QTest::newRow("missing") << QString() << QByteArray() << u"File not found."_s
+                             << u"Soubor: <file>"_s;
 }
 
 void tst_ListMenu::badListRefusedWithItsLine()
@@ -462,6 +468,7 @@ void tst_ListMenu::badListRefusedWithItsLine()
     QFETCH(QString, name);
     QFETCH(QByteArray, content);
     QFETCH(QString, expected);
+    QFETCH(QString, informative);
 
     writeFile(QDir(m_vol).filePath(u"a.dwg"_s), "AC1032");
     openWindow(m_vol);
@@ -472,7 +479,8 @@ void tst_ListMenu::badListRefusedWithItsLine()
         writeFile(m_openAnswer, content);
 
     QCOMPARE(m_driver->trigger(u"NacistSeznam1"_s),
-             QStringList{WindowDriver::box(expected.replace(u"<file>"_s, m_openAnswer))});
+             QStringList{WindowDriver::box(expected.replace(u"<file>"_s, m_openAnswer),
+                                           informative.replace(u"<file>"_s, m_openAnswer))});
     // Nothing is added, not even the good lines.
     QCOMPARE(m_driver->entries(), before);
     QVERIFY(!QGuiApplication::overrideCursor());
@@ -504,8 +512,10 @@ void tst_ListMenu::listSaveFailureShowsOneBox()
     if (readOnlyTarget)
         writeFile(m_saveAnswer, "old list\n", 0444);
 
+    // Whatever the failure, the file left as it was is named below the text.
     QCOMPARE(m_driver->trigger(u"UlozitSeznam1"_s),
-             QStringList{WindowDriver::box(expected.replace(u"<vol>"_s, m_vol))});
+             QStringList{WindowDriver::box(expected.replace(u"<vol>"_s, m_vol),
+                                           u"Soubor: "_s + m_saveAnswer)});
     QCOMPARE(fileContent(m_saveAnswer), readOnlyTarget ? QByteArray("old list\n") : QByteArray());
     QCOMPARE(QDir(m_tmp->path()).entryList(QDir::Files | QDir::Hidden),
              readOnlyTarget ? QStringList{u"seznam.txt"_s} : QStringList());

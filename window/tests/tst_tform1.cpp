@@ -48,6 +48,14 @@ const QString RefusedName = u"日本.dwg"_s;
 const QString RefusedName = u"say \"hi\".dwg"_s;
 #endif
 const QStringList OtherFiles = {u"far.dwg"_s, RefusedName};
+// The folder the save dialog gets before one is opened: the start value, a
+// Windows folder. Where it doesn't exist but its drive does, the drive's
+// root, as the nearest folder that exists; on Linux no part of it exists.
+#ifdef Q_OS_WIN
+const QString StartOffer = u"c:\\\\"_s;
+#else
+const QString StartOffer = u"c:\\000\\"_s;
+#endif
 // What an action that raised no error box returns.
 const QStringList NoBoxes;
 
@@ -453,7 +461,7 @@ void tst_TForm1::saveRightAfterStart()
     m_answer = m_tmp->filePath(u"out/CISTI.scr"_s);
     QVERIFY(QDir().mkpath(m_tmp->filePath(u"out"_s)));
     QCOMPARE(driver.save(), NoBoxes);
-    QCOMPARE(m_offers, (QList<QStringList>{{u"c:\\000\\"_s, u"CISTI.scr"_s}}));
+    QCOMPARE(m_offers, (QList<QStringList>{{StartOffer, u"CISTI.scr"_s}}));
     QCOMPARE(fileContent(m_answer), QByteArray("filedia\r\n0\r\nfiledia\r\n1"));
 }
 
@@ -490,7 +498,7 @@ void tst_TForm1::saveCancelOverwriteAndOffer()
     QCOMPARE(driver.save(), NoBoxes);
     QCOMPARE(driver.doubleClickFolder(u"sub"_s), NoBoxes);
     QCOMPARE(driver.save(), NoBoxes);
-    const QStringList start = {u"c:\\000\\"_s, u"CISTI.scr"_s};
+    const QStringList start = {StartOffer, u"CISTI.scr"_s};
     const QStringList opened = {joinPath(driver.browserFolder(), QString()), u"CISTI.scr"_s};
     QCOMPARE(m_offers, (QList<QStringList>{start, start, start, opened}));
 }
@@ -538,8 +546,12 @@ void tst_TForm1::saveFailureShowsOneBox()
     const QString title = applicationTitle(QCoreApplication::applicationFilePath());
     QCOMPARE(title, u"Tst_tform1"_s);
     QVERIFY2(boxes.first().startsWith(title + u'|'), qPrintable(boxes.first()));
-    QVERIFY2(boxes.first().contains(expected), qPrintable(boxes.first()));
-    QVERIFY2(boxes.first().endsWith(u'.'), qPrintable(boxes.first()));
+    // Below the text, the file that was not written, whatever the reason.
+    const QString named = u"|Soubor: "_s + QDir::toNativeSeparators(m_answer);
+    QVERIFY2(boxes.first().endsWith(named), qPrintable(boxes.first()));
+    const QString text = boxes.first().chopped(named.size());
+    QVERIFY2(text.contains(expected), qPrintable(boxes.first()));
+    QVERIFY2(text.endsWith(u'.'), qPrintable(boxes.first()));
 
     // Nothing written, nothing left behind, and the window as it was.
     const QStringList outFiles = QDir(m_tmp->filePath(u"out"_s)).entryList(QDir::Files | QDir::Hidden);
