@@ -47,6 +47,8 @@ using namespace Qt::StringLiterals;
 namespace {
 
 const QString DefaultScriptName = u"CISTI.scr"_s;
+// Where the save dialog is offered to open until a folder is opened.
+const QString StartScriptFolder = u"c:\\000\\"_s;
 // The frame's top-left corner on the screen and the size inside the frame
 // without the menu bar, as designed; the menu bar's height is the platform's.
 const QPoint DesignedPosition(202, 108);
@@ -123,7 +125,7 @@ TForm1::TForm1(const QStringList &volumeRoots, const QString &startFolder, QWidg
 TForm1::TForm1(DriveComboBox::VolumeSource volumes, const QString &startFolder, QWidget *parent)
     : QMainWindow(parent)
     , m_drawings(new DrawingListModel(this))
-    , m_scriptFolder(u"c:\\000\\"_s)
+    , m_scriptFolder(StartScriptFolder)
 {
     setObjectName(u"Form1"_s);
     setWindowTitle(u"Tarvolin"_s);
@@ -417,12 +419,12 @@ QString TForm1::dialogFolder() const
     // A dialog given a folder that isn't there starts in the process's
     // current folder, where Enter saves without the user noticing. So a
     // folder deleted or unmounted since it was opened gives way to the
-    // nearest one above it that is still there. A path no part of which
-    // exists (the start value names a Windows folder) is the platform's to
-    // deal with, as it always was.
-    const QString offered = cleanedFolder(m_scriptFolder);
-    if (!QDir::isAbsolutePath(offered))
+    // nearest one above it that is still there. Before any folder was
+    // opened, the start value is offered as it stands and the platform
+    // decides where the dialog opens, as it always did.
+    if (m_scriptFolder == StartScriptFolder)
         return m_scriptFolder;
+    const QString offered = cleanedFolder(m_scriptFolder);
     for (QString level = offered;;) {
         if (QFileInfo(level).isDir())
             return level == offered ? m_scriptFolder : joinPath(folderText(level), QString());

@@ -41,6 +41,11 @@ if ! lintian --no-cfg --fail-on error,warning --display-info --pedantic \
 fi
 echo "lintian:"
 cat "$scratch/lintian.log"
+# Informational, but what Debian's own build flags and strip avoid: a
+# package built without them shows these.
+if grep -E "hardening-|binary-has-unneeded-section" "$scratch/lintian.log" >&2; then
+    fail "the programs lack Debian's hardening or carry sections dh_strip removes (above)"
+fi
 
 # Every file must land under /usr: anything else (an absolute destination,
 # /usr/local leaking in) would clash with the system's own files.

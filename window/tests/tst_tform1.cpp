@@ -48,14 +48,9 @@ const QString RefusedName = u"日本.dwg"_s;
 const QString RefusedName = u"say \"hi\".dwg"_s;
 #endif
 const QStringList OtherFiles = {u"far.dwg"_s, RefusedName};
-// The folder the save dialog gets before one is opened: the start value, a
-// Windows folder. Where it doesn't exist but its drive does, the drive's
-// root, as the nearest folder that exists; on Linux no part of it exists.
-#ifdef Q_OS_WIN
-const QString StartOffer = u"c:\\\\"_s;
-#else
+// The folder the save dialog gets before one is opened: the start value as
+// it stands, wherever the platform then opens the dialog.
 const QString StartOffer = u"c:\\000\\"_s;
-#endif
 // What an action that raised no error box returns.
 const QStringList NoBoxes;
 
