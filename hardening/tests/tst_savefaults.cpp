@@ -13,7 +13,10 @@
 
 #include <memory>
 
+#include <pwd.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -120,6 +123,10 @@ void tst_SaveFaults::failedSaveKeepsEverything_data()
     QTest::newRow("target is a folder") << u"target is a folder"_s << u"File access denied."_s;
     QTest::newRow("read-only folder") << u"read-only folder"_s << u"File access denied."_s;
     QTest::newRow("name too long") << u"name too long"_s << u"Invalid filename."_s;
+    // Another user's link in a folder open to all, as /tmp, named as the
+    // user saves: it must not lead the save into the user's own script.
+    QTest::newRow("another user's link in a sticky folder") << u"planted link"_s
+                                                            << u"File access denied."_s;
 }
 
 void tst_SaveFaults::failedSaveKeepsEverything()
@@ -140,6 +147,15 @@ void tst_SaveFaults::failedSaveKeepsEverything()
         QFile bystander(m_out + u"/notes.txt"_s);
         QVERIFY(bystander.open(QIODevice::WriteOnly));
         QCOMPARE(bystander.write("not ours"), 8);
+    }
+    if (fault == u"planted link"_s) {
+        const passwd *other = ::getpwnam("nobody");
+        if (::geteuid() != 0 || !other)
+            QSKIP("planting another user's link takes root and a second user");
+        const QByteArray link = QFile::encodeName(m_out + u"/planted.scr"_s);
+        QCOMPARE(::symlink(QFile::encodeName(target).constData(), link.constData()), 0);
+        QCOMPARE(::lchown(link.constData(), other->pw_uid, gid_t(-1)), 0);
+        QCOMPARE(::chmod(QFile::encodeName(m_out).constData(), 01777), 0);
     }
     const QMap<QByteArray, QByteArray> outBefore = snapshot(m_out);
     const QMap<QByteArray, QByteArray> tmpBefore = snapshot(m_tmp->path());
@@ -164,6 +180,8 @@ void tst_SaveFaults::failedSaveKeepsEverything()
             answer = m_out;
         else if (fault == u"name too long"_s)
             answer = m_out + u'/' + QString(256, u'n');
+        else if (fault == u"planted link"_s)
+            answer = m_out + u"/planted.scr"_s;
         m_driver->setAnswer([answer](const QString &, const QString &) { return answer; });
     }
 
