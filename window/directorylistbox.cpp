@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QScrollBar>
 #include <QStyle>
 
 namespace {
@@ -128,4 +129,20 @@ void DirectoryListBox::fillItems(const QStringList &subFolders)
     current->addChildren(children);
     expandAll();
     setCurrentItem(current);
+    // Once the column has its new width: only then is there a range to
+    // scroll in.
+    QMetaObject::invokeMethod(this, &DirectoryListBox::scrollToCurrentFolder, Qt::QueuedConnection);
+}
+
+void DirectoryListBox::scrollToCurrentFolder()
+{
+    // Each level is indented further: deep down, the open folder's item
+    // starts right of the list's edge and only its highlight would show.
+    // Its icon and name come into view, its parents' just left of them.
+    QTreeWidgetItem *current = currentItem();
+    if (!current)
+        return;
+    scrollToItem(current);
+    QScrollBar *sideways = horizontalScrollBar();
+    sideways->setValue(sideways->value() + visualItemRect(current).left() - indentation());
 }

@@ -42,6 +42,7 @@ private:
     void openItem(QTreeWidgetItem *item);
     void openParent();
     void fillItems(const QStringList &subFolders);
+    void scrollToCurrentFolder();
 
     // Both cleaned, with '/' separators; m_folder lies in m_root.
     QString m_root;

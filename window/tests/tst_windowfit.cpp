@@ -52,6 +52,7 @@ private slots:
     void placedOnceMoreWhenFramed();
     void listsGiveWayInProportion();
     void folderListScrollsSideways();
+    void deepFolderShowsItsName();
     void drivePopupShowsLongestVolume_data();
     void drivePopupShowsLongestVolume();
 
@@ -273,6 +274,27 @@ void tst_WindowFit::folderListScrollsSideways()
     tree->horizontalScrollBar()->setValue(tree->horizontalScrollBar()->maximum());
     const QRect shown = tree->visualItemRect(item);
     QVERIFY(shown.right() <= tree->viewport()->width());
+}
+
+void tst_WindowFit::deepFolderShowsItsName()
+{
+    // Each level is indented a step further: deep down, the open folder's
+    // item starts right of what the list shows.
+    QStringList levels;
+    for (int level = 1; level <= 16; ++level)
+        levels.append(u"úroveň %1"_s.arg(level));
+    QVERIFY(QDir(m_folder).mkpath(levels.join(u'/')));
+    openWindow();
+    auto *tree = m_driver->control<QTreeWidget>(u"DirectoryListBox1"_s);
+    for (const QString &level : levels)
+        QCOMPARE(m_driver->openFolder(level), QStringList());
+
+    const QRect shown = tree->visualItemRect(tree->currentItem());
+    QCOMPARE(tree->currentItem()->text(0), levels.constLast());
+    // The folder's icon and the start of its name are in view.
+    QVERIFY2(shown.left() >= 0 && shown.left() + 2 * tree->iconSize().width() <= tree->viewport()->width(),
+             qPrintable(u"item at %1, list %2 wide"_s.arg(shown.left()).arg(tree->viewport()->width())));
+    QVERIFY(tree->horizontalScrollBar()->value() > 0);
 }
 
 void tst_WindowFit::drivePopupShowsLongestVolume_data()
