@@ -111,8 +111,17 @@ program="$(cd "$build" 2>/dev/null && pwd)/app/tarvolin"
 . tools/installmissing.sh
 install_missing xvfb xauth xdotool imagemagick x11-utils
 
-scratch=$(mktemp -d "${TMPDIR:-/tmp}/Projekty.XXXXXX")
-trap 'rm -rf "$scratch"' EXIT
+# The pictures show the folder a user of ours would have, not a scratch
+# folder's random name: /home is a private, empty tmpfs for this run (a
+# mount namespace of our own), so nothing of the real /home shows or changes.
+if [ -z "${TARVOLIN_SCREENSHOT_HOME:-}" ]; then
+    if [ "$(id -u)" -eq 0 ]; then
+        exec unshare --mount env TARVOLIN_SCREENSHOT_HOME=1 sh "$self" "$build"
+    fi
+    exec unshare --mount --map-root-user env TARVOLIN_SCREENSHOT_HOME=1 sh "$self" "$build"
+fi
+mount -t tmpfs -o mode=0755 tarvolin-screenshot /home
+scratch=/home/projektant/Projekty
 folder="$scratch/Rodinný dům Lipová/Výkresy"
 mkdir -p "$folder/Archiv"
 for name in "Situace.dwg" "Půdorys 1.NP.dwg" "Půdorys 2.NP.dwg" "Základy.dwg" \
