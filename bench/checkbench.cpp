@@ -17,6 +17,8 @@
 #include <cstring>
 #include <limits>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -55,7 +57,8 @@ bool writeFile(int folder, const std::string &name, const char *content, mode_t 
 
 // group/folder/drawing: 1,000 folders of 100 drawings each (a few of them in
 // use, read-only or no drawing at all, as a real project has), with one
-// other file per folder.
+// other file per folder. Every other lock file is spelt as Windows users'
+// CAD applications may leave it on a share, its suffix in capitals.
 bool buildTree(const QString &root)
 {
     for (int group = 0; group < Groups; ++group) {
@@ -73,7 +76,7 @@ bool buildTree(const QString &root)
                 ok = writeFile(folder, stem + ".dwg", notADrawing ? "plain text" : "AC1032\1\2\3\4",
                                d == 13 ? 0444 : 0644);
                 if (ok && d == 42)
-                    ok = writeFile(folder, stem + ".dwl", "user", 0644);
+                    ok = writeFile(folder, stem + (f % 2 ? ".DWL" : ".dwl"), "user", 0644);
             }
             if (::close(folder) != 0 || !ok)
                 return false;
@@ -82,31 +85,71 @@ bool buildTree(const QString &root)
     return true;
 }
 
+bool hasLockSuffix(const char *name)
+{
+    const size_t length = std::strlen(name);
+    return (length >= 4 && ::strcasecmp(name + length - 4, ".dwl") == 0)
+        || (length >= 5 && ::strcasecmp(name + length - 5, ".dwl2") == 0);
+}
+
+// The names in the folder (its path with the separator) that end in a lock
+// file's suffix in any letter case; the folder read once, its access time
+// left alone.
+std::vector<std::string> lockNames(const std::string &folder)
+{
+    std::vector<std::string> names;
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOATIME | O_CLOEXEC);
+    DIR *dir = fd >= 0 ? ::fdopendir(fd) : nullptr;
+    if (!dir) {
+        if (fd >= 0)
+            ::close(fd);
+        return names;
+    }
+    while (const dirent *entry = ::readdir(dir)) {
+        if (hasLockSuffix(entry->d_name))
+            names.emplace_back(entry->d_name);
+    }
+    ::closedir(dir);
+    return names;
+}
+
 // The check's system calls for each path, with nothing around them: stat,
-// open, read of six bytes, close, the two lock files, access.
+// open without touching the access time, read of six bytes, close, access,
+// and each folder read once for its lock files, matched in ASCII letter case
+// only.
 int bareCheckLoop(const QList<QByteArray> &paths)
 {
     int found = 0;
-    char lock[PATH_MAX + 8];
+    std::string folder;
+    std::vector<std::string> locks;
+    std::string lock;
     for (const QByteArray &path : paths) {
         struct stat status;
         if (::stat(path.constData(), &status) != 0 || !S_ISREG(status.st_mode)) {
             ++found;
             continue;
         }
-        const int fd = ::open(path.constData(), O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+        const int fd = ::open(path.constData(), O_RDONLY | O_NOCTTY | O_NONBLOCK | O_NOATIME | O_CLOEXEC);
         char head[6];
         if (fd < 0 || ::read(fd, head, sizeof head) != ssize_t(sizeof head) || std::memcmp(head, "AC10", 4) != 0)
             ++found;
         if (fd >= 0)
             ::close(fd);
-        const char *dot = std::strrchr(path.constData(), '.');
+        const char *slash = std::strrchr(path.constData(), '/');
+        const size_t nameStart = slash ? size_t(slash - path.constData()) + 1 : 0;
+        if (std::string_view(path.constData(), nameStart) != folder) {
+            folder.assign(path.constData(), nameStart);
+            locks = lockNames(folder.empty() ? std::string(".") : folder);
+        }
+        const char *dot = std::strrchr(path.constData() + nameStart, '.');
         const size_t stem = dot ? size_t(dot - path.constData()) : size_t(path.size());
-        std::memcpy(lock, path.constData(), stem);
         for (const char *suffix : {".dwl", ".dwl2"}) {
-            std::strcpy(lock + stem, suffix);
-            struct stat lockStatus;
-            if (::lstat(lock, &lockStatus) == 0) {
+            lock.assign(path.constData() + nameStart, stem - nameStart);
+            lock += suffix;
+            const auto isLock = [&lock](const std::string &name) {
+                return ::strcasecmp(name.c_str(), lock.c_str()) == 0;
+            };
+            if (std::any_of(locks.cbegin(), locks.cend(), isLock)) {
                 ++found;
                 break;
             }

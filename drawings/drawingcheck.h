@@ -15,7 +15,10 @@
 // Each entry is looked at on the disk as the CAD application will find it,
 // without changing anything there; files are only opened to read their
 // first six bytes, and entries that are no regular file are never opened (a
-// FIFO would block, a device might act on being opened).
+// FIFO would block, a device might act on being opened). Where the system
+// allows it (Linux, for the files and folders the caller owns or may act as
+// the owner of), reading them leaves their access times alone too; others
+// may get theirs updated as by any reader.
 class DrawingCheck final
 {
 public:
@@ -29,8 +32,9 @@ public:
         Unreadable,
         // Its first six bytes are no DWG version tag; an empty file too.
         NotADrawing,
-        // A lock file beside it: the drawing is open in a CAD application,
-        // which would ask whether to open it read-only.
+        // A lock file beside it, its name in any letter case (Windows and
+        // SMB shares take "PLAN.DWL" for "plan.dwl"): the drawing is open in
+        // a CAD application, which would ask whether to open it read-only.
         InUse,
         // Its save would fail.
         ReadOnly,
@@ -43,7 +47,8 @@ public:
         // The entry's row in the checked list.
         qsizetype row = -1;
         Problem problem = Problem::Missing;
-        // InUse: the lock file found, formed from the entry's text.
+        // InUse: the lock file found: the entry's folder as the entry names
+        // it, then the lock file's name as it is spelt on the disk.
         QString lockFile;
         // ListedTwice: the row of the first entry naming the same file.
         qsizetype firstRow = -1;

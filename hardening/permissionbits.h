@@ -1,9 +1,11 @@
 #pragma once
 
-// While alive, the calling thread is held to file permission bits even when
-// it runs as root: the capabilities that let root read, search and write
-// regardless of them are out of its effective set. Tests run as root in CI,
-// and a read-only folder or an unreadable one means nothing to root.
+// While alive, the calling thread is held to file permission bits and file
+// ownership even when it runs as root: the capabilities that let root read,
+// search and write regardless of the bits, and act as the owner of files it
+// doesn't own, are out of its effective set. Tests run as root in CI, and a
+// read-only folder, an unreadable one or another user's file means nothing
+// to root.
 class PermissionBits final
 {
 public:

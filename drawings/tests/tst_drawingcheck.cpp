@@ -1,13 +1,20 @@
 #include "drawings/drawingcheck.h"
 #include "drawings/dwgversion.h"
+#include "hardening/permissionbits.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <cerrno>
+#include <ctime>
+#include <initializer_list>
+#include <optional>
+#include <utility>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -59,6 +66,30 @@ void writeFile(const QString &path, const QByteArray &content, mode_t mode = 064
 
 const QByteArray Drawing = QByteArray("AC1027") + QByteArray(200, '\x01');
 
+timespec accessTime(const QString &path)
+{
+    struct stat status{};
+    if (::stat(QFile::encodeName(path).constData(), &status) != 0)
+        qFatal("can't stat %s", qPrintable(path));
+    return status.st_atim;
+}
+
+// Sets the access time a day before the last change, where every mount
+// option short of noatime ("relatime", "strictatime") has the next read
+// update it.
+void backdateAccess(const QString &path)
+{
+    struct stat status{};
+    QCOMPARE(::stat(QFile::encodeName(path).constData(), &status), 0);
+    const timespec times[2] = {{status.st_mtim.tv_sec - 86400, 0}, {0, UTIME_OMIT}};
+    QCOMPARE(::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0), 0);
+}
+
+bool operator==(const timespec &a, const timespec &b)
+{
+    return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+}
+
 } // namespace
 
 class tst_DrawingCheck final : public QObject
@@ -72,6 +103,9 @@ private slots:
     void versionTag();
     void eachEntryOnItsOwn_data();
     void eachEntryOnItsOwn();
+    void relativeEntries();
+    void fileOfAnotherOwner();
+    void accessTimesLeftAlone();
     void sameFileListedTwice();
     void findingsByRowThenProblem();
 
@@ -109,6 +143,25 @@ void tst_DrawingCheck::initTestCase()
     QVERIFY(QDir(m_folder).mkdir(u"closed"_s));
     writeFile(at(u"closed/in.dwg"_s), Drawing);
     QCOMPARE(::chmod(QFile::encodeName(at(u"closed"_s)).constData(), 0), 0);
+    // Lock files in another letter case than their drawings'.
+    QVERIFY(QDir(m_folder).mkdir(u"case"_s));
+    for (const auto &[drawing, lockFiles] : std::initializer_list<std::pair<QString, QStringList>>{
+             {u"Plan.dwg"_s, {u"plan.DWL"_s}},
+             {u"x.dwg"_s, {u"X.DWL2"_s}},
+             {u"Číslo.dwg"_s, {u"čÍSLO.DwL"_s}},
+             {u"\U00010400.dwg"_s, {u"\U00010428.dwl"_s}},
+             {u"Both.dwg"_s, {u"BOTH.DWL"_s, u"Both.dwl"_s, u"both.dwl"_s}},
+             {u"Řez.dwg"_s, {u"REZ.DWL"_s, u"rez.dwl"_s}},
+         }) {
+        writeFile(at(u"case/"_s + drawing), Drawing);
+        for (const QString &lockFile : lockFiles)
+            writeFile(at(u"case/"_s + lockFile), "");
+    }
+    // Searched, never listed: the lock file is only found as spelt.
+    QVERIFY(QDir(m_folder).mkdir(u"searchonly"_s));
+    writeFile(at(u"searchonly/in.dwg"_s), Drawing);
+    writeFile(at(u"searchonly/in.dwl"_s), "");
+    QCOMPARE(::chmod(QFile::encodeName(at(u"searchonly"_s)).constData(), 0111), 0);
     QCOMPARE(::mkfifo(QFile::encodeName(at(u"fifo.dwg"_s)).constData(), 0644), 0);
     QVERIFY(QFile::link(at(u"nowhere.dwg"_s), at(u"dangling.dwg"_s)));
 }
@@ -117,6 +170,7 @@ void tst_DrawingCheck::cleanupTestCase()
 {
     // Or the temporary folder can't be removed.
     ::chmod(QFile::encodeName(m_folder + u"/closed"_s).constData(), 0700);
+    ::chmod(QFile::encodeName(m_folder + u"/searchonly"_s).constData(), 0700);
 }
 
 void tst_DrawingCheck::versionTag_data()
@@ -165,7 +219,7 @@ void tst_DrawingCheck::eachEntryOnItsOwn_data()
     QTest::addColumn<QString>("entry");
     QTest::addColumn<QStringList>("findings");
     QTest::addColumn<QString>("tag");
-    QTest::addColumn<bool>("asOrdinaryUser");
+    QTest::addColumn<bool>("heldToPermissions");
 
     QTest::newRow("a drawing") << u"ok.dwg"_s << QStringList() << u"AC1027"_s << false;
     QTest::newRow("six bytes of AC1032") << u"six.dwg"_s << QStringList() << u"AC1032"_s << false;
@@ -188,6 +242,22 @@ void tst_DrawingCheck::eachEntryOnItsOwn_data()
                                      << u"AC1027"_s << false;
     QTest::newRow("upper-case name, lock file") << u"PLAN.DWG"_s << QStringList{u"0 in use @/PLAN.dwl"_s}
                                                 << u"AC1027"_s << false;
+    // Windows and SMB shares take these for the drawing's own lock files; the
+    // finding names the file that is there.
+    QTest::newRow("lock file .dwl, whole name in another case")
+        << u"case/Plan.dwg"_s << QStringList{u"0 in use @/case/plan.DWL"_s} << u"AC1027"_s << false;
+    QTest::newRow("lock file .dwl2, whole name in another case")
+        << u"case/x.dwg"_s << QStringList{u"0 in use @/case/X.DWL2"_s} << u"AC1027"_s << false;
+    QTest::newRow("Czech name in another case")
+        << u"case/Číslo.dwg"_s << QStringList{u"0 in use @/case/čÍSLO.DwL"_s} << u"AC1027"_s << false;
+    QTest::newRow("name beyond 16 bits in another case")
+        << u"case/\U00010400.dwg"_s << QStringList{u"0 in use @/case/\U00010428.dwl"_s} << u"AC1027"_s << false;
+    QTest::newRow("several spellings, the drawing's own named")
+        << u"case/Both.dwg"_s << QStringList{u"0 in use @/case/Both.dwl"_s} << u"AC1027"_s << false;
+    // Letter case aside, "Ř" is no "R".
+    QTest::newRow("lock of another letter") << u"case/Řez.dwg"_s << QStringList() << u"AC1027"_s << false;
+    QTest::newRow("folder can't be listed, lock file as spelt")
+        << u"searchonly/in.dwg"_s << QStringList{u"0 in use @/searchonly/in.dwl"_s} << u"AC1027"_s << true;
     // "a.dwg.dwl" would lock a drawing named "a.dwg.dwg".
     QTest::newRow("lock of another name") << u"a.dwg"_s << QStringList() << u"AC1027"_s << false;
     // No write bit stops the CAD application's save even when root runs it.
@@ -211,15 +281,87 @@ void tst_DrawingCheck::eachEntryOnItsOwn()
     QFETCH(QString, entry);
     QFETCH(QStringList, findings);
     QFETCH(QString, tag);
-    QFETCH(bool, asOrdinaryUser);
-    if (asOrdinaryUser && ::geteuid() == 0)
-        QSKIP("permission bits mean nothing to root");
+    QFETCH(bool, heldToPermissions);
 
     const QString path = entry.isEmpty() || entry.startsWith(u'/') ? entry : m_folder + u'/' + entry;
+    std::optional<PermissionBits> bits;
+    if (heldToPermissions) {
+        bits.emplace();
+        if (!bits->apply())
+            QSKIP("can't hold root to permission bits here");
+    }
     const DrawingCheck check = DrawingCheck::run({path});
+    bits.reset();
     QCOMPARE(described(check, m_folder), findings);
     QCOMPARE(check.versions().size(), 1);
     QCOMPARE(check.versions().first() ? check.versions().first()->tag() : QString(), tag);
+}
+
+void tst_DrawingCheck::relativeEntries()
+{
+    // The current folder is read for the lock files of names without one.
+    const QString caller = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(m_folder + u"/case"_s));
+    const DrawingCheck check = DrawingCheck::run({u"Plan.dwg"_s, u"x.dwg"_s, u"./x.dwg"_s});
+    QVERIFY(QDir::setCurrent(caller));
+    QCOMPARE(described(check, m_folder),
+             (QStringList{u"0 in use plan.DWL"_s, u"1 in use X.DWL2"_s, u"2 in use ./X.DWL2"_s,
+                          u"2 listed twice of 1"_s}));
+}
+
+// The file is still read where it can't be read without touching its access
+// time: the system refuses that for another owner's file.
+void tst_DrawingCheck::fileOfAnotherOwner()
+{
+    const QString path = m_folder + u"/theirs.dwg"_s;
+    writeFile(path, Drawing, 0666);
+    // Nobody's.
+    if (::chown(QFile::encodeName(path).constData(), 65534, 65534) != 0)
+        QSKIP("only root can give a file to another owner");
+    DrawingCheck check;
+    {
+        const PermissionBits bits;
+        if (!bits.apply())
+            QSKIP("can't hold root to file ownership here");
+        check = DrawingCheck::run({path});
+    }
+    QCOMPARE(described(check, m_folder), QStringList());
+    QCOMPARE(check.versions().first()->tag(), u"AC1027"_s);
+}
+
+void tst_DrawingCheck::accessTimesLeftAlone()
+{
+    QVERIFY(QDir(m_folder).mkpath(u"atime/probe"_s));
+    const QString probe = m_folder + u"/atime/probe/probe.dwg"_s;
+    writeFile(probe, Drawing);
+    backdateAccess(probe);
+    backdateAccess(QFileInfo(probe).path());
+    // Where not even a plain read and listing change them, there is nothing
+    // to see.
+    const timespec probeBefore = accessTime(probe);
+    const timespec probeFolderBefore = accessTime(QFileInfo(probe).path());
+    {
+        QFile file(probe);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.read(6), QByteArray("AC1027"));
+        QVERIFY(!QDir(QFileInfo(probe).path()).entryList().isEmpty());
+    }
+    if (accessTime(probe) == probeBefore || accessTime(QFileInfo(probe).path()) == probeFolderBefore)
+        QSKIP("reads leave access times alone on this file system (mounted noatime?)");
+
+    const QString drawing = m_folder + u"/atime/Plan.dwg"_s;
+    writeFile(drawing, Drawing);
+    writeFile(m_folder + u"/atime/PLAN.DWL"_s, "");
+    backdateAccess(drawing);
+    backdateAccess(QFileInfo(drawing).path());
+    const timespec before = accessTime(drawing);
+    const timespec folderBefore = accessTime(QFileInfo(drawing).path());
+    const DrawingCheck check = DrawingCheck::run({drawing});
+    // Read and listed, as the findings show.
+    QCOMPARE(described(check, m_folder), QStringList{u"0 in use @/atime/PLAN.DWL"_s});
+    QCOMPARE(check.versions().first()->tag(), u"AC1027"_s);
+    QVERIFY2(accessTime(drawing) == before, "the drawing's access time changed");
+    QVERIFY2(accessTime(QFileInfo(drawing).path()) == folderBefore, "the folder's access time changed");
 }
 
 void tst_DrawingCheck::sameFileListedTwice()
