@@ -10,6 +10,7 @@
 #include "baselines.h"
 #include "benchfixture.h"
 #include "checkbench.h"
+#include "measuredrun.h"
 #include "peakmemory.h"
 #include "resulttable.h"
 
@@ -44,6 +45,10 @@ constexpr double MiB = 1024.0 * 1024.0;
 constexpr int TargetSize = 100000;
 constexpr double MemoryLimitMiB = 100;
 constexpr double GrowthLimit = 1.5;
+// Row 10 is judged on the largest folder: a small script is outweighed by
+// what the process needs to start at all.
+constexpr int ListTargetSize = 1000000;
+constexpr double ListMemoryLimit = 3;
 
 QTextStream &out()
 {
@@ -106,7 +111,11 @@ struct SizeResult
 {
     int entries = 0;
     Best bare, scan, plainSortTime, sortOn, clear, addAll, save, plainSaveTime, remove, command, bareCommand;
+    Best listRead, bareListRead;
     double peakMiB = 0;
+    // Row 10: the largest peak of its runs, and the size of the script read.
+    double listPeakMiB = 0;
+    double listScriptMiB = 0;
     double childPeakMiB = -1;
     QString childNote;
 };
@@ -274,6 +283,21 @@ SizeResult measure(const BenchFixture &fixture, const BenchLocale &locale, int r
         result.command.take(secondsOf([&] { status = runCommand(command); }));
         if (status != 0 || contentOf(commandSaved) != bareBytes)
             fail(u"tarvolin-script did not write the script of the bare pass (exit status %1)"_s.arg(status));
+
+        // The script the program's writer just gave, read back as a list:
+        // each path looked up, the script written again to the null device.
+        const QProcessEnvironment environment = childEnvironment(locale);
+        const MeasuredRun bareList = runMeasured(QStringLiteral(TARVOLIN_BARE_LIST_PATH), {commandSaved}, environment);
+        if (bareList.exitStatus != 0)
+            fail(u"the bare list pass failed (exit status %1)"_s.arg(bareList.exitStatus));
+        result.bareListRead.take(bareList.seconds);
+        const MeasuredRun list = runMeasured(QStringLiteral(TARVOLIN_SCRIPT_PATH),
+                                             {u"--list"_s, commandSaved, u"-o"_s, u"/dev/null"_s}, environment);
+        if (list.exitStatus != 0 || list.peakBytes <= 0)
+            fail(u"tarvolin-script did not read the script as a list (exit status %1)"_s.arg(list.exitStatus));
+        result.listRead.take(list.seconds);
+        result.listPeakMiB = std::max(result.listPeakMiB, list.peakBytes / MiB);
+        result.listScriptMiB = QFileInfo(commandSaved).size() / MiB;
     }
     for (const QString &file : {saved, plainSaved, commandSaved, bareSaved})
         QFile::remove(file);
@@ -394,6 +418,16 @@ int main(int argc, char *argv[])
                           worked ? mib(r.childPeakMiB) : r.childNote});
             addRatioRow(table, verdicts, name, u"9 tarvolin-script -o FILE DIR"_s, r, r.command, r.bareCommand,
                         1.5);
+            table.addRow({name, u"10 tarvolin-script --list SCRIPT"_s, QString::number(r.entries),
+                          duration(r.listRead.seconds), duration(r.bareListRead.seconds),
+                          QString::number(r.listRead.seconds / r.bareListRead.seconds, 'f', 2) + u'x', u"-"_s,
+                          u"-"_s, mib(r.listPeakMiB)});
+            const double listRatio = r.listPeakMiB / r.listScriptMiB;
+            const bool listJudged = r.entries == ListTargetSize;
+            table.addRow({name, u"  memory: peak / script's size"_s, QString::number(r.entries), mib(r.listPeakMiB),
+                          mib(r.listScriptMiB), QString::number(listRatio, 'f', 2) + u'x',
+                          listJudged ? u"<= "_s + QString::number(ListMemoryLimit) + u'x' : u"(at 1000000)"_s,
+                          listJudged ? verdicts.judge(listRatio <= ListMemoryLimit) : u"-"_s, u""_s});
         }
         if (results[l].size() >= 2) {
             const SizeResult &small = results[l].begin()->second;
@@ -415,6 +449,11 @@ int main(int argc, char *argv[])
     out() << "Row 9: tarvolin-script run as a process of its own; baseline: tarvolin-bare-script, a"
           << " process of plain C++ without Qt: one readdir pass, the match, the script's bytes, one"
           << " write, fsync, rename." << Qt::endl;
+    out() << "Row 10: tarvolin-script --list SCRIPT -o /dev/null run as a process of its own, SCRIPT the"
+          << " script row 9 wrote for the folder; baseline: tarvolin-bare-list, a process of plain C++"
+          << " without Qt: one read of the file, a stat of each path, one write to /dev/null. Its memory"
+          << " row: the process's peak resident memory (wait4 in tarvolin-measure) against the script's"
+          << " size." << Qt::endl;
     out() << "Whole run: "
           << duration(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count())
           << (verdicts.allMet ? ", every target met" : ", some targets NOT met") << Qt::endl;

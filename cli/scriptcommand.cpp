@@ -5,6 +5,7 @@
 #include "drawings/pathjoin.h"
 #include "script/ioerror.h"
 #include "script/listfile.h"
+#include "script/listreader.h"
 #include "script/scriptfile.h"
 #include "script/scriptwriter.h"
 #include "script/visibletext.h"
@@ -198,13 +199,15 @@ std::optional<QString> ScriptCommand::parse(const QStringList &arguments)
         "A list FILE holds one path a line (UTF-8, LF or CR LF line ends, empty\n"
         "lines skipped); a cleaning script this program wrote is read as the list of\n"
         "its drawings. Each path read so counts as a PATH; under --check a missing\n"
-        "one is a finding rather than an error.\n"
+        "one is a finding rather than an error. A list that gives more than %1\n"
+        "drawings, or holds a line longer than %2 bytes, is refused at that line.\n"
         "--check reports on standard error, one line each (\"path: finding\"), what\n"
         "would derail the run: a drawing missing, not a regular file, unreadable,\n"
         "not a drawing, in use (a lock file beside it), read-only, or listed more\n"
         "than once; then a line with the versions found.\n"
         "Exit status: 0 written, 1 refused, not written or sub-folders skipped,\n"
-        "2 usage error, 3 the check found something."));
+        "2 usage error, 3 the check found something.")
+        .arg(ListReader::MaxDrawings).arg(ListReader::MaxLineBytes));
     const QCommandLineOption help({ QStringLiteral("h"), QStringLiteral("help") },
                                   QStringLiteral("Show this help and exit."));
     const QCommandLineOption version({ QStringLiteral("v"), QStringLiteral("version") },

@@ -9,16 +9,12 @@
 #include <QIODevice>
 #include <QStringEncoder>
 
-#include <algorithm>
-#include <cstring>
-
 #ifdef Q_OS_WIN
 #include <windows.h>
 #else
 #include <cerrno>
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
@@ -34,39 +30,34 @@ bool writeChunk(QIODevice *device, QByteArray &chunk)
     return written;
 }
 
-LoadedList parsed(const QByteArray &content)
-{
-    ListReader reader;
-    if (!reader.read(content))
-        return {{}, 0, reader.errorString()};
-    return {reader.paths(), 0, QString()};
-}
-
 LoadedList unreadable(int osError)
 {
     return {{}, osError, QString()};
 }
 
-// Reads to the end, or up to the first NUL byte: one makes the content
-// binary, which is refused anyway, and a device such as /dev/zero would
-// never end. readBlock(buffer, size, error) gives the bytes it read, 0 at the
-// end, or -1 with the system's code in error; that code is returned, else 0.
+// Reads the content block by block into a ListReader, which takes each line
+// as it completes: the content itself is never held, so its size doesn't
+// matter, and a refusal ends the read at once, which is how an endless input
+// (a device, a pipe from a program that never stops) ends. readBlock(buffer,
+// size, error) gives the bytes it read, 0 at the end, or -1 with the
+// system's code in error.
 template<typename ReadBlock>
-int readContent(QByteArray &content, qint64 knownSize, ReadBlock readBlock)
+LoadedList readList(ReadBlock readBlock)
 {
     constexpr qsizetype Block = 64 * 1024;
-    if (knownSize > 0)
-        content.reserve(qsizetype(knownSize) + 1);
+    QByteArray buffer(Block, Qt::Uninitialized);
+    ListReader reader;
     for (;;) {
-        const qsizetype at = content.size();
-        content.resize(at + Block);
         int error = 0;
-        const qint64 got = readBlock(content.data() + at, Block, error);
-        content.resize(at + std::max<qint64>(got, 0));
+        const qint64 got = readBlock(buffer.data(), Block, error);
         if (got < 0)
-            return error;
-        if (got == 0 || std::memchr(content.constData() + at, '\0', size_t(got)))
-            return 0;
+            return unreadable(error);
+        const bool taken = got == 0 ? reader.finish()
+                                    : reader.feed(QByteArrayView(buffer.constData(), qsizetype(got)));
+        if (!taken)
+            return {{}, 0, reader.errorString()};
+        if (got == 0)
+            return {reader.paths(), 0, QString()};
     }
 }
 
@@ -74,11 +65,7 @@ int readContent(QByteArray &content, qint64 knownSize, ReadBlock readBlock)
 
 LoadedList loadFrom(HANDLE handle)
 {
-    LARGE_INTEGER size{};
-    const qint64 knownSize = ::GetFileType(handle) == FILE_TYPE_DISK && ::GetFileSizeEx(handle, &size)
-            ? size.QuadPart : 0;
-    QByteArray content;
-    const int error = readContent(content, knownSize, [handle](char *buffer, qsizetype length, int &code) -> qint64 {
+    return readList([handle](char *buffer, qsizetype length, int &code) -> qint64 {
         DWORD got = 0;
         if (::ReadFile(handle, buffer, DWORD(length), &got, nullptr))
             return got;
@@ -87,19 +74,13 @@ LoadedList loadFrom(HANDLE handle)
         // that is the input's end, not a fault.
         return code == ERROR_BROKEN_PIPE || code == ERROR_HANDLE_EOF ? 0 : -1;
     });
-    if (error)
-        return unreadable(error);
-    return parsed(content);
 }
 
 #else
 
 LoadedList loadFrom(int fd)
 {
-    struct stat status;
-    const qint64 knownSize = ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode) ? status.st_size : 0;
-    QByteArray content;
-    const int error = readContent(content, knownSize, [fd](char *buffer, qsizetype length, int &code) -> qint64 {
+    return readList([fd](char *buffer, qsizetype length, int &code) -> qint64 {
         for (;;) {
             const ssize_t got = ::read(fd, buffer, size_t(length));
             if (got >= 0)
@@ -110,9 +91,6 @@ LoadedList loadFrom(int fd)
             }
         }
     });
-    if (error)
-        return unreadable(error);
-    return parsed(content);
 }
 
 #endif

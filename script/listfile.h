@@ -34,8 +34,13 @@ struct LoadedList
     bool isLoaded() const { return osError == 0 && refusal.isEmpty(); }
 };
 
-// Reads the list file or cleaning script fileName (ListReader).
+// Reads the list file or cleaning script fileName (ListReader) as it
+// arrives, holding the paths and never the whole content: a content past
+// ListReader's bounds (MaxDrawings drawings, lines of MaxLineBytes) is
+// refused at that line, and the read ends there, so a file of any size or
+// a device without end gives paths or a refusal, never all the memory.
 LoadedList loadList(const QString &fileName);
 
-// The same for whatever the standard input holds, read to its end.
+// The same for whatever the standard input holds, read to its end or to
+// the refusal.
 LoadedList loadListFromStandardInput();

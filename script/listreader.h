@@ -1,9 +1,14 @@
 #pragma once
 
+#include "script/scriptreader.h"
+
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
+#include <QStringDecoder>
 #include <QStringList>
+
+#include <optional>
 
 // Reads what a drawing list can be kept in, telling the two kinds apart by
 // their first line:
@@ -17,20 +22,74 @@
 // UTF-8 or hold a NUL, as a binary file does; a line the script would refuse)
 // or a script of another shape refuses the whole content, naming the first
 // bad line: nothing is taken from a file that is neither kind.
+//
+// The content is taken in pieces as it arrives (feed(), then finish()), cut
+// anywhere, even inside a line or a character: the reader holds the paths
+// read so far and the one line that is not complete yet, never the content.
+// So that neither can grow without end, a content that gives more than
+// MaxDrawings drawings, or holds a line longer than MaxLineBytes, is refused
+// at that line, whatever else it holds; an endless input ends there. A
+// reader reads one content; read() starts afresh.
 class ListReader final
 {
 public:
-    // False when content is neither kind; paths() is then empty.
-    bool read(const QByteArray &content);
+    // Twice the million drawings the program is measured with (bench/), and
+    // few enough to hold: a path of 60 characters is a QString of 16 + 122
+    // bytes, with the allocator's share and its 24-byte place in the list
+    // some 200 bytes, so two million of them take some 400 MB.
+    static constexpr qsizetype MaxDrawings = 2'000'000;
+    // The bytes of one line before its LF (a CR before the LF counts).
+    // Longer than any path Linux or Windows can open: Linux's longest is
+    // 4,096 bytes, Windows' 32,767 UTF-16 units, at most three UTF-8 bytes
+    // each.
+    static constexpr qsizetype MaxLineBytes = 128 * 1024;
+
+    // The whole content at once, as feed() and finish() take it; false when
+    // content is neither kind, paths() is then empty.
+    bool read(QByteArrayView content);
+
+    // Takes the content's next bytes. False once the content is refused:
+    // the rest need not be read, and finish() gives the same refusal.
+    bool feed(QByteArrayView bytes);
+    // Takes the end of the content: false when it is neither kind.
+    bool finish();
 
     const QStringList &paths() const { return m_paths; }
-    // Why the last read failed, naming the line (counted from 1).
+    // Why the content was refused, naming the line (counted from 1).
     const QString &errorString() const { return m_error; }
 
 private:
-    bool readScript(const QByteArray &content);
-    bool readLines(QByteArrayView text);
+    enum class Kind { Undecided, List, Script };
+
+    // The kind firstLine gives, complete or as far as it has come.
+    static Kind kindOf(QByteArrayView firstLine, bool complete);
+    // Checks bytes of the current line before it is complete: the line
+    // holds lineSize bytes with them.
+    bool withinBounds(QByteArrayView bytes, qsizetype lineSize);
+    // Adds piece to the line not yet complete, within the bounds.
+    bool holdPart(QByteArrayView piece);
+    // Takes a complete line, within the bounds, its LF taken off; last when
+    // no LF ended it.
+    bool takeLine(QByteArrayView line, bool last);
+    bool takeListLine(QByteArrayView line);
+    bool takeScriptLine(QByteArrayView line, bool last);
+    // A path of the script, as the file system's bytes.
+    void takeScriptPath(QByteArrayView bytes);
     bool fail(qsizetype line, const QString &why);
+    bool failScript();
+
+    Kind m_kind = Kind::Undecided;
+    // The current line's number, counted from 0.
+    qsizetype m_line = 0;
+    // The start of a line that the bytes fed so far do not end.
+    QByteArray m_partial;
+    bool m_refused = false;
+    QStringDecoder m_utf8{QStringConverter::Utf8, QStringConverter::Flag::Stateless};
+    ScriptReader m_script;
+    // The first path of the script that names no file the list could hold:
+    // it refuses the content only if the script itself is well-formed.
+    std::optional<QString> m_pathFault;
+    qsizetype m_pathFaultLine = 0;
 
     QStringList m_paths;
     QString m_error;

@@ -17,7 +17,18 @@
 #ifdef Q_OS_WIN
 #include <windows.h>
 #else
+#include <sys/resource.h>
 #include <unistd.h>
+#endif
+
+// AddressSanitizer reserves terabytes of address space for its shadow
+// memory: under any limit of it the tool can't start.
+#if defined(__SANITIZE_ADDRESS__)
+#define TARVOLIN_TEST_ASAN
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define TARVOLIN_TEST_ASAN
+#endif
 #endif
 
 using namespace Qt::StringLiterals;
@@ -181,6 +192,8 @@ private slots:
     void missingListEntryIsAFindingUnderCheck();
     void badListWritesNothing_data();
     void badListWritesNothing();
+    void endlessListEndsAtTheBound();
+    void outOfMemoryIsAFailure();
     void recursiveTakesEveryFolderBelow();
     void recursiveCountsSkippedFoldersOnce();
 #ifndef Q_OS_WIN
@@ -744,6 +757,10 @@ void tst_ScriptCommand::badListWritesNothing_data()
         << QByteArray("filedia\r\n0\r\n_open\r\n\"x/a.dwg\"\r\n_qsave\r\n_close\r\nfiledia\r\n1")
         << u"list 'bad.txt' is neither a drawing list nor a cleaning script: a cleaning script of another "
            "shape: line 8: 8 lines can't be prologue, blocks and epilogue."_s;
+    QTest::newRow("a line too long")
+        << QByteArray("x/a.dwg\n") + QByteArray(128 * 1024 + 1, 'a') + "\n"
+        << u"list 'bad.txt' is neither a drawing list nor a cleaning script: line 2: longer than 131072 "
+           "bytes."_s;
 #ifdef Q_OS_WIN
     // Windows words the reason in the user's own language.
     const QString notFound = qt_error_string(ERROR_FILE_NOT_FOUND);
@@ -766,6 +783,74 @@ void tst_ScriptCommand::badListWritesNothing()
     QCOMPARE(result.exitCode, 1);
     QCOMPARE(lines(result.err), QStringList{ u"tarvolin-script: "_s + message });
     QVERIFY(!QFileInfo::exists(m_root + u"/out.scr"_s));
+}
+
+namespace {
+
+// Writes blocks of block to tool's standard input for as long as it runs, as
+// `yes` would, up to limit bytes; how many it wrote.
+qint64 feedUntilItEnds(QProcess &tool, const QByteArray &block, qint64 limit)
+{
+    qint64 written = 0;
+    while (tool.state() == QProcess::Running && written < limit) {
+        if (tool.write(block) != block.size() || !tool.waitForBytesWritten(30'000))
+            break;
+        written += block.size();
+    }
+    tool.waitForFinished(30'000);
+    return written;
+}
+
+} // namespace
+
+void tst_ScriptCommand::endlessListEndsAtTheBound()
+{
+    writeFile(m_root + u"/x/a.dwg"_s, "AC1032");
+    QProcess tool;
+    tool.setWorkingDirectory(m_root);
+    tool.start(QStringLiteral(TARVOLIN_SCRIPT_PROGRAM), { u"--list"_s, u"-"_s, u"-o"_s, u"out.scr"_s });
+    QVERIFY(tool.waitForStarted());
+    const QByteArray line = "x/a.dwg\n";
+    const qint64 written = feedUntilItEnds(tool, line.repeated(8192), 16 * 2'000'000 * line.size());
+
+    QCOMPARE(tool.state(), QProcess::NotRunning);
+    QCOMPARE(tool.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(tool.exitCode(), 1);
+    QCOMPARE(lines(tool.readAllStandardError()),
+             QStringList{ u"tarvolin-script: the standard input is neither a drawing list nor a cleaning "
+                          "script: line 2000001: more than 2000000 drawings."_s });
+    // It stopped reading at the bound, not at the end of what it was given.
+    QVERIFY2(written < 4 * 2'000'000 * line.size(), qPrintable(QString::number(written)));
+    QVERIFY(!QFileInfo::exists(m_root + u"/out.scr"_s));
+}
+
+void tst_ScriptCommand::outOfMemoryIsAFailure()
+{
+#if defined(Q_OS_WIN)
+    QSKIP("address-space limits are set up with POSIX calls");
+#elif defined(TARVOLIN_TEST_ASAN)
+    QSKIP("built with AddressSanitizer, which can't start under an address-space limit");
+#else
+    QProcess tool;
+    tool.setWorkingDirectory(m_root);
+    // Room to start, and for a few thousand long paths at most.
+    tool.setChildProcessModifier([] {
+        const rlimit limit{ 512 << 20, 512 << 20 };
+        ::setrlimit(RLIMIT_AS, &limit);
+    });
+    tool.start(QStringLiteral(TARVOLIN_SCRIPT_PROGRAM), { u"--list"_s, u"-"_s, u"-o"_s, u"out.scr"_s });
+    QVERIFY(tool.waitForStarted());
+    // Lines within the bound, each a path of 100,000 characters: a list of
+    // them fills any memory long before it reaches the bound of drawings.
+    const QByteArray line = QByteArray(100'000, 'a') + '\n';
+    feedUntilItEnds(tool, line.repeated(16), qint64(8) << 30);
+
+    QCOMPARE(tool.state(), QProcess::NotRunning);
+    QCOMPARE(tool.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(tool.exitCode(), 1);
+    QCOMPARE(tool.readAllStandardError(), QByteArray("tarvolin-script: out of memory\n"));
+    QVERIFY(!QFileInfo::exists(m_root + u"/out.scr"_s));
+#endif
 }
 
 void tst_ScriptCommand::recursiveTakesEveryFolderBelow()

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -53,6 +54,11 @@ private slots:
     void savesAtomically();
     void loadGivesReason_data();
     void loadGivesReason();
+    void readsTheSameInPieces_data();
+    void readsTheSameInPieces();
+    void bounds_data();
+    void bounds();
+    void endlessInputEndsAtTheBound();
 };
 
 void tst_ListFile::reads_data()
@@ -222,6 +228,168 @@ void tst_ListFile::loadGivesReason()
     QCOMPARE(loaded.refusal, refusal);
     QVERIFY(!loaded.isLoaded());
     QVERIFY(loaded.paths.isEmpty());
+}
+
+void tst_ListFile::readsTheSameInPieces_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    // How many bytes each read gives.
+    QTest::addColumn<int>("blockSize");
+    QTest::addColumn<QStringList>("paths");
+    // The refusal, or empty when the content is taken.
+    QTest::addColumn<QString>("error");
+
+    QStringList many;
+    for (int i = 0; i < 300; ++i)
+        many.append(u"/srv/výkresy/složka %1/Půdorys %2.NP.dwg"_s.arg(i % 7).arg(i));
+    // A byte-order mark, CR LF and LF, empty lines.
+    QByteArray list = "\xef\xbb\xbf";
+    for (qsizetype i = 0; i < many.size(); ++i)
+        list += many.at(i).toUtf8() + (i % 3 == 0 ? "\r\n\n" : "\n");
+    struct Content
+    {
+        const char *name;
+        QByteArray bytes;
+        QStringList paths;
+        QString error;
+    };
+    const Content contents[] = {
+        {"script", scriptOf(many), many, QString()},
+        {"list", list, many, QString()},
+        // Refused for the last line: known only at the very end.
+        {"script edited to end in a line end", scriptOf(many) + "\r\n", {},
+         u"a cleaning script of another shape: line 3005: 3005 lines can't be prologue, blocks and "
+         "epilogue"_s},
+        // The script's shape is judged before its paths, though the bad
+        // path comes first.
+        {"script with a bad path and a bad block",
+         scriptOf(many).replace("2.NP", "\xff").replace("_close\r\nfiledia", "filedia"), {},
+         u"a cleaning script of another shape: line 3003: 3003 lines can't be prologue, blocks and "
+         "epilogue"_s},
+        {"script with a bad path", scriptOf(many).replace("2.NP", "\xff"), {},
+         u"line 24: the path is not in the file system's encoding"_s},
+        {"list with a character cut by its line end", list.replace("Půdorys 7.", "P\xc5\n"), {},
+         u"line 11: not UTF-8 text"_s},
+    };
+    // Blocks that end inside lines, inside CR LF and inside characters, and
+    // one larger than the content.
+    for (const Content &content : contents) {
+        for (const int blockSize : {1, 2, 3, 7, 64, 1021, 1 << 20}) {
+            QTest::addRow("%s, blocks of %d", content.name, blockSize)
+                << content.bytes << blockSize << content.paths << content.error;
+        }
+    }
+}
+
+void tst_ListFile::readsTheSameInPieces()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(int, blockSize);
+    QFETCH(QStringList, paths);
+    QFETCH(QString, error);
+
+    ListReader reader;
+    bool taken = true;
+    for (qsizetype at = 0; taken && at < content.size(); at += blockSize)
+        taken = reader.feed(QByteArrayView(content).sliced(at, std::min(qsizetype(blockSize), content.size() - at)));
+    taken = taken && reader.finish();
+    QCOMPARE(reader.errorString(), error);
+    QCOMPARE(taken, error.isEmpty());
+    QCOMPARE(reader.paths(), paths);
+}
+
+void tst_ListFile::bounds_data()
+{
+    // The content is head, unit repeated, tail: fed a unit at a time, so
+    // that a content of hundreds of megabytes is never held.
+    QTest::addColumn<QByteArray>("head");
+    QTest::addColumn<QByteArray>("unit");
+    QTest::addColumn<qint64>("repeat");
+    QTest::addColumn<QByteArray>("tail");
+    QTest::addColumn<qint64>("drawings");
+    // The refusal, or empty when the content is taken.
+    QTest::addColumn<QString>("error");
+
+    constexpr qint64 Most = ListReader::MaxDrawings;
+    constexpr qint64 Longest = ListReader::MaxLineBytes;
+    const QByteArray block = scriptOf({u"/d/a.dwg"_s}).sliced(12).chopped(10);
+    QCOMPARE(block.left(8), QByteArray("_open\r\n\""));
+
+    // Empty lines give no drawing and don't count.
+    QTest::newRow("list of the most drawings") << QByteArray("\n") << QByteArray("/d/a.dwg\r\n") << Most
+                                               << QByteArray("\n") << Most << QString();
+    QTest::newRow("list of one drawing more") << QByteArray("\n") << QByteArray("/d/a.dwg\r\n") << Most + 1
+                                              << QByteArray() << qint64(0)
+                                              << u"line 2000002: more than 2000000 drawings"_s;
+    QTest::newRow("script of the most drawings") << QByteArray("filedia\r\n0\r\n") << block << Most
+                                                 << QByteArray("filedia\r\n1") << Most << QString();
+    // Refused as soon as the block past the bound is surely one.
+    QTest::newRow("script of one drawing more") << QByteArray("filedia\r\n0\r\n") << block << Most + 1
+                                                << QByteArray("filedia\r\n1") << qint64(0)
+                                                << u"line 20000005: more than 2000000 drawings"_s;
+    QTest::newRow("longest line") << QByteArray("/a.dwg\n") << QByteArray("a") << Longest << QByteArray("\n")
+                                  << qint64(2) << QString();
+    QTest::newRow("longest line, the last without a line end")
+        << QByteArray("/a.dwg\n") << QByteArray("a") << Longest << QByteArray() << qint64(2) << QString();
+    QTest::newRow("a byte too long") << QByteArray("/a.dwg\n") << QByteArray("a") << Longest + 1
+                                     << QByteArray("\n") << qint64(0) << u"line 2: longer than 131072 bytes"_s;
+    QTest::newRow("a byte too long with CR LF") << QByteArray("/a.dwg\n") << QByteArray("a") << Longest
+                                                << QByteArray("\r\n") << qint64(0)
+                                                << u"line 2: longer than 131072 bytes"_s;
+    QTest::newRow("a first line too long") << QByteArray() << QByteArray("abcdefghijklmnopqrstuvwxyz") << Longest
+                                           << QByteArray("\n") << qint64(0)
+                                           << u"line 1: longer than 131072 bytes"_s;
+    QTest::newRow("script path too long")
+        << QByteArray("filedia\r\n0\r\n_open\r\n\"") << QByteArray("a") << Longest
+        << QByteArray("\"\r\n_zoom\r\n_E\r\n_PURGE\r\n_B\r\n\r\n_N\r\n_qsave\r\n_close\r\nfiledia\r\n1") << qint64(0)
+        << u"line 4: longer than 131072 bytes"_s;
+    // No line end after a script's start: refused at the bound, not at
+    // the end of the input, however long it goes on.
+    QTest::newRow("script start, then no line end") << QByteArray("filedia\r\n0\r\n") << QByteArray("x") << 8 * Longest
+                                                    << QByteArray() << qint64(0)
+                                                    << u"line 3: longer than 131072 bytes"_s;
+    // The bound is on the bytes: a line that is not UTF-8 is refused on
+    // its own account, only once it is complete.
+    QTest::newRow("a long line's fault comes second")
+        << QByteArray("/a.dwg\n\xff") << QByteArray("a") << Longest << QByteArray("\n") << qint64(0)
+        << u"line 2: longer than 131072 bytes"_s;
+}
+
+void tst_ListFile::bounds()
+{
+    QFETCH(QByteArray, head);
+    QFETCH(QByteArray, unit);
+    QFETCH(qint64, repeat);
+    QFETCH(QByteArray, tail);
+    QFETCH(qint64, drawings);
+    QFETCH(QString, error);
+
+    ListReader reader;
+    bool taken = reader.feed(head);
+    for (qint64 i = 0; taken && i < repeat; ++i)
+        taken = reader.feed(unit);
+    taken = taken && reader.feed(tail) && reader.finish();
+    QCOMPARE(reader.errorString(), error);
+    QCOMPARE(taken, error.isEmpty());
+    QCOMPARE(reader.paths().size(), drawings);
+}
+
+void tst_ListFile::endlessInputEndsAtTheBound()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString fifo = dir.filePath(u"endless"_s);
+    QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    // A writer that never stops on its own: it ends when its reader has gone.
+    QProcess writer;
+    writer.start(u"sh"_s, {u"-c"_s, u"exec yes /d/a.dwg > \"$1\""_s, u"sh"_s, fifo});
+    QVERIFY(writer.waitForStarted());
+
+    const LoadedList loaded = loadList(fifo);
+    QCOMPARE(loaded.osError, 0);
+    QCOMPARE(loaded.refusal, u"line 2000001: more than 2000000 drawings"_s);
+    QVERIFY(loaded.paths.isEmpty());
+    QVERIFY(writer.waitForFinished(30'000));
 }
 
 QTEST_GUILESS_MAIN(tst_ListFile)
