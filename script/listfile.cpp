@@ -20,6 +20,12 @@
 
 namespace {
 
+#ifdef Q_OS_WIN
+constexpr QByteArrayView ListLineEnd("\r\n");
+#else
+constexpr QByteArrayView ListLineEnd("\n");
+#endif
+
 // As the script writer: few device writes even for a very long list.
 constexpr qsizetype ChunkSize = 1024 * 1024;
 
@@ -106,7 +112,7 @@ bool writeList(const QStringList &entries, QIODevice *device)
         const qsizetype at = chunk.size();
         chunk.resize(at + utf8.requiredSpace(path.size()));
         chunk.resize(utf8.appendToBuffer(chunk.data() + at, path) - chunk.constData());
-        chunk.append('\n');
+        chunk.append(ListLineEnd);
         if (chunk.size() >= ChunkSize && !writeChunk(device, chunk))
             return false;
     }

@@ -8,8 +8,9 @@
 class QIODevice;
 
 // A drawing list kept in a file from one run to the next: plain UTF-8 text,
-// one path a line, each line ended by LF, nothing else. ListReader reads it
-// back (and reads cleaning scripts too).
+// one path a line, each line ended by the system's line end (LF; CR LF on
+// Windows, where older Notepad shows LF lines as one), nothing else.
+// ListReader reads it back, either line end (and reads cleaning scripts too).
 
 // Writes entries (which must pass scriptRefusal) to device as a list file.
 // False as soon as the device refuses a write.

@@ -1,7 +1,10 @@
 #include "script/ioerror.h"
+#include "script/listfile.h"
+#include "script/listreader.h"
 #include "script/scriptfile.h"
 #include "testsupport/testfiles.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -61,6 +64,7 @@ private slots:
     void failureKeepsTarget();
     void fileHeldByAnotherProgram();
     void deviceIsWrittenInPlace();
+    void listLinesEndInCrLf();
 };
 
 void tst_WindowsSave::errorTexts_data()
@@ -208,4 +212,17 @@ void tst_WindowsSave::deviceIsWrittenInPlace()
 }
 
 QTEST_GUILESS_MAIN(tst_WindowsSave)
+void tst_WindowsSave::listLinesEndInCrLf()
+{
+    // Notepad before Windows 10 shows LF lines as one; the reader takes it back.
+    const QStringList entries = {u"C:\\Projekty\\Půdorys.dwg"_s, u"D:\\b.dwg"_s};
+    QBuffer buffer;
+    QVERIFY(buffer.open(QIODevice::WriteOnly));
+    QVERIFY(writeList(entries, &buffer));
+    QCOMPARE(buffer.data(), u"C:\\Projekty\\Půdorys.dwg\r\nD:\\b.dwg\r\n"_s.toUtf8());
+    ListReader reader;
+    QVERIFY(reader.read(buffer.data()));
+    QCOMPARE(reader.paths(), entries);
+}
+
 #include "tst_windowssave.moc"
