@@ -1,6 +1,3 @@
-#ifdef Q_OS_WIN
-#include "app/runningmark.h"
-#endif
 #include "drawings/heapsetup.h"
 #include "window/qttranslations.h"
 #include "window/startoptions.h"
@@ -9,6 +6,11 @@
 #include <QApplication>
 
 #include <optional>
+
+// Q_OS_WIN is known once a Qt header is in.
+#ifdef Q_OS_WIN
+#include "app/runningmark.h"
+#endif
 
 int main(int argc, char *argv[])
 {

@@ -3,8 +3,8 @@
 #include "resulttable.h"
 
 #include "drawings/drawingcheck.h"
-#include "drawings/drawinglistmodel.h"
 #include "drawings/foldersearch.h"
+#include "window/drawinglistmodel.h"
 
 #include <QByteArray>
 #include <QDir>
@@ -223,14 +223,14 @@ bool runCheckBench(QTextStream &out, int repeat)
         DrawingTree walked;
         tree = std::min(tree, secondsOf([&] {
             walked = searchDrawingTree(root);
-            model.list().addEntries(walked.drawings);
+            model.addEntries(walked.drawings);
         }));
         int bareMatches = 0;
         bareTree = std::min(bareTree, secondsOf([&] {
             std::string path = QFile::encodeName(root).toStdString();
             bareMatches = bareWalk(path);
         }));
-        entries = model.list().entries();
+        entries = model.entries();
         sane = sane && walked.unreadableFolders == 0 && entries.size() == Drawings && bareMatches == Drawings;
 
         QList<QByteArray> paths;

@@ -1,11 +1,11 @@
 #include "cli/scriptcommand.h"
 
+#include "cli/clitexts.h"
 #include "drawings/drawingcheck.h"
 #include "drawings/foldersearch.h"
 #include "drawings/pathjoin.h"
 #include "script/ioerror.h"
 #include "script/listfile.h"
-#include "script/listreader.h"
 #include "script/scriptfile.h"
 #include "script/scriptwriter.h"
 #include "script/visibletext.h"
@@ -47,61 +47,17 @@ void reportLine(const QString &text)
 
 void report(const QString &text)
 {
-    reportLine(QStringLiteral("tarvolin-script: ") + text);
-}
-
-QString quoted(const QString &path)
-{
-    return u'\'' + QDir::toNativeSeparators(path) + u'\'';
-}
-
-// The operating system's reason beside the text the window would show.
-QString failure(const QString &what, const QString &reason, const QString &windowText)
-{
-    return QStringLiteral("%1: %2 (%3)").arg(what, reason, windowText);
+    reportLine(CliTexts::reported(text));
 }
 
 int printAndReport(const QString &text)
 {
     if (const int error = writeOut(text, stdout)) {
-        report(failure(QStringLiteral("cannot write to standard output"), qt_error_string(error),
-                       ioErrorText(error)));
+        report(CliTexts::failure(CliTexts::cannotWriteStandardOutput(), qt_error_string(error),
+                                 ioErrorText(error)));
         return NotWritten;
     }
     return Written;
-}
-
-// What the check found, worded for its line "path: finding".
-QString findingText(const DrawingCheck::Finding &finding)
-{
-    using Problem = DrawingCheck::Problem;
-    switch (finding.problem) {
-    case Problem::Missing: return QStringLiteral("missing");
-    case Problem::NotAFile: return QStringLiteral("not a regular file");
-    case Problem::Unreadable: return QStringLiteral("unreadable (%1)").arg(qt_error_string(finding.osError));
-    case Problem::NotADrawing: return QStringLiteral("not a drawing (no DWG version tag at its start)");
-    case Problem::InUse:
-        return QStringLiteral("in use (lock file %1)").arg(QDir::toNativeSeparators(finding.lockFile));
-    case Problem::ReadOnly: return QStringLiteral("read-only");
-    case Problem::ListedTwice:
-        return QStringLiteral("listed more than once (first as drawing %1)").arg(finding.firstRow + 1);
-    }
-    return QString();
-}
-
-// "1 drawing", "2 drawings".
-QString counted(qsizetype count, const QString &noun)
-{
-    return QStringLiteral("%1 %2%3").arg(count).arg(noun, count == 1 ? QString() : QStringLiteral("s"));
-}
-
-QString skippedText(int folders)
-{
-    return folders == 1
-        ? QStringLiteral("1 folder below those given could not be read; the drawings in it were left out")
-        : QStringLiteral("%1 folders below those given could not be read; the drawings in them were "
-                         "left out")
-              .arg(folders);
 }
 
 // ".." in path taken as the file system takes it: after a link to a folder
@@ -149,32 +105,33 @@ int ScriptCommand::run(const QStringList &arguments)
 {
     if (const std::optional<QString> usage = parse(arguments)) {
         report(withFullStop(*usage));
-        writeOut(QStringLiteral("Try 'tarvolin-script --help' for more information.\n"), stderr);
+        writeOut(CliTexts::tryHelp(), stderr);
         return UsageError;
     }
     if (m_helpWanted)
         return printAndReport(m_help);
     if (m_versionWanted) {
-        return printAndReport(QStringLiteral("%1 %2\n").arg(QCoreApplication::applicationName(),
-                                                            QCoreApplication::applicationVersion()));
+        return printAndReport(CliTexts::versionLine(QCoreApplication::applicationName(),
+                                                    QCoreApplication::applicationVersion()));
     }
 
     QStringList problems;
     int skippedFolders = 0;
     const DrawingList list = collect(problems, skippedFolders);
-    problems += scriptRefusals(list.entries());
+    for (const ScriptRefusal &refusal : scriptRefusals(list.entries()))
+        problems.append(CliTexts::scriptRefusal(refusal));
     if (!problems.isEmpty()) {
         for (const QString &problem : problems.mid(0, MaxProblemLines))
             report(withFullStop(problem));
         if (problems.size() > MaxProblemLines)
-            report(QStringLiteral("and %1 more").arg(problems.size() - MaxProblemLines));
+            report(CliTexts::moreProblems(problems.size() - MaxProblemLines));
         return NotWritten;
     }
     const bool found = m_check && check(list.entries());
     const int written = m_checkOnly ? Written : write(list.entries());
     // Once, at the end, for all folders skipped on the way.
     if (skippedFolders > 0) {
-        report(withFullStop(skippedText(skippedFolders)));
+        report(withFullStop(CliTexts::foldersSkipped(skippedFolders)));
         return NotWritten;
     }
     if (written != Written)
@@ -185,58 +142,18 @@ int ScriptCommand::run(const QStringList &arguments)
 std::optional<QString> ScriptCommand::parse(const QStringList &arguments)
 {
     QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral(
-        "Writes a CAD command script that opens each listed drawing, zooms to its\n"
-        "extents, purges unused blocks, saves and closes it, with file dialogs\n"
-        "switched off for the run. A PATH that is a folder adds the folder's *.dwg\n"
-        "entries (hidden ones too, in the file system's order); any other PATH is\n"
-        "one drawing, taken as given (with a warning when its name does not end in\n"
-        ".dwg). With no PATH the script processes no drawing.\n"
-        "Nothing is written when a PATH does not exist, a folder cannot be read, or\n"
-        "a path holds a control character (line break, tab, escape), a double quote\n"
-        "or a character the script cannot hold unchanged; each such PATH or path is\n"
-        "reported.\n"
-        "A list FILE holds one path a line (UTF-8, LF or CR LF line ends, empty\n"
-        "lines skipped); a cleaning script this program wrote is read as the list of\n"
-        "its drawings. Each path read so counts as a PATH; under --check a missing\n"
-        "one is a finding rather than an error. A list that gives more than %1\n"
-        "drawings, or holds a line longer than %2 bytes, is refused at that line.\n"
-        "--check reports on standard error, one line each (\"path: finding\"), what\n"
-        "would derail the run: a drawing missing, not a regular file, unreadable,\n"
-        "not a drawing, in use (a lock file beside it), read-only, or listed more\n"
-        "than once; then a line with the versions found.\n"
-        "Exit status: 0 written, 1 refused, not written or sub-folders skipped,\n"
-        "2 usage error, 3 the check found something.")
-        .arg(ListReader::MaxDrawings).arg(ListReader::MaxLineBytes));
-    const QCommandLineOption help({ QStringLiteral("h"), QStringLiteral("help") },
-                                  QStringLiteral("Show this help and exit."));
+    parser.setApplicationDescription(CliTexts::description());
+    const QCommandLineOption help({ QStringLiteral("h"), QStringLiteral("help") }, CliTexts::helpOption());
     const QCommandLineOption version({ QStringLiteral("v"), QStringLiteral("version") },
-                                     QStringLiteral("Show the version and exit."));
-    const QCommandLineOption sort(QStringLiteral("sort"),
-                                  QStringLiteral("Sort the drawings by name, as the window's "
-                                                 "sort button does."));
+                                     CliTexts::versionOption());
+    const QCommandLineOption sort(QStringLiteral("sort"), CliTexts::sortOption());
     const QCommandLineOption recursive({ QStringLiteral("r"), QStringLiteral("recursive") },
-                                       QStringLiteral("Take the drawings of every folder below a "
-                                                      "folder PATH too, a folder's before its "
-                                                      "sub-folders'; links to folders are not "
-                                                      "followed, and folders that cannot be read "
-                                                      "are skipped and counted."));
-    const QCommandLineOption list(QStringLiteral("list"),
-                                  QStringLiteral("Add the drawings of a list FILE, or of a cleaning "
-                                                 "script this program wrote, before the PATHs; '-' "
-                                                 "reads the standard input. May be repeated."),
-                                  QStringLiteral("FILE"));
-    const QCommandLineOption checkOption(QStringLiteral("check"),
-                                         QStringLiteral("Check every drawing before the run and "
-                                                        "report what would derail it; the script "
-                                                        "is still written."));
-    const QCommandLineOption checkOnly(QStringLiteral("check-only"),
-                                       QStringLiteral("Check as --check does and write no script."));
+                                       CliTexts::recursiveOption());
+    const QCommandLineOption list(QStringLiteral("list"), CliTexts::listOption(), QStringLiteral("FILE"));
+    const QCommandLineOption checkOption(QStringLiteral("check"), CliTexts::checkOption());
+    const QCommandLineOption checkOnly(QStringLiteral("check-only"), CliTexts::checkOnlyOption());
     const QCommandLineOption output({ QStringLiteral("o"), QStringLiteral("output") },
-                                    QStringLiteral("Save the script to FILE, replacing it only "
-                                                   "once complete, instead of printing it; "
-                                                   "'-' prints it."),
-                                    QStringLiteral("FILE"));
+                                    CliTexts::outputOption(), QStringLiteral("FILE"));
     parser.addOption(help);
     parser.addOption(version);
     parser.addOption(sort);
@@ -245,21 +162,20 @@ std::optional<QString> ScriptCommand::parse(const QStringList &arguments)
     parser.addOption(checkOption);
     parser.addOption(checkOnly);
     parser.addOption(output);
-    parser.addPositionalArgument(QStringLiteral("PATH"),
-                                 QStringLiteral("A folder of drawings or one drawing."),
+    parser.addPositionalArgument(QStringLiteral("PATH"), CliTexts::pathArgument(),
                                  QStringLiteral("[PATH...]"));
 
     if (!parser.parse(arguments))
         return parser.errorText();
     if (parser.values(output).size() > 1)
-        return QStringLiteral("Option 'o' given more than once");
+        return CliTexts::outputGivenTwice();
     // "-o "$OUT"" with OUT unset must not quietly print the script instead.
     if (parser.isSet(output) && parser.value(output).isEmpty())
-        return QStringLiteral("Option 'o' needs a file name; '-' prints the script");
+        return CliTexts::outputWithoutName();
     if (parser.isSet(checkOnly) && parser.isSet(output))
-        return QStringLiteral("Option 'check-only' writes no script, so 'o' has nothing to write");
+        return CliTexts::checkOnlyWithOutput();
     if (parser.values(list).count(QStringLiteral("-")) > 1)
-        return QStringLiteral("The standard input can be read as a list only once");
+        return CliTexts::standardInputTwice();
     m_helpWanted = parser.isSet(help);
     m_versionWanted = parser.isSet(version);
     m_help = parser.helpText();
@@ -280,18 +196,16 @@ DrawingList ScriptCommand::collect(QStringList &problems, int &skippedFolders) c
     for (const QString &name : m_lists) {
         const bool standardInput = name == u"-";
         const LoadedList loaded = standardInput ? loadListFromStandardInput() : loadList(name);
-        const QString shown = standardInput ? QStringLiteral("the standard input")
-                                            : QStringLiteral("list %1").arg(quoted(name));
+        const QString shown = standardInput ? CliTexts::standardInput() : CliTexts::listFile(name);
         if (loaded.osError != 0) {
-            problems.append(failure(QStringLiteral("cannot read %1").arg(shown),
-                                    qt_error_string(loaded.osError), ioErrorText(loaded.osError)));
+            problems.append(CliTexts::failure(CliTexts::cannotRead(shown), qt_error_string(loaded.osError),
+                                              ioErrorText(loaded.osError)));
         } else if (!loaded.refusal.isEmpty()) {
             // Nothing is taken from it, not even the lines before the bad one.
-            problems.append(QStringLiteral("%1 is neither a drawing list nor a cleaning script: %2")
-                                .arg(shown, loaded.refusal));
+            problems.append(CliTexts::notAListOrScript(shown, loaded.refusal));
         } else {
             for (const QString &path : loaded.paths)
-                addPath(list, path, QStringLiteral(" (in %1)").arg(shown), problems, skippedFolders);
+                addPath(list, path, CliTexts::namedIn(shown), problems, skippedFolders);
         }
     }
     for (const QString &path : m_paths)
@@ -307,8 +221,7 @@ void ScriptCommand::addPath(DrawingList &list, const QString &path, const QStrin
 {
     const std::optional<QString> absolute = absoluteText(path);
     if (!absolute) {
-        problems.append(QStringLiteral("%1%2 is relative, but the current folder no longer exists")
-                            .arg(quoted(path), from));
+        problems.append(CliTexts::relativeWithoutCurrentFolder(path, from));
         return;
     }
     const QString &text = *absolute;
@@ -327,39 +240,29 @@ void ScriptCommand::addPath(DrawingList &list, const QString &path, const QStrin
             paths = searchDrawings(folder, &error);
         }
         if (error != 0) {
-            problems.append(QStringLiteral("cannot read folder %1%2: %3")
-                                .arg(quoted(path), from, qt_error_string(error)));
+            problems.append(CliTexts::cannotReadFolder(path, from, qt_error_string(error)));
             return;
         }
         list.add(paths);
     } else if (info.exists()) {
         if (!text.endsWith(QStringLiteral(".dwg"), Qt::CaseInsensitive)) {
-            report(QStringLiteral("warning: %1%2 does not end in .dwg; it is taken as given")
-                       .arg(quoted(path), from));
+            report(CliTexts::notADrawingName(path, from));
         }
         list.add({ text });
     } else if (m_check && !from.isEmpty()) {
         // What the check is for: it reports the entry as missing.
         list.add({ text });
     } else {
-        problems.append(QStringLiteral("%1%2 does not exist").arg(quoted(path), from));
+        problems.append(CliTexts::doesNotExist(path, from));
     }
 }
 
 bool ScriptCommand::check(const QStringList &entries) const
 {
     const DrawingCheck result = DrawingCheck::run(entries);
-    for (const DrawingCheck::Finding &finding : result.findings()) {
-        reportLine(QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(entries.at(finding.row)),
-                                                findingText(finding)));
-    }
-    QStringList versions;
-    for (const auto &[version, count] : result.versionCounts())
-        versions.append(QStringLiteral("%1 %2").arg(version.text()).arg(count));
-    report(QStringLiteral("checked %1, %2; versions: %3")
-               .arg(counted(entries.size(), QStringLiteral("drawing")),
-                    counted(result.findings().size(), QStringLiteral("finding")),
-                    versions.isEmpty() ? QStringLiteral("none") : versions.join(QStringLiteral(", "))));
+    for (const DrawingCheck::Finding &finding : result.findings())
+        reportLine(CliTexts::findingLine(entries.at(finding.row), finding));
+    report(CliTexts::checkSummary(entries.size(), result.findings().size(), result.versionCounts()));
     return !result.findings().isEmpty();
 }
 
@@ -368,8 +271,7 @@ int ScriptCommand::write(const QStringList &entries) const
     int error = 0;
     if (m_output.isEmpty()) {
         if (const std::optional<QString> text = printScript(entries, &error)) {
-            report(failure(QStringLiteral("cannot write to standard output"),
-                           qt_error_string(error), *text));
+            report(CliTexts::failure(CliTexts::cannotWriteStandardOutput(), qt_error_string(error), *text));
             return NotWritten;
         }
         return Written;
@@ -378,8 +280,8 @@ int ScriptCommand::write(const QStringList &entries) const
         const QFileInfo target(m_output);
         const QString reason = QFileInfo(target.absolutePath()).isDir()
             ? qt_error_string(error)
-            : QStringLiteral("folder %1 does not exist").arg(quoted(target.absolutePath()));
-        report(failure(QStringLiteral("cannot write %1").arg(quoted(m_output)), reason, *text));
+            : CliTexts::folderMissing(target.absolutePath());
+        report(CliTexts::failure(CliTexts::cannotWrite(m_output), reason, *text));
         return NotWritten;
     }
     return Written;

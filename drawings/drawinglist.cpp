@@ -1,40 +1,24 @@
 #include "drawings/drawinglist.h"
 
 #include "drawings/drawinglistobserver.h"
-#include "drawings/pathjoin.h"
 
 #include <algorithm>
 #include <vector>
 
-namespace {
-
-QStringList joinedTo(const QString &folder, const QStringList &names)
-{
-    QStringList paths;
-    paths.reserve(names.size());
-    for (const QString &name : names)
-        paths.append(joinPath(folder, name));
-    return paths;
-}
-
-} // namespace
-
 DrawingList::DrawingList(const DrawingList &other)
     : m_entries(other.m_entries)
     , m_sorted(other.m_sorted)
-    , m_saveAllowed(other.m_saveAllowed)
 {
 }
 
 DrawingList &DrawingList::operator=(const DrawingList &other)
 {
-    replace(other.m_entries);
+    setEntries(other.m_entries);
     if (m_sorted != other.m_sorted) {
         m_sorted = other.m_sorted;
         if (m_observer)
             m_observer->sortingBecame(m_sorted);
     }
-    setSaveAllowed(other.m_saveAllowed);
     return *this;
 }
 
@@ -76,35 +60,25 @@ void DrawingList::add(const QStringList &paths)
     }
     for (; from != m_entries.cend(); ++from)
         merged.append(*from);
-    replace(std::move(merged));
+    setEntries(std::move(merged));
 }
 
-void DrawingList::addEntries(const QStringList &paths)
+void DrawingList::replace(QStringList paths)
 {
-    add(paths);
-    setSaveAllowed(true);
+    if (m_sorted)
+        m_order.sort(paths);
+    setEntries(std::move(paths));
 }
 
-void DrawingList::addAll(const QString &folder, const QStringList &names)
+void DrawingList::removeRow(qsizetype row)
 {
-    addEntries(joinedTo(folder, names));
-}
-
-void DrawingList::addSelected(const QString &folder, const QStringList &selectedNames)
-{
-    addEntries(joinedTo(folder, selectedNames));
-}
-
-void DrawingList::removeCurrent(qsizetype current)
-{
-    if (current >= 0 && current < m_entries.size()) {
-        if (m_observer)
-            m_observer->aboutToRemove(current);
-        m_entries.removeAt(current);
-        if (m_observer)
-            m_observer->removed();
-    }
-    setSaveAllowed(true);
+    if (row < 0 || row >= m_entries.size())
+        return;
+    if (m_observer)
+        m_observer->aboutToRemove(row);
+    m_entries.removeAt(row);
+    if (m_observer)
+        m_observer->removed();
 }
 
 void DrawingList::removeRows(const QList<qsizetype> &rows)
@@ -124,49 +98,29 @@ void DrawingList::removeRows(const QList<qsizetype> &rows)
             if (!removed[size_t(row)])
                 kept.append(m_entries.at(row));
         }
-        replace(std::move(kept));
+        setEntries(std::move(kept));
     }
-    setSaveAllowed(true);
 }
 
-void DrawingList::clearAll()
+void DrawingList::clear()
 {
-    replace({});
-    setSaveAllowed(false);
+    setEntries({});
 }
 
 void DrawingList::toggleSorting()
 {
     m_sorted = !m_sorted;
     if (m_sorted)
-        replace(m_order.sorted(m_entries));
+        setEntries(m_order.sorted(m_entries));
     if (m_observer)
         m_observer->sortingBecame(m_sorted);
 }
 
-void DrawingList::replaceWithScan(const QString &folder, const QStringList &names)
-{
-    QStringList entries = joinedTo(folder, names);
-    if (m_sorted)
-        m_order.sort(entries);
-    replace(std::move(entries));
-    setSaveAllowed(!m_entries.isEmpty());
-}
-
-void DrawingList::replace(QStringList entries)
+void DrawingList::setEntries(QStringList entries)
 {
     if (m_observer)
         m_observer->aboutToReplace();
     m_entries = std::move(entries);
     if (m_observer)
         m_observer->replaced();
-}
-
-void DrawingList::setSaveAllowed(bool allowed)
-{
-    if (m_saveAllowed == allowed)
-        return;
-    m_saveAllowed = allowed;
-    if (m_observer)
-        m_observer->saveAllowedBecame(allowed);
 }

@@ -3,8 +3,8 @@
 #include <QtGlobal>
 
 // What a view of a DrawingList needs to hear to stay in step with it: each
-// command announces its one change before making it and reports it after, so
-// a model can wrap it in a single batched update.
+// operation announces its one change before making it and reports it after,
+// so a model can wrap it in a single batched update.
 class DrawingListObserver
 {
 public:
@@ -15,10 +15,9 @@ public:
     virtual void inserted() = 0;
     virtual void aboutToRemove(qsizetype row) = 0;
     virtual void removed() = 0;
-    // Every entry may move or change: a sort, a merge, a clear or a scan.
+    // Every entry may move or change: a sort, a merge, a clear or a replacement.
     virtual void aboutToReplace() = 0;
     virtual void replaced() = 0;
 
-    virtual void saveAllowedBecame(bool allowed) = 0;
     virtual void sortingBecame(bool sorted) = 0;
 };

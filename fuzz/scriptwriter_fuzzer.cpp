@@ -59,9 +59,12 @@ void checkWriter(const QStringList &entries)
 
     if (const auto refusal = scriptRefusal(entries)) {
         if (!anyUnwritable)
-            fault("refused a list that can be written:", *refusal);
-        if (refusal->isEmpty())
-            fault("refused without a reason");
+            fault("refused a list that can be written:", refusal->path);
+        if (refusal->row < 0 || refusal->row >= entries.size() || entries.at(refusal->row) != refusal->path
+            || !unwritable(refusal->path))
+            fault("refused, naming an entry that can be written:", refusal->path);
+        if (std::any_of(entries.cbegin(), entries.cbegin() + refusal->row, unwritable))
+            fault("refused, naming another entry than the first that can't be written:", refusal->path);
         return;
     }
     if (anyUnwritable)
@@ -151,7 +154,7 @@ void checkListReader(const QByteArray &data)
         return;
     }
     if (const auto refusal = scriptRefusal(reader.paths()))
-        fault("the list reader took a path the script refuses:", *refusal);
+        fault("the list reader took a path the script refuses:", refusal->path);
     if (!comesBack(reader.paths()))
         return;
     QStringList expected = reader.paths();

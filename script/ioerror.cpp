@@ -8,12 +8,9 @@
 #include <windows.h>
 #endif
 
-namespace {
-
-enum class Kind { NotFound, InvalidName, TooManyOpen, AccessDenied, Other };
-
-Kind kindOf(int osError)
+IoErrorKind ioErrorKind(int osError)
 {
+    using Kind = IoErrorKind;
 #ifdef Q_OS_WIN
     // The run time's texts are keyed by the Win32 codes themselves: a missing
     // folder is ERROR_PATH_NOT_FOUND and so reads "Invalid filename", not
@@ -47,16 +44,14 @@ Kind kindOf(int osError)
 #endif
 }
 
-} // namespace
-
 QString ioErrorText(int osError)
 {
-    switch (kindOf(osError)) {
-    case Kind::NotFound: return QStringLiteral("File not found");
-    case Kind::InvalidName: return QStringLiteral("Invalid filename");
-    case Kind::TooManyOpen: return QStringLiteral("Too many open files");
-    case Kind::AccessDenied: return QStringLiteral("File access denied");
-    case Kind::Other: break;
+    switch (ioErrorKind(osError)) {
+    case IoErrorKind::NotFound: return QStringLiteral("File not found");
+    case IoErrorKind::InvalidName: return QStringLiteral("Invalid filename");
+    case IoErrorKind::TooManyOpen: return QStringLiteral("Too many open files");
+    case IoErrorKind::AccessDenied: return QStringLiteral("File access denied");
+    case IoErrorKind::Other: break;
     }
     return QStringLiteral("I/O error %1").arg(osError);
 }

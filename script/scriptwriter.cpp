@@ -229,14 +229,11 @@ char *FileNameEncoding::write(const QString &path, char *out)
 
 // Why path can't go into a script, or nothing. encoding serves one path
 // after another.
-std::optional<QString> refusalOf(const QString &path, FileNameEncoding &encoding)
+std::optional<ScriptRefusal::Reason> refusalOf(const QString &path, FileNameEncoding &encoding)
 {
     const Content content = contentOf(path);
-    if (content.breaksTheCommand) {
-        return QStringLiteral("Drawing path \"%1\" holds a control character or a double "
-                              "quote and cannot be written into the script")
-            .arg(visibleText(path));
-    }
+    if (content.breaksTheCommand)
+        return ScriptRefusal::Reason::BreaksTheCommand;
     // Plain ASCII is the same in every file-name encoding.
     if (content.ascii)
         return std::nullopt;
@@ -244,35 +241,47 @@ std::optional<QString> refusalOf(const QString &path, FileNameEncoding &encoding
     // written as that character's bytes and name a different file; on
     // Windows, a character outside the ANSI code page comes back as "?" or
     // a look-alike.
-    if (content.replacement || !encoding.roundTrips(path, content)) {
-        return QStringLiteral("Drawing path \"%1\" holds characters that cannot be "
-                              "written unchanged into the script")
-            .arg(visibleText(path));
-    }
+    if (content.replacement || !encoding.roundTrips(path, content))
+        return ScriptRefusal::Reason::NotInEncoding;
     return std::nullopt;
 }
 
 } // namespace
 
-std::optional<QString> scriptRefusal(const QStringList &entries)
+ScriptRefusal::operator QString() const
+{
+    switch (reason) {
+    case Reason::BreaksTheCommand:
+        return QStringLiteral("Drawing path \"%1\" holds a control character or a double "
+                              "quote and cannot be written into the script")
+            .arg(visibleText(path));
+    case Reason::NotInEncoding:
+        return QStringLiteral("Drawing path \"%1\" holds characters that cannot be "
+                              "written unchanged into the script")
+            .arg(visibleText(path));
+    }
+    return QString();
+}
+
+std::optional<ScriptRefusal> scriptRefusal(const QStringList &entries)
 {
     FileNameEncoding encoding;
     for (qsizetype index = 0; index < entries.size(); ++index) {
         prefetchAhead(entries, index);
-        if (auto refusal = refusalOf(entries.at(index), encoding))
-            return refusal;
+        if (const auto reason = refusalOf(entries.at(index), encoding))
+            return ScriptRefusal{index, entries.at(index), *reason};
     }
     return std::nullopt;
 }
 
-QStringList scriptRefusals(const QStringList &entries)
+QList<ScriptRefusal> scriptRefusals(const QStringList &entries)
 {
     FileNameEncoding encoding;
-    QStringList refusals;
+    QList<ScriptRefusal> refusals;
     for (qsizetype index = 0; index < entries.size(); ++index) {
         prefetchAhead(entries, index);
-        if (auto refusal = refusalOf(entries.at(index), encoding))
-            refusals.append(*refusal);
+        if (const auto reason = refusalOf(entries.at(index), encoding))
+            refusals.append({index, entries.at(index), *reason});
     }
     return refusals;
 }

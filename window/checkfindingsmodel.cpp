@@ -1,13 +1,9 @@
 #include "window/checkfindingsmodel.h"
 
-#include "script/ioerror.h"
-
-#include <QDir>
+#include "window/windowtexts.h"
 
 #include <array>
 #include <map>
-
-using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -16,37 +12,6 @@ using Problem = DrawingCheck::Problem;
 constexpr std::array<Problem, 7> Problems = {Problem::Missing, Problem::NotAFile, Problem::Unreadable,
                                              Problem::NotADrawing, Problem::InUse, Problem::ReadOnly,
                                              Problem::ListedTwice};
-
-// What the count line calls each kind.
-QString kindCaption(Problem problem)
-{
-    switch (problem) {
-    case Problem::Missing: return u"Chybí"_s;
-    case Problem::NotAFile: return u"Není soubor"_s;
-    case Problem::Unreadable: return u"Nelze číst"_s;
-    case Problem::NotADrawing: return u"Není výkres"_s;
-    case Problem::InUse: return u"Otevřen jinde"_s;
-    case Problem::ReadOnly: return u"Jen pro čtení"_s;
-    case Problem::ListedTwice: return u"Uveden vícekrát"_s;
-    }
-    return QString();
-}
-
-// A finding in the table: its kind first, so sorting by it groups the kinds.
-QString findingText(const DrawingCheck::Finding &finding)
-{
-    switch (finding.problem) {
-    case Problem::Missing: return u"chybí"_s;
-    case Problem::NotAFile: return u"není soubor (složka nebo zařízení)"_s;
-    case Problem::Unreadable: return u"nelze číst: "_s + withFullStop(ioErrorText(finding.osError));
-    case Problem::NotADrawing: return u"není výkres DWG"_s;
-    case Problem::InUse:
-        return u"otevřen jinde (zámek %1)"_s.arg(QDir::toNativeSeparators(finding.lockFile));
-    case Problem::ReadOnly: return u"jen pro čtení"_s;
-    case Problem::ListedTwice: return u"uveden vícekrát (poprvé na řádku %1)"_s.arg(finding.firstRow + 1);
-    }
-    return QString();
-}
 
 } // namespace
 
@@ -74,7 +39,7 @@ QVariant CheckFindingsModel::data(const QModelIndex &index, int role) const
     const DrawingCheck::Finding &finding = m_check.findings().at(index.row());
     switch (index.column()) {
     case EntryColumn: return m_entries.value(finding.row);
-    case FindingColumn: return findingText(finding);
+    case FindingColumn: return WindowTexts::finding(finding);
     case VersionColumn: {
         const std::optional<DwgVersion> version = m_check.versions().value(finding.row);
         return version ? version->text() : QString();
@@ -88,30 +53,22 @@ QVariant CheckFindingsModel::headerData(int section, Qt::Orientation orientation
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
         return QAbstractTableModel::headerData(section, orientation, role);
     switch (section) {
-    case EntryColumn: return u"Výkres"_s;
-    case FindingColumn: return u"Zjištění"_s;
-    case VersionColumn: return u"Verze"_s;
+    case EntryColumn: return WindowTexts::entryColumn();
+    case FindingColumn: return WindowTexts::findingColumn();
+    case VersionColumn: return WindowTexts::versionColumn();
     }
     return {};
 }
 
 QString CheckFindingsModel::summary() const
 {
-    std::map<Problem, int> kinds;
+    std::map<Problem, qsizetype> kinds;
     for (const DrawingCheck::Finding &finding : m_check.findings())
         ++kinds[finding.problem];
-    QStringList counts;
+    QList<std::pair<Problem, qsizetype>> counts;
     for (const Problem problem : Problems) {
         if (kinds.count(problem))
-            counts.append(u"%1: %2"_s.arg(kindCaption(problem)).arg(kinds.at(problem)));
+            counts.append({problem, kinds.at(problem)});
     }
-    QString text = u"Zkontrolováno výkresů: %1. "_s.arg(m_entries.size())
-        + (counts.isEmpty() ? u"Nic nenalezeno."_s : counts.join(u" · "_s));
-
-    QStringList versions;
-    for (const auto &[version, count] : m_check.versionCounts())
-        versions.append(u"%1: %2"_s.arg(version.text()).arg(count));
-    if (!versions.isEmpty())
-        text += u"\nVerze: "_s + versions.join(u" · "_s);
-    return text;
+    return WindowTexts::checkSummary(m_entries.size(), counts, m_check.versionCounts());
 }

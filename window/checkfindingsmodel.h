@@ -7,8 +7,7 @@
 
 // The check's findings as a table: the entry, what was found, and the
 // version the entry's file names. One row per finding, in the list's order;
-// a view sorts them through a proxy. All the words the user reads about a
-// finding are here.
+// a view sorts them through a proxy. Its words come from WindowTexts.
 class CheckFindingsModel final : public QAbstractTableModel
 {
     Q_OBJECT

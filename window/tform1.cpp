@@ -1,17 +1,19 @@
 #include "window/tform1.h"
 
 #include "drawings/drawingcheck.h"
-#include "drawings/drawinglistmodel.h"
 #include "drawings/foldersearch.h"
 #include "drawings/pathjoin.h"
 #include "script/ioerror.h"
 #include "script/listfile.h"
 #include "script/scriptfile.h"
+#include "script/scriptwriter.h"
+#include "script/visibletext.h"
 #include "window/applicationtitle.h"
 #include "window/backgroundwork.h"
 #include "window/busycursor.h"
 #include "window/checkdialog.h"
 #include "window/directorylistbox.h"
+#include "window/drawinglistmodel.h"
 #include "window/drivecombobox.h"
 #include "window/filelistbox.h"
 #include "window/folderlabel.h"
@@ -20,6 +22,7 @@
 #include "window/handlererror.h"
 #include "window/pushbutton.h"
 #include "window/windowplacement.h"
+#include "window/windowtexts.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -53,21 +56,14 @@ const QString StartScriptFolder = u"c:\\000\\"_s;
 // without the menu bar, as designed; the menu bar's height is the platform's.
 const QPoint DesignedPosition(202, 108);
 const QSize DesignedClientSize(1043, 375);
-const QString DefaultListName = u"seznam.txt"_s;
 
-// A failure of the file chosen in a dialog. The text stays the run time's
-// own, and "File not found" says nothing of which file: the whole path goes
-// below it, so a file that went elsewhere than the user believed shows.
+// A failure of the file chosen in a dialog. A text such as "File not found"
+// says nothing of which file: the whole path goes below it, so a file that
+// went elsewhere than the user believed shows.
 HandlerError fileError(const QString &text, const QString &fileName)
 {
     const QString path = QDir::toNativeSeparators(QDir().absoluteFilePath(fileName));
-    return HandlerError(text, u"Soubor: %1"_s.arg(path));
-}
-
-QString sortCaption(bool sorted)
-{
-    // The caption names what the next click does.
-    return sorted ? u"Netřídit"_s : u"Třídit"_s;
+    return HandlerError(text, WindowTexts::fileDetail(path));
 }
 
 QFrame *sunkenPanel(const QString &name)
@@ -128,7 +124,7 @@ TForm1::TForm1(DriveComboBox::VolumeSource volumes, const QString &startFolder, 
     , m_scriptFolder(StartScriptFolder)
 {
     setObjectName(u"Form1"_s);
-    setWindowTitle(u"Tarvolin"_s);
+    setWindowTitle(WindowTexts::windowTitle());
 
     auto *client = new QWidget(this);
     auto *bands = new QVBoxLayout(client);
@@ -146,11 +142,11 @@ TForm1::TForm1(DriveComboBox::VolumeSource volumes, const QString &startFolder, 
     buildMenu();
     buildShortcuts();
 
-    m_saveButton->setEnabled(m_drawings->list().saveAllowed());
-    m_sortButton->setText(sortCaption(m_drawings->list().isSorted()));
+    m_saveButton->setEnabled(m_drawings->saveAllowed());
+    m_sortButton->setText(WindowTexts::sortButton(m_drawings->isSorted()));
     connect(m_drawings, &DrawingListModel::saveAllowedChanged, m_saveButton, &QPushButton::setEnabled);
     connect(m_drawings, &DrawingListModel::sortingChanged, m_sortButton,
-            [this](bool sorted) { m_sortButton->setText(sortCaption(sorted)); });
+            [this](bool sorted) { m_sortButton->setText(WindowTexts::sortButton(sorted)); });
     connectBrowser();
     connectHandlers();
     orderTabs();
@@ -234,10 +230,10 @@ QWidget *TForm1::buildMiddleBand()
     m_fileList->setObjectName(u"FileListBox1"_s);
 
     QFrame *transferColumn = sunkenPanel(u"Panel3"_s);
-    m_addAllButton = button(u"Button1"_s, u"Vše ->"_s, transferColumn, 8, 48, 57, 25);
-    m_removeButton = button(u"Button4"_s, u"<-"_s, transferColumn, 9, 80, 57, 25);
-    m_addSelectedButton = button(u"Button2"_s, u"->"_s, transferColumn, 9, 120, 57, 25);
-    m_clearButton = button(u"Button3"_s, u"Smaž vše"_s, transferColumn, 9, 152, 57, 25);
+    m_addAllButton = button(u"Button1"_s, WindowTexts::addAllButton(), transferColumn, 8, 48, 57, 25);
+    m_removeButton = button(u"Button4"_s, WindowTexts::removeButton(), transferColumn, 9, 80, 57, 25);
+    m_addSelectedButton = button(u"Button2"_s, WindowTexts::addSelectedButton(), transferColumn, 9, 120, 57, 25);
+    m_clearButton = button(u"Button3"_s, WindowTexts::clearButton(), transferColumn, 9, 152, 57, 25);
     keepControlsWhole(transferColumn);
 
     m_drawingView = new QListView;
@@ -294,9 +290,9 @@ QFrame *TForm1::buildBottomBar(DriveComboBox::VolumeSource volumes)
     m_maskBox->addItems({u"*.dwg"_s, u"*.acd"_s, u"*.*"_s});
     placed(m_maskBox, u"cbxMaska"_s, 195, 8, 65, 21);
 
-    m_saveButton = button(u"btnUloz"_s, u"Ulož"_s, bottomBar, 320, 8, 75, 25);
-    m_sortButton = button(u"btnTridit"_s, sortCaption(false), bottomBar, 400, 8, 75, 25);
-    m_exitButton = button(u"btnKonec"_s, u"Konec"_s, bottomBar, 480, 8, 75, 25);
+    m_saveButton = button(u"btnUloz"_s, WindowTexts::saveButton(), bottomBar, 320, 8, 75, 25);
+    m_sortButton = button(u"btnTridit"_s, WindowTexts::sortButton(false), bottomBar, 400, 8, 75, 25);
+    m_exitButton = button(u"btnKonec"_s, WindowTexts::exitButton(), bottomBar, 480, 8, 75, 25);
     keepControlsWide(bottomBar);
     return bottomBar;
 }
@@ -305,22 +301,22 @@ void TForm1::buildMenu()
 {
     QMenuBar *menu = menuBar();
     menu->setObjectName(u"MainMenu1"_s);
-    QMenu *program = menu->addMenu(u"&Program"_s);
+    QMenu *program = menu->addMenu(WindowTexts::programMenu());
     program->setObjectName(u"Program1"_s);
-    m_exitAction = program->addAction(u"&Konec"_s);
+    m_exitAction = program->addAction(WindowTexts::exitAction());
     m_exitAction->setObjectName(u"Konec1"_s);
     program->addSeparator()->setObjectName(u"N1"_s);
 
-    QMenu *list = menu->addMenu(u"&Seznam"_s);
+    QMenu *list = menu->addMenu(WindowTexts::listMenu());
     list->setObjectName(u"Seznam1"_s);
-    m_checkAction = list->addAction(u"&Zkontrolovat výkresy…"_s);
+    m_checkAction = list->addAction(WindowTexts::checkAction());
     m_checkAction->setObjectName(u"ZkontrolovatVykresy1"_s);
-    m_subFoldersAction = list->addAction(u"&Přidat výkresy z podsložek"_s);
+    m_subFoldersAction = list->addAction(WindowTexts::subFoldersAction());
     m_subFoldersAction->setObjectName(u"PridatZPodslozek1"_s);
     list->addSeparator()->setObjectName(u"N2"_s);
-    m_loadListAction = list->addAction(u"&Načíst seznam…"_s);
+    m_loadListAction = list->addAction(WindowTexts::loadListAction());
     m_loadListAction->setObjectName(u"NacistSeznam1"_s);
-    m_saveListAction = list->addAction(u"&Uložit seznam…"_s);
+    m_saveListAction = list->addAction(WindowTexts::saveListAction());
     m_saveListAction->setObjectName(u"UlozitSeznam1"_s);
 }
 
@@ -408,8 +404,8 @@ void TForm1::runHandler(const std::function<void()> &handler)
     } catch (const HandlerError &error) {
         QMessageBox box(QMessageBox::Critical,
                         applicationTitle(QCoreApplication::applicationFilePath()),
-                        withFullStop(error.text()), QMessageBox::Ok, this);
-        box.setInformativeText(error.detail());
+                        visibleText(withFullStop(error.text())), QMessageBox::Ok, this);
+        box.setInformativeText(visibleText(error.detail()));
         box.exec();
     }
 }
@@ -437,17 +433,17 @@ QString TForm1::dialogFolder() const
 
 void TForm1::addAll()
 {
-    m_drawings->list().addAll(m_folderList->folder(), m_fileList->names());
+    m_drawings->addAll(m_folderList->folder(), m_fileList->names());
 }
 
 void TForm1::addSelected()
 {
-    m_drawings->list().addSelected(m_folderList->folder(), m_fileList->selectedNames());
+    m_drawings->addSelected(m_folderList->folder(), m_fileList->selectedNames());
 }
 
 void TForm1::clearAll()
 {
-    m_drawings->list().clearAll();
+    m_drawings->clearAll();
 }
 
 void TForm1::removeCurrent()
@@ -455,12 +451,12 @@ void TForm1::removeCurrent()
     // The selected entry, not the focus frame: a list that just got focus has
     // a current row the user never chose.
     const QModelIndexList selected = m_drawingView->selectionModel()->selectedRows();
-    m_drawings->list().removeCurrent(selected.isEmpty() ? -1 : selected.first().row());
+    m_drawings->removeCurrent(selected.isEmpty() ? -1 : selected.first().row());
 }
 
 void TForm1::toggleSorting()
 {
-    m_drawings->list().toggleSorting();
+    m_drawings->toggleSorting();
 }
 
 void TForm1::saveScript()
@@ -469,12 +465,16 @@ void TForm1::saveScript()
     const QString fileName = m_chooseSaveFile(this, dialogFolder(), DefaultScriptName);
     if (fileName.isEmpty())
         return;
+    const QStringList &entries = m_drawings->entries();
     std::optional<QString> error;
     {
         // Only the write: the dialog is the user's time, and the error box
         // must not show a wait cursor.
         const BusyCursor busy;
-        error = ::saveScript(fileName, m_drawings->list().entries());
+        if (const std::optional<ScriptRefusal> refusal = scriptRefusal(entries))
+            error = WindowTexts::scriptRefusal(*refusal);
+        else
+            error = ::saveScript(fileName, entries);
     }
     // A refused drawing too: the file named is the one left as it was.
     if (error)
@@ -494,7 +494,7 @@ void TForm1::applyMask()
 void TForm1::reportVanishedVolume(const QString &root)
 {
     // The browser stays where it was: the user learns why nothing happened.
-    throw HandlerError(u"Svazek %1 už není připojen"_s.arg(QDir::toNativeSeparators(root)));
+    throw HandlerError(WindowTexts::volumeGone(QDir::toNativeSeparators(root)));
 }
 
 void TForm1::scanFolder(const QString &folder, const FolderContents &contents)
@@ -504,16 +504,16 @@ void TForm1::scanFolder(const QString &folder, const FolderContents &contents)
     // folder list's read of the new folder found its drawings already: a
     // second read would double the cost of opening a large folder.
     m_scriptFolder = joinPath(folder, QString());
-    m_drawings->list().replaceWithScan(folder, contents.drawings);
+    m_drawings->replaceWithScan(folder, contents.drawings);
     // The list is refilled all the same (empty): the box only says why.
     // Other failures to read the folder still pass silently.
     if (isMissingFolderError(contents.osError))
-        throw HandlerError(u"Složka „%1“ už neexistuje"_s.arg(folder));
+        throw HandlerError(WindowTexts::folderGone(folder));
 }
 
 void TForm1::checkDrawings()
 {
-    const QStringList entries = m_drawings->list().entries();
+    const QStringList entries = m_drawings->entries();
     DrawingCheck check;
     {
         // Not while the dialog is up: that is the user's time.
@@ -522,7 +522,7 @@ void TForm1::checkDrawings()
     }
     CheckDialog dialog(entries, check, this);
     if (dialog.exec() == QDialog::Accepted)
-        m_drawings->list().removeRows(check.rowsFound());
+        m_drawings->removeRows(check.rowsFound());
 }
 
 void TForm1::addFromSubFolders()
@@ -532,13 +532,12 @@ void TForm1::addFromSubFolders()
         const BusyCursor busy;
         const QString folder = m_folderList->folder();
         tree = runInBackground([&folder] { return searchDrawingTree(folder); });
-        m_drawings->list().addEntries(tree.drawings);
+        m_drawings->addEntries(tree.drawings);
     }
     // Once for the whole walk, however many folders were skipped.
     if (tree.unreadableFolders > 0) {
         QMessageBox::warning(this, applicationTitle(QCoreApplication::applicationFilePath()),
-                             u"Některé složky nebylo možné přečíst (%1). Výkresy v nich do seznamu "
-                             "přidány nebyly."_s.arg(tree.unreadableFolders));
+                             WindowTexts::foldersSkipped(tree.unreadableFolders));
     }
 }
 
@@ -553,25 +552,28 @@ void TForm1::loadList()
         loaded = ::loadList(fileName);
     }
     if (loaded.osError != 0)
-        throw fileError(ioErrorText(loaded.osError), fileName);
+        throw fileError(WindowTexts::listUnreadable(loaded.osError), fileName);
     // Nothing is taken from a file that is neither kind, not even its good
     // lines. The text names the file itself.
-    if (!loaded.refusal.isEmpty()) {
-        throw HandlerError(u"\"%1\" is neither a drawing list nor a cleaning script (%2)"_s.arg(
-            QDir::toNativeSeparators(fileName), loaded.refusal));
-    }
-    m_drawings->list().addEntries(loaded.paths);
+    if (!loaded.refusal.isEmpty())
+        throw HandlerError(WindowTexts::listRefusal(QDir::toNativeSeparators(fileName), loaded.refusal));
+    m_drawings->addEntries(loaded.paths);
 }
 
 void TForm1::saveList()
 {
-    const QString fileName = m_chooseSaveFile(this, dialogFolder(), DefaultListName);
+    const QString fileName = m_chooseSaveFile(this, dialogFolder(), WindowTexts::defaultListName());
     if (fileName.isEmpty())
         return;
+    const QStringList &entries = m_drawings->entries();
     std::optional<QString> error;
     {
         const BusyCursor busy;
-        error = ::saveList(fileName, m_drawings->list().entries());
+        // What can't go into a script has no place in a list kept for one.
+        if (const std::optional<ScriptRefusal> refusal = scriptRefusal(entries))
+            error = WindowTexts::scriptRefusal(*refusal);
+        else
+            error = ::saveList(fileName, entries);
     }
     if (error)
         throw fileError(*error, fileName);

@@ -1,5 +1,5 @@
 #include "drawings/drawinglist.h"
-#include "drawings/drawinglistmodel.h"
+#include "drawings/drawinglistobserver.h"
 #include "drawings/nameorder.h"
 #include "drawings/pathjoin.h"
 
@@ -9,7 +9,6 @@
 #include <QLocale>
 #include <QRandomGenerator>
 #include <QScopeGuard>
-#include <QSignalSpy>
 #include <QTest>
 
 #include <algorithm>
@@ -29,6 +28,30 @@ QStringList paths(const QStringList &names)
     return result;
 }
 
+QStringList paths(const QString &folder, const QStringList &names)
+{
+    QStringList result;
+    for (const QString &name : names)
+        result.append(joinPath(folder, name));
+    return result;
+}
+
+// Counts what a view would hear.
+class CountingObserver final : public DrawingListObserver
+{
+public:
+    int changes = 0;
+
+private:
+    void aboutToInsert(qsizetype, qsizetype) override {}
+    void inserted() override { ++changes; }
+    void aboutToRemove(qsizetype) override {}
+    void removed() override { ++changes; }
+    void aboutToReplace() override {}
+    void replaced() override { ++changes; }
+    void sortingBecame(bool) override { ++changes; }
+};
+
 } // namespace
 
 class tst_DrawingList final : public QObject
@@ -37,13 +60,11 @@ class tst_DrawingList final : public QObject
 
 private slots:
     void initTestCase();
-    void startsEmptyUnsortedAndSavable();
+    void startsEmptyAndUnsorted();
     void pathJoinKeepsEverySeparator_data();
     void pathJoinKeepsEverySeparator();
-    void addAllKeepsOrderAndDuplicates();
-    void addSelectedTakesFlaggedNamesOnly();
-    void saveAllowedFollowsEachCommand();
-    void removeCurrent();
+    void addKeepsOrderAndDuplicates();
+    void removeRowAndRows();
     void czechOrderWhenSorted_data();
     void czechOrderWhenSorted();
     void oneOrderForEveryWayOfAdding_data();
@@ -52,10 +73,8 @@ private slots:
     void orderIsTheCollatorsKeyOrder();
     void sortingOffKeepsOrderAndAppends();
     void batchWhileSortedMatchesOneByOne();
-    void scanReplacesTheList();
-    void updatesAreBatched();
-    void addEntriesAddsAsAddAllDoes();
-    void removeRowsAsOneChange();
+    void replaceTakesTheGivenPaths();
+    void copyIsNobodysView();
 };
 
 void tst_DrawingList::initTestCase()
@@ -64,12 +83,11 @@ void tst_DrawingList::initTestCase()
     QLocale::setDefault(QLocale(QLocale::Czech, QLocale::Czechia));
 }
 
-void tst_DrawingList::startsEmptyUnsortedAndSavable()
+void tst_DrawingList::startsEmptyAndUnsorted()
 {
     DrawingList list;
     QVERIFY(list.entries().isEmpty());
     QVERIFY(!list.isSorted());
-    QVERIFY(list.saveAllowed());
 }
 
 void tst_DrawingList::pathJoinKeepsEverySeparator_data()
@@ -96,70 +114,42 @@ void tst_DrawingList::pathJoinKeepsEverySeparator()
     QCOMPARE(joinPath(folder, name), path);
 }
 
-void tst_DrawingList::addAllKeepsOrderAndDuplicates()
+void tst_DrawingList::addKeepsOrderAndDuplicates()
 {
     DrawingList list;
-    list.addAll(QStringLiteral("/d"), {QStringLiteral("b.dwg"), QStringLiteral("a.dwg")});
-    list.addAll(QStringLiteral("/e"), {QStringLiteral("b.dwg")});
-    list.addAll(QStringLiteral("/d"), {QStringLiteral("b.dwg")});
+    list.add(paths({QStringLiteral("b.dwg"), QStringLiteral("a.dwg")}));
+    list.add(paths(QStringLiteral("/e"), {QStringLiteral("b.dwg")}));
+    list.add(paths({QStringLiteral("b.dwg")}));
+    list.add({});
     QCOMPARE(list.entries(), QStringList({p(QStringLiteral("b.dwg")), p(QStringLiteral("a.dwg")),
                                           joinPath(QStringLiteral("/e"), QStringLiteral("b.dwg")),
                                           p(QStringLiteral("b.dwg"))}));
-    DrawingListModel model;
-    model.list() = list;
-    QCOMPARE(model.rowCount(), 4);
-    QCOMPARE(model.data(model.index(1)).toString(), p(QStringLiteral("a.dwg")));
 }
 
-void tst_DrawingList::addSelectedTakesFlaggedNamesOnly()
+void tst_DrawingList::removeRowAndRows()
 {
     DrawingList list;
-    list.addAll(QStringLiteral("/d"), {QStringLiteral("z")});
-    list.addSelected(QStringLiteral("/d"), {QStringLiteral("c"), QStringLiteral("a")});
-    QCOMPARE(list.entries(), paths({QStringLiteral("z"), QStringLiteral("c"), QStringLiteral("a")}));
-}
-
-void tst_DrawingList::saveAllowedFollowsEachCommand()
-{
-    DrawingListModel model;
-    DrawingList &list = model.list();
-    QSignalSpy changes(&model, &DrawingListModel::saveAllowedChanged);
-    list.clearAll();
-    QVERIFY(!list.saveAllowed());
-    list.addAll(QStringLiteral("/d"), {});
-    QVERIFY2(list.saveAllowed(), "an empty file list still enables Save");
-    list.clearAll();
-    list.addSelected(QStringLiteral("/d"), {});
-    QVERIFY2(list.saveAllowed(), "nothing selected still enables Save");
-    QVERIFY(list.entries().isEmpty());
-    list.clearAll();
-    list.removeCurrent(-1);
-    QVERIFY2(list.saveAllowed(), "removing nothing still enables Save");
-    list.clearAll();
-    list.toggleSorting();
-    QVERIFY2(!list.saveAllowed(), "sorting leaves Save alone");
-    list.replaceWithScan(QStringLiteral("/d"), {});
-    QVERIFY(!list.saveAllowed());
-    list.replaceWithScan(QStringLiteral("/d"), {QStringLiteral("a.dwg")});
-    QVERIFY(list.saveAllowed());
-    QCOMPARE(changes.count(), 8);
-}
-
-void tst_DrawingList::removeCurrent()
-{
-    DrawingList list;
-    list.addAll(QStringLiteral("/d"), {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")});
-    list.clearAll();
-    list.addAll(QStringLiteral("/d"), {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")});
-    list.removeCurrent(1);
+    list.add(paths({QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")}));
+    list.removeRow(1);
     QCOMPARE(list.entries(), paths({QStringLiteral("a"), QStringLiteral("c")}));
-    list.removeCurrent(5);
-    list.removeCurrent(-1);
+    list.removeRow(5);
+    list.removeRow(2);
+    list.removeRow(-1);
     QCOMPARE(list.entries().size(), 2);
-    list.removeCurrent(0);
-    list.removeCurrent(0);
+    list.removeRow(0);
+    list.removeRow(0);
     QVERIFY(list.entries().isEmpty());
-    QVERIFY2(list.saveAllowed(), "removing the last entry keeps Save enabled");
+
+    list.add(paths({QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"), QStringLiteral("b"),
+                    QStringLiteral("e")}));
+    // Unordered, repeated and out of range: rows of the list as it was.
+    list.removeRows({4, 1, 4, -1, 99, 3});
+    QCOMPARE(list.entries(), paths({QStringLiteral("a"), QStringLiteral("c")}));
+    list.removeRows({});
+    list.removeRows({2, -1});
+    QCOMPARE(list.entries(), paths({QStringLiteral("a"), QStringLiteral("c")}));
+    list.clear();
+    QVERIFY(list.entries().isEmpty());
 }
 
 void tst_DrawingList::czechOrderWhenSorted_data()
@@ -181,20 +171,20 @@ void tst_DrawingList::czechOrderWhenSorted()
     // Sorting an existing list, adding one by one and adding a batch while
     // sorted must all agree.
     DrawingList toggled;
-    toggled.addAll(QStringLiteral("/d"), names);
+    toggled.add(paths(names));
     toggled.toggleSorting();
     QCOMPARE(toggled.entries(), paths(sorted));
 
     DrawingList oneByOne;
     oneByOne.toggleSorting();
     for (const QString &name : names)
-        oneByOne.addSelected(QStringLiteral("/d"), {name});
+        oneByOne.add({p(name)});
     QCOMPARE(oneByOne.entries(), paths(sorted));
 
-    DrawingList scanned;
-    scanned.toggleSorting();
-    scanned.replaceWithScan(QStringLiteral("/d"), names);
-    QCOMPARE(scanned.entries(), paths(sorted));
+    DrawingList replaced;
+    replaced.toggleSorting();
+    replaced.replace(paths(names));
+    QCOMPARE(replaced.entries(), paths(sorted));
 }
 
 void tst_DrawingList::oneOrderForEveryWayOfAdding_data()
@@ -231,7 +221,7 @@ void tst_DrawingList::oneOrderForEveryWayOfAdding()
     const auto restore = qScopeGuard([] { QLocale::setDefault(QLocale(QLocale::Czech, QLocale::Czechia)); });
 
     DrawingList toggled;
-    toggled.addAll(QStringLiteral("/d"), names);
+    toggled.add(paths(names));
     toggled.toggleSorting();
     if (!sorted.isEmpty())
         QCOMPARE(toggled.entries(), paths(sorted));
@@ -239,21 +229,21 @@ void tst_DrawingList::oneOrderForEveryWayOfAdding()
     DrawingList oneByOne;
     oneByOne.toggleSorting();
     for (const QString &name : names)
-        oneByOne.addSelected(QStringLiteral("/d"), {name});
+        oneByOne.add({p(name)});
     QCOMPARE(oneByOne.entries(), toggled.entries());
 
     // Half added one by one, the other half merged in as a batch.
     DrawingList merged;
     merged.toggleSorting();
     for (const QString &name : names.mid(0, names.size() / 2))
-        merged.addSelected(QStringLiteral("/d"), {name});
-    merged.addAll(QStringLiteral("/d"), names.mid(names.size() / 2));
+        merged.add({p(name)});
+    merged.add(paths(names.mid(names.size() / 2)));
     QCOMPARE(merged.entries(), toggled.entries());
 
-    DrawingList scanned;
-    scanned.toggleSorting();
-    scanned.replaceWithScan(QStringLiteral("/d"), names);
-    QCOMPARE(scanned.entries(), toggled.entries());
+    DrawingList replaced;
+    replaced.toggleSorting();
+    replaced.replace(paths(names));
+    QCOMPARE(replaced.entries(), toggled.entries());
 }
 
 void tst_DrawingList::orderIsTheCollatorsKeyOrder_data()
@@ -329,28 +319,23 @@ void tst_DrawingList::orderIsTheCollatorsKeyOrder()
     QCOMPARE(byCompare, expected);
 
     DrawingList list;
-    list.addAll(QStringLiteral("/d"), names);
+    list.add(paths(names));
     list.toggleSorting();
     QCOMPARE(list.entries(), paths(expected));
 }
 
 void tst_DrawingList::sortingOffKeepsOrderAndAppends()
 {
-    DrawingListModel model;
-    DrawingList &list = model.list();
-    QSignalSpy sorting(&model, &DrawingListModel::sortingChanged);
-    list.addAll(QStringLiteral("/d"), {QStringLiteral("c"), QStringLiteral("a")});
+    DrawingList list;
+    list.add(paths({QStringLiteral("c"), QStringLiteral("a")}));
     list.toggleSorting();
     QVERIFY(list.isSorted());
-    list.addAll(QStringLiteral("/d"), {QStringLiteral("b")});
+    list.add(paths({QStringLiteral("b")}));
     QCOMPARE(list.entries(), paths({QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")}));
     list.toggleSorting();
     QVERIFY(!list.isSorted());
-    list.addAll(QStringLiteral("/d"), {QStringLiteral("0")});
+    list.add(paths({QStringLiteral("0")}));
     QCOMPARE(list.entries(), paths({QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"), QStringLiteral("0")}));
-    QCOMPARE(sorting.count(), 2);
-    QCOMPARE(sorting.at(0).at(0).toBool(), true);
-    QCOMPARE(sorting.at(1).at(0).toBool(), false);
 }
 
 void tst_DrawingList::batchWhileSortedMatchesOneByOne()
@@ -375,108 +360,42 @@ void tst_DrawingList::batchWhileSortedMatchesOneByOne()
         QStringList batch;
         for (int i = random.bounded(0, 30); i > 0; --i)
             batch.append(name());
-        batched.addAll(QStringLiteral("/d"), batch);
+        batched.add(paths(batch));
         for (const QString &n : batch)
-            single.addSelected(QStringLiteral("/d"), {n});
+            single.add({p(n)});
         all += batch;
     }
     QVERIFY(batched.entries().size() > 100);
     QCOMPARE(batched.entries(), single.entries());
     DrawingList sortedAtOnce;
-    sortedAtOnce.addAll(QStringLiteral("/d"), all);
+    sortedAtOnce.add(paths(all));
     sortedAtOnce.toggleSorting();
     QCOMPARE(batched.entries(), sortedAtOnce.entries());
 }
 
-void tst_DrawingList::scanReplacesTheList()
+void tst_DrawingList::replaceTakesTheGivenPaths()
 {
     DrawingList list;
-    list.addAll(QStringLiteral("/old"), {QStringLiteral("x.dwg")});
-    list.replaceWithScan(QStringLiteral("/d"), {QStringLiteral("z.dwg"), QStringLiteral("a.dwg")});
+    list.add(paths(QStringLiteral("/old"), {QStringLiteral("x.dwg")}));
+    list.replace(paths({QStringLiteral("z.dwg"), QStringLiteral("a.dwg")}));
     QCOMPARE(list.entries(), paths({QStringLiteral("z.dwg"), QStringLiteral("a.dwg")}));
-    list.replaceWithScan(QStringLiteral("/empty"), {});
+    list.replace({});
     QVERIFY(list.entries().isEmpty());
-    QVERIFY(!list.saveAllowed());
 }
 
-void tst_DrawingList::updatesAreBatched()
+void tst_DrawingList::copyIsNobodysView()
 {
-    DrawingListModel model;
-    DrawingList &list = model.list();
-    QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);
-    QSignalSpy removed(&model, &QAbstractItemModel::rowsRemoved);
-    QSignalSpy reset(&model, &QAbstractItemModel::modelReset);
-    QStringList many;
-    for (int i = 0; i < 1000; ++i)
-        many.append(QString::number(i));
-    list.addAll(QStringLiteral("/d"), many);
-    QCOMPARE(inserted.count(), 1);
-    list.toggleSorting();
-    list.addAll(QStringLiteral("/d"), many);
-    list.replaceWithScan(QStringLiteral("/d"), many);
-    QCOMPARE(inserted.count(), 1);
-    QCOMPARE(reset.count(), 3);
-    QCOMPARE(model.rowCount(), 1000);
-    list.addSelected(QStringLiteral("/d"), {QStringLiteral("5a")});
-    QCOMPARE(inserted.count(), 2);
-    QCOMPARE(model.data(model.index(inserted.last().at(1).toInt())).toString(), p(QStringLiteral("5a")));
-    list.removeCurrent(3);
-    QCOMPARE(removed.count(), 1);
-    QCOMPARE(model.rowCount(), 1000);
-
-    // A copy is a value of its own: changing it tells the model nothing.
-    DrawingList copy = list;
-    copy.clearAll();
-    copy.toggleSorting();
-    QCOMPARE(reset.count(), 3);
-    QCOMPARE(model.rowCount(), 1000);
-}
-
-void tst_DrawingList::addEntriesAddsAsAddAllDoes()
-{
-    const QStringList names = {QStringLiteral("č.dwg"), QStringLiteral("B.dwg"), QStringLiteral("a.dwg"),
-                               QStringLiteral("B.dwg")};
-    for (const bool sorted : {false, true}) {
-        DrawingList byName;
-        DrawingList byPath;
-        for (DrawingList *list : {&byName, &byPath}) {
-            list->addAll(QStringLiteral("/d"), {QStringLiteral("ch.dwg"), QStringLiteral("c.dwg")});
-            if (sorted)
-                list->toggleSorting();
-        }
-        byName.addAll(QStringLiteral("/d"), names);
-        byPath.addEntries(paths(names));
-        QCOMPARE(byPath.entries(), byName.entries());
-        if (!sorted)
-            QCOMPARE(byPath.entries().mid(2), paths(names));
-    }
     DrawingList list;
-    list.clearAll();
-    list.addEntries({});
-    QVERIFY2(list.saveAllowed(), "adding paths enables Save as \"Vše ->\" does, even none");
-}
-
-void tst_DrawingList::removeRowsAsOneChange()
-{
-    DrawingListModel model;
-    DrawingList &list = model.list();
-    list.addAll(QStringLiteral("/d"), {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"),
-                                       QStringLiteral("b"), QStringLiteral("e")});
-    list.clearAll();
-    list.addAll(QStringLiteral("/d"), {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"),
-                                       QStringLiteral("b"), QStringLiteral("e")});
-    QSignalSpy reset(&model, &QAbstractItemModel::modelReset);
-    QSignalSpy removed(&model, &QAbstractItemModel::rowsRemoved);
-    // Unordered, repeated and out of range: rows of the list as it was.
-    list.removeRows({4, 1, 4, -1, 99, 3});
-    QCOMPARE(list.entries(), paths({QStringLiteral("a"), QStringLiteral("c")}));
-    QCOMPARE(reset.count() + removed.count(), 1);
-    QVERIFY(list.saveAllowed());
-
-    list.clearAll();
-    list.removeRows({});
-    QVERIFY2(list.saveAllowed(), "removing nothing still enables Save, as \"<-\" does");
-    QCOMPARE(reset.count() + removed.count(), 2);
+    CountingObserver view;
+    list.setObserver(&view);
+    list.add(paths({QStringLiteral("b"), QStringLiteral("a")}));
+    QCOMPARE(view.changes, 1);
+    // A copy is a value of its own: changing it tells the view nothing.
+    DrawingList copy = list;
+    copy.clear();
+    copy.toggleSorting();
+    QCOMPARE(view.changes, 1);
+    QCOMPARE(list.entries(), paths({QStringLiteral("b"), QStringLiteral("a")}));
 }
 
 QTEST_GUILESS_MAIN(tst_DrawingList)

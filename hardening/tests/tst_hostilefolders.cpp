@@ -111,14 +111,14 @@ void tst_HostileFolders::oddNames_data()
     // as no other file is named; unreachable: the folder can't be opened, so
     // the list stays empty and Save off, or it isn't even listed.
     QTest::addColumn<QString>("outcome");
-    // Parts of the name the refusal must show (around what it can't print).
+    // Parts of the name the refusal must show, control characters escaped.
     QTest::addColumn<QStringList>("shown");
 
     QTest::newRow("line feed") << QByteArray("line\nfeed.dwg") << false << u"refused"_s
-                               << QStringList{u"line"_s, u"feed.dwg"_s};
+                               << QStringList{u"line\\nfeed.dwg"_s};
     QTest::newRow("carriage return") << QByteArray("carriage\rreturn.dwg") << false
                                      << u"refused"_s
-                                     << QStringList{u"carriage"_s, u"return.dwg"_s};
+                                     << QStringList{u"carriage\\rreturn.dwg"_s};
     QTest::newRow("double quote") << QByteArray("say \"hi\".dwg") << false << u"refused"_s
                                   << QStringList{u"say \"hi\".dwg"_s};
     QTest::newRow("bytes that aren't UTF-8") << QByteArray("bad\xff\xfe.dwg") << false
@@ -142,7 +142,7 @@ void tst_HostileFolders::oddNames_data()
     QTest::newRow("folder with a trailing dot") << QByteArray("trailing.") << true
                                                 << u"written"_s << QStringList();
     QTest::newRow("folder with a line feed") << QByteArray("sub\nfolder") << true << u"refused"_s
-                                             << QStringList{u"case/sub"_s, u"folder/plain.dwg"_s};
+                                             << QStringList{u"case/sub\\nfolder/plain.dwg"_s};
     QTest::newRow("folder in bytes that aren't UTF-8") << QByteArray("sub\xff") << true
                                                        << u"unreachable"_s << QStringList();
 }
@@ -214,8 +214,12 @@ void tst_HostileFolders::oddNames()
     } else {
         QVERIFY2(outcome != u"written"_s, qPrintable(boxes.join(u'\n')));
         QCOMPARE(boxes.size(), 1);
+        QVERIFY2(boxes.first().contains(u"Cesta výkresu „"_s), qPrintable(boxes.first()));
         for (const QString &part : shown)
             QVERIFY2(boxes.first().contains(part), qPrintable(boxes.first()));
+        QVERIFY2(std::none_of(boxes.first().cbegin(), boxes.first().cend(),
+                              [](QChar c) { return c.unicode() < u' ' || c.unicode() == 0x7F; }),
+                 qPrintable(boxes.first()));
         QCOMPARE(fileContent(m_target), PreviousScript);
         QCOMPARE(rawNames(raw(u"out"_s)), QList<QByteArray>{"CISTI.scr"});
     }

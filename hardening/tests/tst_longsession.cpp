@@ -1,5 +1,4 @@
 #include "hardening/privatemounts.h"
-#include "script/ioerror.h"
 #include "script/scriptwriter.h"
 #include "testsupport/testfiles.h"
 #include "testsupport/windowdriver.h"
@@ -138,8 +137,11 @@ void tst_LongSession::randomUserActions()
                 QVERIFY2(boxes.isEmpty(), qPrintable(context));
             } else if (const auto refusal = scriptRefusal(entries)) {
                 ++refusals;
-                QCOMPARE(boxes, QStringList{WindowDriver::box(withFullStop(*refusal),
-                                                              u"Soubor: "_s + answer)});
+                // The session's only name the script refuses holds double quotes.
+                QCOMPARE(boxes, QStringList{WindowDriver::box(
+                                    u"Cesta výkresu „%1“ obsahuje řídicí znak nebo uvozovky a do skriptu "
+                                    "ji nelze zapsat."_s.arg(refusal->path),
+                                    u"Soubor: "_s + answer)});
                 QVERIFY2(fileContent(answer) == written.value(answer), qPrintable(context));
             } else {
                 ++saves;

@@ -152,61 +152,73 @@ void tst_ScriptWriter::sizeIsFixedPlusPathBytes()
 void tst_ScriptWriter::refusal_data()
 {
     QTest::addColumn<QStringList>("entries");
-    // The part of the message that names the entry, empty when accepted.
-    QTest::addColumn<QString>("named");
+    // Each entry refused, in the list's order, as "row:why": "command" for a
+    // character that breaks the script's command, "encoding" for one the
+    // script's encoding can't hold unchanged.
+    QTest::addColumn<QStringList>("refused");
 
     QTest::newRow("spaces and czech letters")
-        << QStringList { u"/d/Výkres č. 1.dwg"_s, u"//root.dwg"_s } << QString();
+        << QStringList { u"/d/Výkres č. 1.dwg"_s, u"//root.dwg"_s } << QStringList();
     QTest::newRow("line feed")
-        << QStringList { u"/d/ok.dwg"_s, u"/d/a\n_erase.dwg"_s } << u"\"/d/a\\n_erase.dwg\""_s;
+        << QStringList { u"/d/ok.dwg"_s, u"/d/a\n_erase.dwg"_s } << QStringList { u"1:command"_s };
     QTest::newRow("carriage return")
-        << QStringList { u"/d/a\r.dwg"_s } << u"\"/d/a\\r.dwg\""_s;
+        << QStringList { u"/d/a\r.dwg"_s } << QStringList { u"0:command"_s };
     QTest::newRow("double quote")
-        << QStringList { u"/d/a\" _erase.dwg"_s } << u"\"/d/a\" _erase.dwg\""_s;
+        << QStringList { u"/d/a\" _erase.dwg"_s } << QStringList { u"0:command"_s };
     // How a file name with bytes the locale can't decode arrives.
     QTest::newRow("replacement character")
-        << QStringList { u"/d/x\uFFFDy.dwg"_s } << u"\"/d/x\uFFFDy.dwg\""_s;
+        << QStringList { u"/d/x\uFFFDy.dwg"_s } << QStringList { u"0:encoding"_s };
     QTest::newRow("lone surrogate")
         << QStringList { QStringView(u"/d/").toString() + QChar(0xD800) + u".dwg"_s }
-        << u"\"/d/"_s;
+        << QStringList { u"0:encoding"_s };
+    // A name that would break the command is refused for that, whatever else it holds.
+    QTest::newRow("quote and replacement character")
+        << QStringList { u"/d/\"\uFFFD.dwg"_s } << QStringList { u"0:command"_s };
 #ifdef Q_OS_WIN
     // Windows-1250 has no "日" and only a look-alike "n" for "ñ": written as
     // "?" or "n", the script would open another drawing or none.
     QTest::newRow("outside the ANSI code page")
-        << QStringList { u"/d/ok.dwg"_s, u"/d/日本.dwg"_s } << u"\"/d/日本.dwg\""_s;
-    QTest::newRow("best fit only") << QStringList { u"/d/Peña.dwg"_s } << u"\"/d/Peña.dwg\""_s;
+        << QStringList { u"/d/ok.dwg"_s, u"/d/日本.dwg"_s } << QStringList { u"1:encoding"_s };
+    QTest::newRow("best fit only") << QStringList { u"/d/Peña.dwg"_s } << QStringList { u"0:encoding"_s };
 #else
     // UTF-8 holds every character.
-    QTest::newRow("any script") << QStringList { u"/d/日本.dwg"_s, u"/d/Peña.dwg"_s } << QString();
+    QTest::newRow("any script") << QStringList { u"/d/日本.dwg"_s, u"/d/Peña.dwg"_s } << QStringList();
 #endif
     // Each path is converted with buffers that serve the next one too.
     QTest::newRow("shorter path after a longer one")
-        << QStringList { u"/d/ř/dlouhý název výkresu.dwg"_s, u"/d/ř.dwg"_s, u"/d/ř/dlouhý"_s } << QString();
+        << QStringList { u"/d/ř/dlouhý název výkresu.dwg"_s, u"/d/ř.dwg"_s, u"/d/ř/dlouhý"_s } << QStringList();
     QTest::newRow("lone surrogate after accepted paths")
         << QStringList { u"/d/č.dwg"_s, u"/d/a.dwg"_s, QStringView(u"/d/č").toString() + QChar(0xDC00) }
-        << u"\"/d/č"_s;
-    QTest::newRow("first offender named")
-        << QStringList { u"/d/ok.dwg"_s, u"/d/\"1\".dwg"_s, u"/d/\"2\".dwg"_s }
-        << u"\"/d/\"1\".dwg\""_s;
+        << QStringList { u"2:encoding"_s };
+    QTest::newRow("every offender, the first one first")
+        << QStringList { u"/d/ok.dwg"_s, u"/d/\"1\".dwg"_s, u"/d/č.dwg"_s, u"/d/x\uFFFD.dwg"_s, u"/d/\"2\".dwg"_s }
+        << QStringList { u"1:command"_s, u"3:encoding"_s, u"4:command"_s };
 }
 
 void tst_ScriptWriter::refusal()
 {
     QFETCH(QStringList, entries);
-    QFETCH(QString, named);
+    QFETCH(QStringList, refused);
     if (!czechCodePage())
         QSKIP(NeedsCzechCodePage);
 
-    const std::optional<QString> refusal = scriptRefusal(entries);
-    if (named.isEmpty()) {
-        QVERIFY2(!refusal, qPrintable(refusal.value_or(QString())));
-        return;
+    QStringList found;
+    for (const ScriptRefusal &refusal : scriptRefusals(entries)) {
+        // The entry itself, as given, for each interface to name.
+        QCOMPARE(refusal.path, entries.value(refusal.row));
+        found.append(u"%1:%2"_s.arg(refusal.row).arg(
+            refusal.reason == ScriptRefusal::Reason::BreaksTheCommand ? u"command"_s : u"encoding"_s));
     }
-    QVERIFY(refusal);
-    QVERIFY2(refusal->startsWith(u"Drawing path "_s + named), qPrintable(*refusal));
-    QVERIFY2(refusal->contains(u"cannot be written"_s), qPrintable(*refusal));
-    // The message must stay on one line of the error box and of stderr.
-    QVERIFY(!refusal->contains(u'\n') && !refusal->contains(u'\r'));
+    QCOMPARE(found, refused);
+
+    const std::optional<ScriptRefusal> first = scriptRefusal(entries);
+    QCOMPARE(first.has_value(), !refused.isEmpty());
+    if (first) {
+        const ScriptRefusal expected = scriptRefusals(entries).constFirst();
+        QCOMPARE(first->row, expected.row);
+        QCOMPARE(first->path, expected.path);
+        QVERIFY(first->reason == expected.reason);
+    }
 }
 
 void tst_ScriptWriter::refusesWhatDoesNotRoundTrip_data()

@@ -1,3 +1,4 @@
+#include "script/listreader.h"
 #include "testsupport/deepfolders.h"
 #include "testsupport/testfiles.h"
 #include "testsupport/windowdriver.h"
@@ -24,6 +25,7 @@
 #include <QTimer>
 
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <memory>
 #include <thread>
@@ -103,6 +105,7 @@ private slots:
     void seznamKeys_data();
     void seznamKeys();
     void checkReportsAndRemoves();
+    void checkWordsAReadFailure();
     void subFoldersAddAsAddAllDoes();
     void subFoldersReportUnreadableOnce();
     void listSavedAndLoadedBack();
@@ -317,6 +320,23 @@ void tst_ListMenu::checkReportsAndRemoves()
     QVERIFY(statusBar()->currentMessage().isEmpty());
 }
 
+void tst_ListMenu::checkWordsAReadFailure()
+{
+    // Reading /proc/self/mem at offset 0 fails with EIO whoever reads it;
+    // the window words the system's reason itself, in Czech.
+    m_openAnswer = m_tmp->filePath(u"seznam.txt"_s);
+    writeFile(m_openAnswer, "/proc/self/mem\n");
+    openWindow(m_vol);
+    QCOMPARE(m_driver->trigger(u"NacistSeznam1"_s), NoBoxes);
+    QCOMPARE(m_driver->entries(), QStringList{u"/proc/self/mem"_s});
+    QList<Findings> shown;
+    m_driver->setDialogHandler([&shown](QDialog *dialog) { shown.append(readFindings(dialog)); });
+    QCOMPARE(m_driver->trigger(u"ZkontrolovatVykresy1"_s), NoBoxes);
+    QCOMPARE(shown.size(), 1);
+    QCOMPARE(shown.first().table, QStringList{u"mem|nelze číst: chyba vstupu/výstupu %1.|"_s.arg(EIO)});
+    QVERIFY2(shown.first().summary.contains(u"Nelze číst: 1"_s), qPrintable(shown.first().summary));
+}
+
 void tst_ListMenu::subFoldersAddAsAddAllDoes()
 {
     const QString tree = QDir(m_vol).filePath(u"tree"_s);
@@ -441,31 +461,50 @@ void tst_ListMenu::listSavedAndLoadedBack()
 void tst_ListMenu::badListRefusedWithItsLine_data()
 {
     QTest::addColumn<QString>("name");
+    // A folder by that name instead of a file with content.
+    QTest::addColumn<bool>("isFolder");
     QTest::addColumn<QByteArray>("content");
     QTest::addColumn<QString>("expected");
     // Below the text: the file, where the text doesn't name it.
     QTest::addColumn<QString>("informative");
 
-    QTest::newRow("binary") << u"drawing.dwg"_s << QByteArray("/a.dwg\nAC1032\0\0\x01", 16)
-                            << u"\"<file>\" is neither a drawing list nor a cleaning script "
-                               "(line 2: a NUL byte: binary data, not text)"_s
-                            << QString();
+    const QString neither = u"Soubor „<file>“ není seznam výkresů ani čisticí skript: "_s;
+    QTest::newRow("binary") << u"drawing.dwg"_s << false << QByteArray("/a.dwg\nAC1032\0\0\x01", 16)
+                            << neither + u"řádek 2 obsahuje bajt NUL, jde o binární data."_s << QString();
     QTest::newRow("Windows-1250 text")
-        << u"old.txt"_s << QByteArray("C:\\a.dwg\r\nC:\\V\xfdkres.dwg\r\n")
-        << u"\"<file>\" is neither a drawing list nor a cleaning script (line 2: not UTF-8 text)"_s
+        << u"old.txt"_s << false << QByteArray("C:\\a.dwg\r\nC:\\V\xfdkres.dwg\r\n")
+        << neither + u"řádek 2 není text v kódování UTF-8."_s << QString();
+    QTest::newRow("double quote in a path")
+        << u"quoted.txt"_s << false << QByteArray("/a.dwg\n/b\"x\".dwg\n")
+        << neither + u"cesta na řádku 2 obsahuje řídicí znak nebo uvozovky."_s << QString();
+    // The replacement character stands for a file-name byte that could not
+    // be decoded: written as its own bytes, it would name another file.
+    QTest::newRow("replacement character in a path")
+        << u"replaced.txt"_s << false << QByteArray("/a.dwg\n/b\xef\xbf\xbd.dwg\n")
+        << neither + u"cesta na řádku 2 obsahuje znaky, které do skriptu nelze zapsat beze změny."_s
         << QString();
+    QTest::newRow("script path in no file-name encoding")
+        << u"bytes.scr"_s << false
+        << QByteArray("filedia\r\n0\r\n_open\r\n\"/a\xff.dwg\"\r\n_zoom\r\n_E\r\n_PURGE\r\n_B\r\n\r\n"
+                      "_N\r\n_qsave\r\n_close\r\nfiledia\r\n1")
+        << neither + u"cesta na řádku 4 není v kódování názvů souborů."_s << QString();
     QTest::newRow("script of another shape")
-        << u"foreign.scr"_s << QByteArray("filedia\r\n0\r\n_open\r\n\"C:\\a.dwg\"\r\n_qsave\r\nfiledia\r\n1")
-        << u"\"<file>\" is neither a drawing list nor a cleaning script (a cleaning script of another "
-           "shape: line 7: 7 lines can't be prologue, blocks and epilogue)"_s
-        << QString();
-    QTest::newRow("missing") << QString() << QByteArray() << u"File not found."_s
-                             << u"Soubor: <file>"_s;
+        << u"foreign.scr"_s << false
+        << QByteArray("filedia\r\n0\r\n_open\r\n\"C:\\a.dwg\"\r\n_qsave\r\nfiledia\r\n1")
+        << neither + u"řádek 7 neodpovídá podobě skriptu, jakou program ukládá."_s << QString();
+    QTest::newRow("line past the longest path")
+        << u"long.txt"_s << false << QByteArray("/a.dwg\n/") + QByteArray(ListReader::MaxLineBytes, 'x') + "\n"
+        << neither + u"řádek 2 je delší než %1 bajtů."_s.arg(ListReader::MaxLineBytes) << QString();
+    QTest::newRow("missing") << QString() << false << QByteArray()
+                             << u"Seznam nelze načíst: soubor nebyl nalezen."_s << u"Soubor: <file>"_s;
+    QTest::newRow("folder") << u"seznamy.txt"_s << true << QByteArray()
+                            << u"Seznam nelze načíst: přístup byl odepřen."_s << u"Soubor: <file>"_s;
 }
 
 void tst_ListMenu::badListRefusedWithItsLine()
 {
     QFETCH(QString, name);
+    QFETCH(bool, isFolder);
     QFETCH(QByteArray, content);
     QFETCH(QString, expected);
     QFETCH(QString, informative);
@@ -475,7 +514,9 @@ void tst_ListMenu::badListRefusedWithItsLine()
     QCOMPARE(m_driver->click(u"Button1"_s), NoBoxes);
     const QStringList before = m_driver->entries();
     m_openAnswer = m_tmp->filePath(name.isEmpty() ? u"gone.txt"_s : name);
-    if (!name.isEmpty())
+    if (isFolder)
+        QVERIFY(QDir().mkpath(m_openAnswer));
+    else if (!name.isEmpty())
         writeFile(m_openAnswer, content);
 
     QCOMPARE(m_driver->trigger(u"NacistSeznam1"_s),
@@ -492,11 +533,16 @@ void tst_ListMenu::listSaveFailureShowsOneBox_data()
     QTest::addColumn<bool>("readOnlyTarget");
     QTest::addColumn<QString>("expected");
 
+    // The run time's own text, as for the script.
     QTest::newRow("read-only target") << u"a.dwg"_s << true << u"File access denied."_s;
     QTest::newRow("quote in a drawing's name")
         << u"say \"hi\".dwg"_s << false
-        << u"Drawing path \"<vol>/say \"hi\".dwg\" holds a control character or a double quote and "
-           "cannot be written into the script."_s;
+        << u"Cesta výkresu „<vol>/say \"hi\".dwg“ obsahuje řídicí znak nebo uvozovky a do skriptu ji "
+           "nelze zapsat."_s;
+    QTest::newRow("line feed in a drawing's name")
+        << u"a\nb.dwg"_s << false
+        << u"Cesta výkresu „<vol>/a\\nb.dwg“ obsahuje řídicí znak nebo uvozovky a do skriptu ji nelze "
+           "zapsat."_s;
 }
 
 void tst_ListMenu::listSaveFailureShowsOneBox()

@@ -1,9 +1,9 @@
-#include "drawings/drawinglistmodel.h"
 #include "drawings/pathjoin.h"
 #include "testsupport/testfiles.h"
 #include "testsupport/windowdriver.h"
 #include "window/applicationtitle.h"
 #include "window/directorylistbox.h"
+#include "window/drawinglistmodel.h"
 #include "window/filelistbox.h"
 
 #include <QAction>
@@ -515,8 +515,13 @@ void tst_TForm1::saveFailureShowsOneBox_data()
     QTest::newRow("missing folder") << u"vol"_s << u"gone/CISTI.scr"_s << false
                                     << u"File not found."_s;
 #endif
+#ifdef Q_OS_WIN
+    const QString refusal = RefusedName + u"“ obsahuje znaky, které do skriptu nelze zapsat beze změny."_s;
+#else
+    const QString refusal = RefusedName + u"“ obsahuje řídicí znak nebo uvozovky a do skriptu ji nelze zapsat."_s;
+#endif
     QTest::newRow("drawing the script can't take") << u"other"_s << u"out/CISTI.scr"_s << false
-                                                   << RefusedName;
+                                                   << refusal;
 }
 
 void tst_TForm1::saveFailureShowsOneBox()

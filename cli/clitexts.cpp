@@ -1,0 +1,265 @@
+#include "cli/clitexts.h"
+
+#include "script/listreader.h"
+
+#include <QDir>
+#include <QStringList>
+
+namespace {
+
+QString quoted(const QString &path)
+{
+    return u'\'' + QDir::toNativeSeparators(path) + u'\'';
+}
+
+// "1 drawing", "2 drawings".
+QString counted(qsizetype count, const QString &noun)
+{
+    return QStringLiteral("%1 %2%3").arg(count).arg(noun, count == 1 ? QString() : QStringLiteral("s"));
+}
+
+QString findingText(const DrawingCheck::Finding &finding)
+{
+    using Problem = DrawingCheck::Problem;
+    switch (finding.problem) {
+    case Problem::Missing: return QStringLiteral("missing");
+    case Problem::NotAFile: return QStringLiteral("not a regular file");
+    case Problem::Unreadable: return QStringLiteral("unreadable (%1)").arg(qt_error_string(finding.osError));
+    case Problem::NotADrawing: return QStringLiteral("not a drawing (no DWG version tag at its start)");
+    case Problem::InUse:
+        return QStringLiteral("in use (lock file %1)").arg(QDir::toNativeSeparators(finding.lockFile));
+    case Problem::ReadOnly: return QStringLiteral("read-only");
+    case Problem::ListedTwice:
+        return QStringLiteral("listed more than once (first as drawing %1)").arg(finding.firstRow + 1);
+    }
+    return QString();
+}
+
+} // namespace
+
+namespace CliTexts {
+
+QString description()
+{
+    return QStringLiteral(
+        "Writes a CAD command script that opens each listed drawing, zooms to its\n"
+        "extents, purges unused blocks, saves and closes it, with file dialogs\n"
+        "switched off for the run. A PATH that is a folder adds the folder's *.dwg\n"
+        "entries (hidden ones too, in the file system's order); any other PATH is\n"
+        "one drawing, taken as given (with a warning when its name does not end in\n"
+        ".dwg). With no PATH the script processes no drawing.\n"
+        "Nothing is written when a PATH does not exist, a folder cannot be read, or\n"
+        "a path holds a control character (line break, tab, escape), a double quote\n"
+        "or a character the script cannot hold unchanged; each such PATH or path is\n"
+        "reported.\n"
+        "A list FILE holds one path a line (UTF-8, LF or CR LF line ends, empty\n"
+        "lines skipped); a cleaning script this program wrote is read as the list of\n"
+        "its drawings. Each path read so counts as a PATH; under --check a missing\n"
+        "one is a finding rather than an error. A list that gives more than %1\n"
+        "drawings, or holds a line longer than %2 bytes, is refused at that line.\n"
+        "--check reports on standard error, one line each (\"path: finding\"), what\n"
+        "would derail the run: a drawing missing, not a regular file, unreadable,\n"
+        "not a drawing, in use (a lock file beside it), read-only, or listed more\n"
+        "than once; then a line with the versions found.\n"
+        "Exit status: 0 written, 1 refused, not written or sub-folders skipped,\n"
+        "2 usage error, 3 the check found something.")
+        .arg(ListReader::MaxDrawings)
+        .arg(ListReader::MaxLineBytes);
+}
+
+QString helpOption()
+{
+    return QStringLiteral("Show this help and exit.");
+}
+
+QString versionOption()
+{
+    return QStringLiteral("Show the version and exit.");
+}
+
+QString sortOption()
+{
+    return QStringLiteral("Sort the drawings by name, as the window's sort button does.");
+}
+
+QString recursiveOption()
+{
+    return QStringLiteral("Take the drawings of every folder below a folder PATH too, a folder's "
+                          "before its sub-folders'; links to folders are not followed, and folders "
+                          "that cannot be read are skipped and counted.");
+}
+
+QString listOption()
+{
+    return QStringLiteral("Add the drawings of a list FILE, or of a cleaning script this program "
+                          "wrote, before the PATHs; '-' reads the standard input. May be repeated.");
+}
+
+QString checkOption()
+{
+    return QStringLiteral("Check every drawing before the run and report what would derail it; "
+                          "the script is still written.");
+}
+
+QString checkOnlyOption()
+{
+    return QStringLiteral("Check as --check does and write no script.");
+}
+
+QString outputOption()
+{
+    return QStringLiteral("Save the script to FILE, replacing it only once complete, instead of "
+                          "printing it; '-' prints it.");
+}
+
+QString pathArgument()
+{
+    return QStringLiteral("A folder of drawings or one drawing.");
+}
+
+QString versionLine(const QString &program, const QString &version)
+{
+    return QStringLiteral("%1 %2\n").arg(program, version);
+}
+
+QString outputGivenTwice()
+{
+    return QStringLiteral("Option 'o' given more than once");
+}
+
+QString outputWithoutName()
+{
+    return QStringLiteral("Option 'o' needs a file name; '-' prints the script");
+}
+
+QString checkOnlyWithOutput()
+{
+    return QStringLiteral("Option 'check-only' writes no script, so 'o' has nothing to write");
+}
+
+QString standardInputTwice()
+{
+    return QStringLiteral("The standard input can be read as a list only once");
+}
+
+QString tryHelp()
+{
+    return QStringLiteral("Try 'tarvolin-script --help' for more information.\n");
+}
+
+QString reported(const QString &text)
+{
+    return QStringLiteral("tarvolin-script: ") + text;
+}
+
+QString failure(const QString &what, const QString &reason, const QString &windowText)
+{
+    return QStringLiteral("%1: %2 (%3)").arg(what, reason, windowText);
+}
+
+QString moreProblems(qsizetype count)
+{
+    return QStringLiteral("and %1 more").arg(count);
+}
+
+QString cannotWriteStandardOutput()
+{
+    return QStringLiteral("cannot write to standard output");
+}
+
+QString cannotWrite(const QString &fileName)
+{
+    return QStringLiteral("cannot write %1").arg(quoted(fileName));
+}
+
+QString folderMissing(const QString &folder)
+{
+    return QStringLiteral("folder %1 does not exist").arg(quoted(folder));
+}
+
+QString standardInput()
+{
+    return QStringLiteral("the standard input");
+}
+
+QString listFile(const QString &fileName)
+{
+    return QStringLiteral("list %1").arg(quoted(fileName));
+}
+
+QString namedIn(const QString &source)
+{
+    return QStringLiteral(" (in %1)").arg(source);
+}
+
+QString cannotRead(const QString &source)
+{
+    return QStringLiteral("cannot read %1").arg(source);
+}
+
+QString notAListOrScript(const QString &source, const QString &refusal)
+{
+    return QStringLiteral("%1 is neither a drawing list nor a cleaning script: %2").arg(source, refusal);
+}
+
+QString relativeWithoutCurrentFolder(const QString &path, const QString &from)
+{
+    return QStringLiteral("%1%2 is relative, but the current folder no longer exists").arg(quoted(path), from);
+}
+
+QString cannotReadFolder(const QString &path, const QString &from, const QString &reason)
+{
+    return QStringLiteral("cannot read folder %1%2: %3").arg(quoted(path), from, reason);
+}
+
+QString notADrawingName(const QString &path, const QString &from)
+{
+    return QStringLiteral("warning: %1%2 does not end in .dwg; it is taken as given").arg(quoted(path), from);
+}
+
+QString doesNotExist(const QString &path, const QString &from)
+{
+    return QStringLiteral("%1%2 does not exist").arg(quoted(path), from);
+}
+
+QString foldersSkipped(int count)
+{
+    return count == 1
+        ? QStringLiteral("1 folder below those given could not be read; the drawings in it were left out")
+        : QStringLiteral("%1 folders below those given could not be read; the drawings in them were "
+                         "left out")
+              .arg(count);
+}
+
+QString scriptRefusal(const ScriptRefusal &refusal)
+{
+    switch (refusal.reason) {
+    case ScriptRefusal::Reason::BreaksTheCommand:
+        return QStringLiteral("Drawing path \"%1\" holds a control character or a double quote and "
+                              "cannot be written into the script")
+            .arg(refusal.path);
+    case ScriptRefusal::Reason::NotInEncoding:
+        return QStringLiteral("Drawing path \"%1\" holds characters that cannot be written unchanged "
+                              "into the script")
+            .arg(refusal.path);
+    }
+    return QString();
+}
+
+QString findingLine(const QString &entry, const DrawingCheck::Finding &finding)
+{
+    return QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(entry), findingText(finding));
+}
+
+QString checkSummary(qsizetype checked, qsizetype findings,
+                     const QList<std::pair<DwgVersion, qsizetype>> &versions)
+{
+    QStringList found;
+    for (const auto &[version, count] : versions)
+        found.append(QStringLiteral("%1 %2").arg(version.text()).arg(count));
+    return QStringLiteral("checked %1, %2; versions: %3")
+        .arg(counted(checked, QStringLiteral("drawing")), counted(findings, QStringLiteral("finding")),
+             found.isEmpty() ? QStringLiteral("none") : found.join(QStringLiteral(", ")));
+}
+
+} // namespace CliTexts

@@ -1,0 +1,73 @@
+#pragma once
+
+#include "drawings/drawingcheck.h"
+#include "script/scriptwriter.h"
+
+#include <QList>
+#include <QString>
+
+#include <utility>
+
+// Every text tarvolin-script writes, in English, as batch users and their
+// scripts expect: a reviewer finds them all here. Paths go in as given and
+// are quoted here; the program escapes control characters in every line it
+// reports. The run time's error texts (ioErrorText) come in as arguments.
+namespace CliTexts {
+
+// --help: what the program does, each option and the PATH argument.
+QString description();
+QString helpOption();
+QString versionOption();
+QString sortOption();
+QString recursiveOption();
+QString listOption();
+QString checkOption();
+QString checkOnlyOption();
+QString outputOption();
+QString pathArgument();
+
+// --version: the program's name and version on a line of its own.
+QString versionLine(const QString &program, const QString &version);
+
+// Usage errors, and the line after each.
+QString outputGivenTwice();
+QString outputWithoutName();
+QString checkOnlyWithOutput();
+QString standardInputTwice();
+QString tryHelp();
+
+// A line of the report on standard error: the program's name, then text.
+QString reported(const QString &text);
+// A failure: what failed, the system's reason, and in parentheses the text
+// the window would show.
+QString failure(const QString &what, const QString &reason, const QString &windowText);
+// After the first problems reported, the count of the rest.
+QString moreProblems(qsizetype count);
+
+QString cannotWriteStandardOutput();
+QString cannotWrite(const QString &fileName);
+QString folderMissing(const QString &folder);
+
+// Where paths were named: the standard input or a list file, as a list's
+// messages name it, and as a path's messages add it (" (in ...)").
+QString standardInput();
+QString listFile(const QString &fileName);
+QString namedIn(const QString &source);
+QString cannotRead(const QString &source);
+// refusal is the list reader's "line N: reason" (LoadedList::refusal).
+QString notAListOrScript(const QString &source, const QString &refusal);
+
+// A PATH argument, or a path of a list (from is namedIn() or empty).
+QString relativeWithoutCurrentFolder(const QString &path, const QString &from);
+QString cannotReadFolder(const QString &path, const QString &from, const QString &reason);
+QString notADrawingName(const QString &path, const QString &from);
+QString doesNotExist(const QString &path, const QString &from);
+QString foldersSkipped(int count);
+QString scriptRefusal(const ScriptRefusal &refusal);
+
+// --check: a finding's line, and the summary after them.
+QString findingLine(const QString &entry, const DrawingCheck::Finding &finding);
+QString checkSummary(qsizetype checked, qsizetype findings,
+                     const QList<std::pair<DwgVersion, qsizetype>> &versions);
+
+} // namespace CliTexts
