@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 
@@ -70,18 +71,40 @@ int printAndReport(const QString &text)
     return Written;
 }
 
-// What the check found, worded for its line "path: finding".
-QString findingText(const DrawingCheck::Finding &finding)
+// How the check's report names a version: "R14 (AC1014)", "2018 and later
+// (AC1032)".
+QString versionText(const DwgVersion &version)
+{
+    return (version.isNewest() ? QStringLiteral("%1 and later (%2)") : QStringLiteral("%1 (%2)"))
+        .arg(version.release(), version.tag());
+}
+
+// What the check found in entry, worded for its line "path: finding".
+QString findingText(const DrawingCheck &check, const DrawingCheck::Finding &finding, const QString &entry)
 {
     using Problem = DrawingCheck::Problem;
     switch (finding.problem) {
+    case Problem::NotInScript:
+        return QStringLiteral("name the script cannot hold (a double quote, a control character, or a "
+                              "character the script's encoding lacks)");
+    case Problem::PathTooLong:
+        return QStringLiteral("path too long (%1 characters; the CAD application opens none of %2 or more)")
+            .arg(entry.size())
+            .arg(DrawingCheck::MaxCadPath);
     case Problem::Missing: return QStringLiteral("missing");
     case Problem::NotAFile: return QStringLiteral("not a regular file");
     case Problem::Unreadable: return QStringLiteral("unreadable (%1)").arg(qt_error_string(finding.osError));
+    case Problem::Damaged:
+        return QStringLiteral("corrupt (empty or without its DWG header, as a crash during a save leaves it)");
     case Problem::NotADrawing: return QStringLiteral("not a drawing (no DWG version tag at its start)");
+    case Problem::NewerThanCad:
+        return QStringLiteral("newer than CAD release %1 opens: %2")
+            .arg(check.cadRelease()->release(), versionText(*check.versions().at(finding.row)));
     case Problem::InUse:
         return QStringLiteral("in use (lock file %1)").arg(QDir::toNativeSeparators(finding.lockFile));
     case Problem::ReadOnly: return QStringLiteral("read-only");
+    case Problem::FolderReadOnly:
+        return QStringLiteral("folder not writable (the CAD application saves beside the drawing)");
     case Problem::ListedTwice:
         return QStringLiteral("listed more than once (first as drawing %1)").arg(finding.firstRow + 1);
     }
@@ -161,7 +184,10 @@ int ScriptCommand::run(const QStringList &arguments)
     QStringList problems;
     int skippedFolders = 0;
     const DrawingList list = collect(problems, skippedFolders);
-    problems += scriptRefusals(list.entries());
+    // With no script to write, a name the script can't hold is one of the
+    // check's findings, beside all the others.
+    if (!m_checkOnly)
+        problems += scriptRefusals(list.entries());
     if (!problems.isEmpty()) {
         for (const QString &problem : problems.mid(0, MaxProblemLines))
             report(withFullStop(problem));
@@ -201,8 +227,11 @@ std::optional<QString> ScriptCommand::parse(const QStringList &arguments)
         "one is a finding rather than an error.\n"
         "--check reports on standard error, one line each (\"path: finding\"), what\n"
         "would derail the run: a drawing missing, not a regular file, unreadable,\n"
-        "not a drawing, in use (a lock file beside it), read-only, or listed more\n"
-        "than once; then a line with the versions found.\n"
+        "corrupt (empty or without its DWG header), not a drawing, newer than the\n"
+        "CAD release given with --cad-version, in use (a lock file beside it),\n"
+        "read-only, in a folder not writable, or listed more than once; on Windows\n"
+        "a path of 260 characters or more; under --check-only a name the script\n"
+        "cannot hold. Then a line with the versions found, oldest first.\n"
         "Exit status: 0 written, 1 refused, not written or sub-folders skipped,\n"
         "2 usage error, 3 the check found something."));
     const QCommandLineOption help({ QStringLiteral("h"), QStringLiteral("help") },
@@ -229,6 +258,11 @@ std::optional<QString> ScriptCommand::parse(const QStringList &arguments)
                                                         "is still written."));
     const QCommandLineOption checkOnly(QStringLiteral("check-only"),
                                        QStringLiteral("Check as --check does and write no script."));
+    const QCommandLineOption cadVersion(QStringLiteral("cad-version"),
+                                        QStringLiteral("Under the check, report the drawings saved by a "
+                                                       "release newer than the CAD RELEASE the script "
+                                                       "will run in (2018, 2013, ..., R14, ..., R1.1)."),
+                                        QStringLiteral("RELEASE"));
     const QCommandLineOption output({ QStringLiteral("o"), QStringLiteral("output") },
                                     QStringLiteral("Save the script to FILE, replacing it only "
                                                    "once complete, instead of printing it; "
@@ -241,6 +275,7 @@ std::optional<QString> ScriptCommand::parse(const QStringList &arguments)
     parser.addOption(list);
     parser.addOption(checkOption);
     parser.addOption(checkOnly);
+    parser.addOption(cadVersion);
     parser.addOption(output);
     parser.addPositionalArgument(QStringLiteral("PATH"),
                                  QStringLiteral("A folder of drawings or one drawing."),
@@ -257,6 +292,19 @@ std::optional<QString> ScriptCommand::parse(const QStringList &arguments)
         return QStringLiteral("Option 'check-only' writes no script, so 'o' has nothing to write");
     if (parser.values(list).count(QStringLiteral("-")) > 1)
         return QStringLiteral("The standard input can be read as a list only once");
+    if (parser.values(cadVersion).size() > 1)
+        return QStringLiteral("Option 'cad-version' given more than once");
+    if (parser.isSet(cadVersion)) {
+        if (!parser.isSet(checkOption) && !parser.isSet(checkOnly))
+            return QStringLiteral("Option 'cad-version' is for the check; give --check or --check-only too");
+        m_cadRelease = DwgVersion::ofRelease(parser.value(cadVersion));
+        if (!m_cadRelease) {
+            QStringList names = DwgVersion::releaseNames();
+            std::reverse(names.begin(), names.end());
+            return QStringLiteral("Option 'cad-version' takes a CAD release (%1), not '%2'")
+                .arg(names.join(QStringLiteral(", ")), parser.value(cadVersion));
+        }
+    }
     m_helpWanted = parser.isSet(help);
     m_versionWanted = parser.isSet(version);
     m_help = parser.helpText();
@@ -345,14 +393,15 @@ void ScriptCommand::addPath(DrawingList &list, const QString &path, const QStrin
 
 bool ScriptCommand::check(const QStringList &entries) const
 {
-    const DrawingCheck result = DrawingCheck::run(entries);
+    const DrawingCheck result = DrawingCheck::run(entries, m_cadRelease);
     for (const DrawingCheck::Finding &finding : result.findings()) {
-        reportLine(QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(entries.at(finding.row)),
-                                                findingText(finding)));
+        const QString &entry = entries.at(finding.row);
+        reportLine(QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(entry),
+                                                findingText(result, finding, entry)));
     }
     QStringList versions;
     for (const auto &[version, count] : result.versionCounts())
-        versions.append(QStringLiteral("%1 %2").arg(version.text()).arg(count));
+        versions.append(QStringLiteral("%1 %2").arg(versionText(version)).arg(count));
     report(QStringLiteral("checked %1, %2; versions: %3")
                .arg(counted(entries.size(), QStringLiteral("drawing")),
                     counted(result.findings().size(), QStringLiteral("finding")),
