@@ -420,18 +420,29 @@ public:
     bool refusedFor(const QByteArray &path)
     {
         const qsizetype slash = path.lastIndexOf('/');
-        const QByteArray folder = slash < 0 ? QByteArray(".") : path.left(std::max<qsizetype>(slash, 1));
-        auto known = m_refused.constFind(folder);
-        if (known == m_refused.cend()) {
+        const QByteArrayView folder =
+            slash < 0 ? QByteArrayView(".") : QByteArrayView(path).first(std::max<qsizetype>(slash, 1));
+        // Lists hold a folder's drawings together: most entries take the
+        // last folder again, without a copy of its path.
+        if (!m_lastFolder.isNull() && folder == m_lastFolder)
+            return m_lastRefused;
+        m_lastFolder = folder.toByteArray();
+        const auto known = m_refused.constFind(m_lastFolder);
+        if (known != m_refused.cend()) {
+            m_lastRefused = *known;
+        } else {
             struct stat status;
-            known = m_refused.insert(folder, ::stat(folder.constData(), &status) == 0
-                                                 && refusesWriting(folder.constData(), status));
+            m_lastRefused = ::stat(m_lastFolder.constData(), &status) == 0
+                && refusesWriting(m_lastFolder.constData(), status);
+            m_refused.insert(m_lastFolder, m_lastRefused);
         }
-        return *known;
+        return m_lastRefused;
     }
 
 private:
     QHash<QByteArray, bool> m_refused;
+    QByteArray m_lastFolder;
+    bool m_lastRefused = false;
 };
 
 } // namespace

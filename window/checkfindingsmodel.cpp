@@ -13,36 +13,57 @@ namespace {
 
 using Problem = DrawingCheck::Problem;
 
-constexpr std::array<Problem, 7> Problems = {Problem::Missing, Problem::NotAFile, Problem::Unreadable,
-                                             Problem::NotADrawing, Problem::InUse, Problem::ReadOnly,
-                                             Problem::ListedTwice};
+constexpr std::array<Problem, 12> Problems = {
+    Problem::NotInScript, Problem::PathTooLong, Problem::Missing,        Problem::NotAFile,
+    Problem::Unreadable,  Problem::Damaged,     Problem::NotADrawing,    Problem::NewerThanCad,
+    Problem::InUse,       Problem::ReadOnly,    Problem::FolderReadOnly, Problem::ListedTwice};
 
 // What the count line calls each kind.
 QString kindCaption(Problem problem)
 {
     switch (problem) {
+    case Problem::NotInScript: return u"Nelze zapsat do skriptu"_s;
+    case Problem::PathTooLong: return u"Příliš dlouhá cesta"_s;
     case Problem::Missing: return u"Chybí"_s;
     case Problem::NotAFile: return u"Není soubor"_s;
     case Problem::Unreadable: return u"Nelze číst"_s;
+    case Problem::Damaged: return u"Poškozený"_s;
     case Problem::NotADrawing: return u"Není výkres"_s;
+    case Problem::NewerThanCad: return u"Novější než CAD"_s;
     case Problem::InUse: return u"Otevřen jinde"_s;
     case Problem::ReadOnly: return u"Jen pro čtení"_s;
+    case Problem::FolderReadOnly: return u"Složka jen pro čtení"_s;
     case Problem::ListedTwice: return u"Uveden vícekrát"_s;
     }
     return QString();
 }
 
+// How the table and the count line name a version: "R14 (AC1014)", "2018 a
+// novější (AC1032)".
+QString versionText(const DwgVersion &version)
+{
+    return (version.isNewest() ? u"%1 a novější (%2)"_s : u"%1 (%2)"_s).arg(version.release(), version.tag());
+}
+
 // A finding in the table: its kind first, so sorting by it groups the kinds.
-QString findingText(const DrawingCheck::Finding &finding)
+QString findingText(const DrawingCheck &check, const DrawingCheck::Finding &finding, const QString &entry)
 {
     switch (finding.problem) {
+    case Problem::NotInScript:
+        return u"název nelze zapsat do skriptu (uvozovky, řídicí znak nebo znak mimo kódovou stránku)"_s;
+    case Problem::PathTooLong:
+        return u"příliš dlouhá cesta (%1 znaků, CAD otevře jen kratší než %2)"_s.arg(entry.size()).arg(
+            DrawingCheck::MaxCadPath);
     case Problem::Missing: return u"chybí"_s;
     case Problem::NotAFile: return u"není soubor (složka nebo zařízení)"_s;
     case Problem::Unreadable: return u"nelze číst: "_s + withFullStop(ioErrorText(finding.osError));
+    case Problem::Damaged: return u"poškozený (prázdný nebo bez hlavičky DWG)"_s;
     case Problem::NotADrawing: return u"není výkres DWG"_s;
+    case Problem::NewerThanCad: return u"novější než CAD %1"_s.arg(check.cadRelease()->release());
     case Problem::InUse:
         return u"otevřen jinde (zámek %1)"_s.arg(QDir::toNativeSeparators(finding.lockFile));
     case Problem::ReadOnly: return u"jen pro čtení"_s;
+    case Problem::FolderReadOnly: return u"do složky nelze zapisovat (CAD ukládá vedle výkresu)"_s;
     case Problem::ListedTwice: return u"uveden vícekrát (poprvé na řádku %1)"_s.arg(finding.firstRow + 1);
     }
     return QString();
@@ -74,10 +95,10 @@ QVariant CheckFindingsModel::data(const QModelIndex &index, int role) const
     const DrawingCheck::Finding &finding = m_check.findings().at(index.row());
     switch (index.column()) {
     case EntryColumn: return m_entries.value(finding.row);
-    case FindingColumn: return findingText(finding);
+    case FindingColumn: return findingText(m_check, finding, m_entries.value(finding.row));
     case VersionColumn: {
         const std::optional<DwgVersion> version = m_check.versions().value(finding.row);
-        return version ? version->text() : QString();
+        return version ? versionText(*version) : QString();
     }
     }
     return {};
@@ -110,8 +131,15 @@ QString CheckFindingsModel::summary() const
 
     QStringList versions;
     for (const auto &[version, count] : m_check.versionCounts())
-        versions.append(u"%1: %2"_s.arg(version.text()).arg(count));
+        versions.append(u"%1: %2"_s.arg(versionText(version)).arg(count));
     if (!versions.isEmpty())
         text += u"\nVerze: "_s + versions.join(u" · "_s);
     return text;
+}
+
+void CheckFindingsModel::setCheck(DrawingCheck check)
+{
+    beginResetModel();
+    m_check = std::move(check);
+    endResetModel();
 }
