@@ -15,7 +15,8 @@
 // Each entry is looked at on the disk as the CAD application will find it,
 // without changing anything there; files are only opened to read their
 // first six bytes, and entries that are no regular file are never opened (a
-// FIFO would block, a device might act on being opened). Where the system
+// FIFO would block, a device might act on being opened). Whether a folder
+// takes new files is asked of the system, never tried. Where the system
 // allows it (Linux, for the files and folders the caller owns or may act as
 // the owner of), reading them leaves their access times alone too; others
 // may get theirs updated as by any reader.
