@@ -9,12 +9,13 @@
 #include <optional>
 
 // tarvolin-script [--sort] [-r] [--check | --check-only] [--cad-version
-// RELEASE] [--list FILE]... [-o FILE] [PATH...]: the cleaning script for drawings named on the command
-// line or in lists, with the window's own list rules, folder scan, tree walk,
-// check, writer and save. Mistakes are errors, never a script that quietly
-// lacks a drawing: a PATH that is missing or can't be read, a list that
-// can't be taken, or an entry the script can't hold, is reported (every one
-// of them) and nothing is written. Sub-folders that can't be read are
+// RELEASE] [--list FILE]... [-o FILE] [PATH...]: the cleaning script for
+// drawings named on the command line or in lists, with the window's own list
+// rules, folder scan, tree walk, check, writer and save. Mistakes are
+// errors, never a script that quietly lacks a drawing: a PATH that is
+// missing or can't be read, a list that can't be taken, or an entry the
+// script can't hold (with no script to write, a finding of the check), is
+// reported (every one of them) and nothing is written. Sub-folders that can't be read are
 // skipped, counted and reported once, and make the exit status 1.
 class ScriptCommand final
 {
