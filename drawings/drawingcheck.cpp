@@ -167,7 +167,7 @@ DrawingCheck DrawingCheck::run(const QStringList &entries, std::optional<DwgVers
         };
         if (refused.at(row))
             found(Problem::NotInScript);
-        if (entry.size() >= MaxCadPath)
+        if (isTooLongForCad(entry))
             found(Problem::PathTooLong);
         const QFileInfo info(entry);
         const QString key = QDir::cleanPath(info.absoluteFilePath()).toCaseFolded();

@@ -5,6 +5,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QStringView>
 
 #include <optional>
 #include <utility>
@@ -28,8 +29,8 @@ public:
         // The script can't hold the entry's name (scriptRefusal): the save
         // refuses the whole list.
         NotInScript,
-        // Windows: a path of MaxCadPath characters or more, which the CAD
-        // application's open fails on.
+        // Windows: a path the CAD application's open fails on
+        // (isTooLongForCad).
         PathTooLong,
         // Nothing by that name (or a link to nothing).
         Missing,
@@ -59,9 +60,13 @@ public:
         ListedTwice,
     };
 
-    // The length, in UTF-16 units, from which the CAD application on Windows
-    // opens no path: MAX_PATH, its terminating NUL included.
+    // The length from which the CAD application on Windows opens no path:
+    // MAX_PATH, its terminating NUL included.
     static constexpr qsizetype MaxCadPath = 260;
+    // Whether the CAD application on Windows can't open path, as the script
+    // names it: Windows counts its UTF-16 units, so a character beyond 16
+    // bits counts twice.
+    static bool isTooLongForCad(QStringView path) { return path.size() >= MaxCadPath; }
 
     struct Finding
     {

@@ -114,6 +114,8 @@ private slots:
     void findingsByRowThenProblem();
     void newerThanTheCadRelease_data();
     void newerThanTheCadRelease();
+    void pathTooLongForTheCadApplication_data();
+    void pathTooLongForTheCadApplication();
 
 private:
     QTemporaryDir m_dir;
@@ -485,6 +487,35 @@ void tst_DrawingCheck::newerThanTheCadRelease()
     for (const auto &[version, count] : DrawingCheck::run(entries + entries.mid(0, 3), release).versionCounts())
         counts.append(version.tag() + u' ' + QString::number(count));
     QCOMPARE(counts, (QStringList{u"AC1.40 1"_s, u"AC1009 1"_s, u"AC1015 1"_s, u"AC1027 2"_s, u"AC1032 2"_s}));
+}
+
+// The rule the Windows half applies to every entry (tst_windowscheck checks
+// it there on real files).
+void tst_DrawingCheck::pathTooLongForTheCadApplication_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<bool>("tooLong");
+
+    const QString folder = u"C:\\Projekty\\"_s;
+    const auto padded = [&folder](qsizetype length, const QString &name) {
+        return folder + QString(length - folder.size() - name.size(), u'x') + name;
+    };
+    QTest::newRow("259 characters") << padded(259, u".dwg"_s) << false;
+    QTest::newRow("260 characters") << padded(260, u".dwg"_s) << true;
+    QTest::newRow("261 characters") << padded(261, u".dwg"_s) << true;
+    QTest::newRow("259 Czech characters") << padded(259, u"čřž.dwg"_s) << false;
+    // Two UTF-16 units, as Windows counts it.
+    QTest::newRow("259 characters, one beyond 16 bits")
+        << padded(260, u"\U00010400.dwg"_s) << true;
+    QTest::newRow("empty") << QString() << false;
+}
+
+void tst_DrawingCheck::pathTooLongForTheCadApplication()
+{
+    QFETCH(QString, path);
+    QFETCH(bool, tooLong);
+
+    QCOMPARE(DrawingCheck::isTooLongForCad(path), tooLong);
 }
 
 QTEST_GUILESS_MAIN(tst_DrawingCheck)
