@@ -116,7 +116,7 @@ std::vector<std::string> lockNames(const std::string &folder)
 // The check's system calls for each path, with nothing around them: stat,
 // open without touching the access time, read of six bytes, close, access,
 // and each folder read once for its lock files, matched in ASCII letter case
-// only.
+// only, and asked once whether it takes new files.
 int bareCheckLoop(const QList<QByteArray> &paths)
 {
     int found = 0;
@@ -140,6 +140,12 @@ int bareCheckLoop(const QList<QByteArray> &paths)
         if (std::string_view(path.constData(), nameStart) != folder) {
             folder.assign(path.constData(), nameStart);
             locks = lockNames(folder.empty() ? std::string(".") : folder);
+            // Whether the folder takes new files, once for each folder.
+            struct stat folderStatus;
+            const std::string folderPath = folder.empty() ? std::string(".") : folder;
+            if (::stat(folderPath.c_str(), &folderStatus) != 0 || (folderStatus.st_mode & 0222) == 0
+                || ::access(folderPath.c_str(), W_OK) != 0)
+                ++found;
         }
         const char *dot = std::strrchr(path.constData() + nameStart, '.');
         const size_t stem = dot ? size_t(dot - path.constData()) : size_t(path.size());

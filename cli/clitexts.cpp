@@ -18,17 +18,40 @@ QString counted(qsizetype count, const QString &noun)
     return QStringLiteral("%1 %2%3").arg(count).arg(noun, count == 1 ? QString() : QStringLiteral("s"));
 }
 
-QString findingText(const DrawingCheck::Finding &finding)
+// How the check's report names a version: "R14 (AC1014)", "2018 and later
+// (AC1032)".
+QString versionText(const DwgVersion &version)
+{
+    return (version.isNewest() ? QStringLiteral("%1 and later (%2)") : QStringLiteral("%1 (%2)"))
+        .arg(version.release(), version.tag());
+}
+
+// What the check found in entry, worded for its line "path: finding".
+QString findingText(const DrawingCheck &check, const DrawingCheck::Finding &finding, const QString &entry)
 {
     using Problem = DrawingCheck::Problem;
     switch (finding.problem) {
+    case Problem::NotInScript:
+        return QStringLiteral("name the script cannot hold (a double quote, a control character, or a "
+                              "character the script's encoding lacks)");
+    case Problem::PathTooLong:
+        return QStringLiteral("path too long (%1 characters; the CAD application opens none of %2 or more)")
+            .arg(entry.size())
+            .arg(DrawingCheck::MaxCadPath);
     case Problem::Missing: return QStringLiteral("missing");
     case Problem::NotAFile: return QStringLiteral("not a regular file");
     case Problem::Unreadable: return QStringLiteral("unreadable (%1)").arg(qt_error_string(finding.osError));
+    case Problem::Damaged:
+        return QStringLiteral("corrupt (empty or without its DWG header, as a crash during a save leaves it)");
     case Problem::NotADrawing: return QStringLiteral("not a drawing (no DWG version tag at its start)");
+    case Problem::NewerThanCad:
+        return QStringLiteral("newer than CAD release %1 opens: %2")
+            .arg(check.cadRelease()->release(), versionText(*check.versions().at(finding.row)));
     case Problem::InUse:
         return QStringLiteral("in use (lock file %1)").arg(QDir::toNativeSeparators(finding.lockFile));
     case Problem::ReadOnly: return QStringLiteral("read-only");
+    case Problem::FolderReadOnly:
+        return QStringLiteral("folder not writable (the CAD application saves beside the drawing)");
     case Problem::ListedTwice:
         return QStringLiteral("listed more than once (first as drawing %1)").arg(finding.firstRow + 1);
     }
@@ -59,8 +82,11 @@ QString description()
         "drawings, or holds a line longer than %2 bytes, is refused at that line.\n"
         "--check reports on standard error, one line each (\"path: finding\"), what\n"
         "would derail the run: a drawing missing, not a regular file, unreadable,\n"
-        "not a drawing, in use (a lock file beside it), read-only, or listed more\n"
-        "than once; then a line with the versions found.\n"
+        "corrupt (empty or without its DWG header), not a drawing, newer than the\n"
+        "CAD release given with --cad-version, in use (a lock file beside it),\n"
+        "read-only, in a folder not writable, or listed more than once; on Windows\n"
+        "a path of 260 characters or more; under --check-only a name the script\n"
+        "cannot hold. Then a line with the versions found, oldest first.\n"
         "Exit status: 0 written, 1 refused, not written or sub-folders skipped,\n"
         "2 usage error, 3 the check found something.")
         .arg(ListReader::MaxDrawings)
@@ -120,6 +146,28 @@ QString pathArgument()
 QString versionLine(const QString &program, const QString &version)
 {
     return QStringLiteral("%1 %2\n").arg(program, version);
+}
+
+QString cadVersionOption()
+{
+    return QStringLiteral("Under the check, report the drawings saved by a release newer than the CAD "
+                          "RELEASE the script will run in (2018, 2013, ..., R14, ..., R1.1).");
+}
+
+QString cadVersionGivenTwice()
+{
+    return QStringLiteral("Option 'cad-version' given more than once");
+}
+
+QString cadVersionWithoutCheck()
+{
+    return QStringLiteral("Option 'cad-version' is for the check; give --check or --check-only too");
+}
+
+QString cadVersionUnknown(const QStringList &releases, const QString &given)
+{
+    return QStringLiteral("Option 'cad-version' takes a CAD release (%1), not '%2'")
+        .arg(releases.join(QStringLiteral(", ")), given);
 }
 
 QString outputGivenTwice()
@@ -246,19 +294,19 @@ QString scriptRefusal(const ScriptRefusal &refusal)
     return QString();
 }
 
-QString findingLine(const QString &entry, const DrawingCheck::Finding &finding)
+QString findingLine(const QString &entry, const DrawingCheck &check, const DrawingCheck::Finding &finding)
 {
-    return QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(entry), findingText(finding));
+    return QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(entry), findingText(check, finding, entry));
 }
 
-QString checkSummary(qsizetype checked, qsizetype findings,
-                     const QList<std::pair<DwgVersion, qsizetype>> &versions)
+QString checkSummary(qsizetype checked, const DrawingCheck &check)
 {
     QStringList found;
-    for (const auto &[version, count] : versions)
-        found.append(QStringLiteral("%1 %2").arg(version.text()).arg(count));
+    for (const auto &[version, count] : check.versionCounts())
+        found.append(QStringLiteral("%1 %2").arg(versionText(version)).arg(count));
     return QStringLiteral("checked %1, %2; versions: %3")
-        .arg(counted(checked, QStringLiteral("drawing")), counted(findings, QStringLiteral("finding")),
+        .arg(counted(checked, QStringLiteral("drawing")),
+             counted(check.findings().size(), QStringLiteral("finding")),
              found.isEmpty() ? QStringLiteral("none") : found.join(QStringLiteral(", ")));
 }
 

@@ -4,6 +4,7 @@
 #include "script/scriptwriter.h"
 
 #include <QList>
+#include <QStringList>
 #include <QString>
 
 #include <utility>
@@ -24,12 +25,17 @@ QString listOption();
 QString checkOption();
 QString checkOnlyOption();
 QString outputOption();
+QString cadVersionOption();
 QString pathArgument();
 
 // --version: the program's name and version on a line of its own.
 QString versionLine(const QString &program, const QString &version);
 
 // Usage errors, and the line after each.
+QString cadVersionGivenTwice();
+QString cadVersionWithoutCheck();
+// releases: the names --cad-version takes, newest first.
+QString cadVersionUnknown(const QStringList &releases, const QString &given);
 QString outputGivenTwice();
 QString outputWithoutName();
 QString checkOnlyWithOutput();
@@ -66,8 +72,7 @@ QString foldersSkipped(int count);
 QString scriptRefusal(const ScriptRefusal &refusal);
 
 // --check: a finding's line, and the summary after them.
-QString findingLine(const QString &entry, const DrawingCheck::Finding &finding);
-QString checkSummary(qsizetype checked, qsizetype findings,
-                     const QList<std::pair<DwgVersion, qsizetype>> &versions);
+QString findingLine(const QString &entry, const DrawingCheck &check, const DrawingCheck::Finding &finding);
+QString checkSummary(qsizetype checked, const DrawingCheck &check);
 
 } // namespace CliTexts

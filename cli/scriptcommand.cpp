@@ -15,6 +15,7 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 
@@ -118,8 +119,12 @@ int ScriptCommand::run(const QStringList &arguments)
     QStringList problems;
     int skippedFolders = 0;
     const DrawingList list = collect(problems, skippedFolders);
-    for (const ScriptRefusal &refusal : scriptRefusals(list.entries()))
-        problems.append(CliTexts::scriptRefusal(refusal));
+    // With no script to write, a name the script can't hold is one of the
+    // check's findings, beside all the others.
+    if (!m_checkOnly) {
+        for (const ScriptRefusal &refusal : scriptRefusals(list.entries()))
+            problems.append(CliTexts::scriptRefusal(refusal));
+    }
     if (!problems.isEmpty()) {
         for (const QString &problem : problems.mid(0, MaxProblemLines))
             report(withFullStop(problem));
@@ -152,6 +157,8 @@ std::optional<QString> ScriptCommand::parse(const QStringList &arguments)
     const QCommandLineOption list(QStringLiteral("list"), CliTexts::listOption(), QStringLiteral("FILE"));
     const QCommandLineOption checkOption(QStringLiteral("check"), CliTexts::checkOption());
     const QCommandLineOption checkOnly(QStringLiteral("check-only"), CliTexts::checkOnlyOption());
+    const QCommandLineOption cadVersion(QStringLiteral("cad-version"), CliTexts::cadVersionOption(),
+                                        QStringLiteral("RELEASE"));
     const QCommandLineOption output({ QStringLiteral("o"), QStringLiteral("output") },
                                     CliTexts::outputOption(), QStringLiteral("FILE"));
     parser.addOption(help);
@@ -161,6 +168,7 @@ std::optional<QString> ScriptCommand::parse(const QStringList &arguments)
     parser.addOption(list);
     parser.addOption(checkOption);
     parser.addOption(checkOnly);
+    parser.addOption(cadVersion);
     parser.addOption(output);
     parser.addPositionalArgument(QStringLiteral("PATH"), CliTexts::pathArgument(),
                                  QStringLiteral("[PATH...]"));
@@ -176,6 +184,18 @@ std::optional<QString> ScriptCommand::parse(const QStringList &arguments)
         return CliTexts::checkOnlyWithOutput();
     if (parser.values(list).count(QStringLiteral("-")) > 1)
         return CliTexts::standardInputTwice();
+    if (parser.values(cadVersion).size() > 1)
+        return CliTexts::cadVersionGivenTwice();
+    if (parser.isSet(cadVersion)) {
+        if (!parser.isSet(checkOption) && !parser.isSet(checkOnly))
+            return CliTexts::cadVersionWithoutCheck();
+        m_cadRelease = DwgVersion::ofRelease(parser.value(cadVersion));
+        if (!m_cadRelease) {
+            QStringList names = DwgVersion::releaseNames();
+            std::reverse(names.begin(), names.end());
+            return CliTexts::cadVersionUnknown(names, parser.value(cadVersion));
+        }
+    }
     m_helpWanted = parser.isSet(help);
     m_versionWanted = parser.isSet(version);
     m_help = parser.helpText();
@@ -259,10 +279,10 @@ void ScriptCommand::addPath(DrawingList &list, const QString &path, const QStrin
 
 bool ScriptCommand::check(const QStringList &entries) const
 {
-    const DrawingCheck result = DrawingCheck::run(entries);
+    const DrawingCheck result = DrawingCheck::run(entries, m_cadRelease);
     for (const DrawingCheck::Finding &finding : result.findings())
-        reportLine(CliTexts::findingLine(entries.at(finding.row), finding));
-    report(CliTexts::checkSummary(entries.size(), result.findings().size(), result.versionCounts()));
+        reportLine(CliTexts::findingLine(entries.at(finding.row), result, finding));
+    report(CliTexts::checkSummary(entries.size(), result));
     return !result.findings().isEmpty();
 }
 

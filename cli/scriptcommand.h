@@ -1,19 +1,21 @@
 #pragma once
 
 #include "drawings/drawinglist.h"
+#include "drawings/dwgversion.h"
 
 #include <QString>
 #include <QStringList>
 
 #include <optional>
 
-// tarvolin-script [--sort] [-r] [--check | --check-only] [--list FILE]...
-// [-o FILE] [PATH...]: the cleaning script for drawings named on the command
-// line or in lists, with the window's own list rules, folder scan, tree walk,
-// check, writer and save. Mistakes are errors, never a script that quietly
-// lacks a drawing: a PATH that is missing or can't be read, a list that
-// can't be taken, or an entry the script can't hold, is reported (every one
-// of them) and nothing is written. Sub-folders that can't be read are
+// tarvolin-script [--sort] [-r] [--check | --check-only] [--cad-version
+// RELEASE] [--list FILE]... [-o FILE] [PATH...]: the cleaning script for
+// drawings named on the command line or in lists, with the window's own list
+// rules, folder scan, tree walk, check, writer and save. Mistakes are
+// errors, never a script that quietly lacks a drawing: a PATH that is
+// missing or can't be read, a list that can't be taken, or an entry the
+// script can't hold (with no script to write, a finding of the check), is
+// reported (every one of them) and nothing is written. Sub-folders that can't be read are
 // skipped, counted and reported once, and make the exit status 1.
 class ScriptCommand final
 {
@@ -41,6 +43,9 @@ private:
     bool m_check = false;
     // Check, and write no script.
     bool m_checkOnly = false;
+    // The version the CAD release the script will run in writes; newer
+    // ones are findings.
+    std::optional<DwgVersion> m_cadRelease;
     // In the order given; "-" is the standard input.
     QStringList m_lists;
     // Empty for the standard output.

@@ -1,11 +1,14 @@
 #include "drawings/drawingcheck.h"
 
+#include "script/scriptwriter.h"
+
 #include <QByteArray>
 #include <QFile>
 #include <QHash>
 
 #include <algorithm>
 #include <array>
+#include <map>
 
 #ifdef Q_OS_WIN
 #include <QDir>
@@ -57,7 +60,50 @@ QString lockFileText(const QString &entry, qsizetype extension, const char *suff
     return entry.left(extension) + QLatin1String(suffix);
 }
 
+// For each entry, whether the script can't hold its name. Most lists hold no
+// such name: one pass over the whole list says so, and only a list that
+// holds one is gone through entry by entry.
+QList<bool> refusedByScript(const QStringList &entries)
+{
+    QList<bool> refused(entries.size(), false);
+    if (!scriptRefusal(entries))
+        return refused;
+    for (qsizetype row = 0; row < entries.size(); ++row)
+        refused[row] = scriptRefusal({entries.at(row)}).has_value();
+    return refused;
+}
+
+// What is wrong with a file whose head names no version.
+DrawingCheck::Problem untaggedHeadProblem(QByteArrayView head)
+{
+    return DwgVersion::isDamagedHead(head) ? DrawingCheck::Problem::Damaged : DrawingCheck::Problem::NotADrawing;
+}
+
 } // namespace
+
+DrawingCheck DrawingCheck::forCadRelease(std::optional<DwgVersion> cadRelease) const
+{
+    DrawingCheck check = *this;
+    check.m_cadRelease = cadRelease;
+    check.m_findings.removeIf([](const Finding &finding) { return finding.problem == Problem::NewerThanCad; });
+    check.findNewerThanCad();
+    return check;
+}
+
+void DrawingCheck::findNewerThanCad()
+{
+    if (!m_cadRelease)
+        return;
+    for (qsizetype row = 0; row < m_versions.size(); ++row) {
+        if (m_versions.at(row) && *m_versions.at(row) > *m_cadRelease)
+            m_findings.append({row, Problem::NewerThanCad});
+    }
+    // An entry has each problem at most once, so this order is the one the
+    // findings are promised in.
+    std::stable_sort(m_findings.begin(), m_findings.end(), [](const Finding &a, const Finding &b) {
+        return std::pair(a.row, a.problem) < std::pair(b.row, b.problem);
+    });
+}
 
 QList<qsizetype> DrawingCheck::rowsFound() const
 {
@@ -71,35 +117,58 @@ QList<qsizetype> DrawingCheck::rowsFound() const
 
 QList<std::pair<DwgVersion, qsizetype>> DrawingCheck::versionCounts() const
 {
-    QList<std::pair<DwgVersion, qsizetype>> counts;
+    std::map<DwgVersion, qsizetype> counted;
     for (const std::optional<DwgVersion> &version : m_versions) {
-        if (!version)
-            continue;
-        const auto counted = std::find_if(counts.begin(), counts.end(),
-                                          [&version](const auto &count) { return count.first == *version; });
-        if (counted == counts.end())
-            counts.append({*version, 1});
-        else
-            ++counted->second;
+        if (version)
+            ++counted[*version];
     }
-    return counts;
+    return QList<std::pair<DwgVersion, qsizetype>>(counted.cbegin(), counted.cend());
 }
 
 #ifdef Q_OS_WIN
 
-DrawingCheck DrawingCheck::run(const QStringList &entries)
+namespace {
+
+// Whether the folder's access list denies creating files in it (or its
+// volume is write-protected). Asked of Windows by opening the folder for
+// that right, which creates nothing; the read-only attribute of a folder
+// doesn't stop a save, so it isn't asked.
+bool refusesNewFiles(const QString &folder)
+{
+    const HANDLE handle = ::CreateFileW(reinterpret_cast<const wchar_t *>(folder.utf16()), FILE_ADD_FILE,
+                                        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                        OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) {
+        const DWORD error = ::GetLastError();
+        return error == ERROR_ACCESS_DENIED || error == ERROR_WRITE_PROTECT;
+    }
+    ::CloseHandle(handle);
+    return false;
+}
+
+} // namespace
+
+DrawingCheck DrawingCheck::run(const QStringList &entries, std::optional<DwgVersion> cadRelease)
 {
     DrawingCheck check;
     check.m_versions.resize(entries.size());
+    check.m_cadRelease = cadRelease;
+    const QList<bool> refused = refusedByScript(entries);
     // Names differ from the file only by letter case or by the form of the
     // path on Windows.
     QHash<QString, qsizetype> firstRowOf;
+    // Lists hold a folder's drawings together; each folder is asked once.
+    QHash<QString, bool> folderRefuses;
     for (qsizetype row = 0; row < entries.size(); ++row) {
         const QString &entry = entries.at(row);
         const auto found = [&](Problem problem) -> Finding & {
             check.m_findings.append({row, problem});
             return check.m_findings.last();
         };
+        if (refused.at(row))
+            found(Problem::NotInScript);
+        if (isTooLongForCad(entry))
+            found(Problem::PathTooLong);
         const QFileInfo info(entry);
         const QString key = QDir::cleanPath(info.absoluteFilePath()).toCaseFolded();
         const qsizetype firstRow = firstRowOf.value(key, row);
@@ -116,9 +185,10 @@ DrawingCheck DrawingCheck::run(const QStringList &entries)
                 const DWORD code = ::GetLastError();
                 found(Problem::Unreadable).osError = code != ERROR_SUCCESS ? int(code) : ERROR_ACCESS_DENIED;
             } else {
-                check.m_versions[row] = DwgVersion::fromHead(file.read(HeadSize));
+                const QByteArray head = file.read(HeadSize);
+                check.m_versions[row] = DwgVersion::fromHead(head);
                 if (!check.m_versions.at(row))
-                    found(Problem::NotADrawing);
+                    found(untaggedHeadProblem(head));
             }
             const qsizetype extension = extensionStart(entry, QChar(u'\\'), QChar(u'/'));
             for (const char *suffix : LockSuffixes) {
@@ -130,10 +200,17 @@ DrawingCheck DrawingCheck::run(const QStringList &entries)
             }
             if (!info.isWritable())
                 found(Problem::ReadOnly);
+            const QString folder = QDir::toNativeSeparators(info.absolutePath());
+            auto known = folderRefuses.constFind(folder);
+            if (known == folderRefuses.cend())
+                known = folderRefuses.insert(folder, refusesNewFiles(folder));
+            if (*known)
+                found(Problem::FolderReadOnly);
         }
         if (firstRow != row)
             found(Problem::ListedTwice).firstRow = firstRow;
     }
+    check.findNewerThanCad();
     return check;
 }
 
@@ -327,17 +404,56 @@ bool refusesWriting(const char *path, const struct stat &status)
     // becomes; root's access() would pass it, the CAD application's save not.
     if ((status.st_mode & 0222) == 0)
         return true;
-    if (::access(path, W_OK) == 0)
+    // Asked as the save will be: with the effective IDs and capabilities,
+    // where access() would ask with the real ones.
+    if (::faccessat(AT_FDCWD, path, W_OK, AT_EACCESS) == 0)
         return false;
     return errno == EACCES || errno == EPERM || errno == EROFS || errno == ETXTBSY;
 }
 
+// Whether the folders of the drawings take new files, by the rule for the
+// drawings themselves; each folder is asked once.
+class FolderWriting final
+{
+public:
+    // path: a drawing's encoded path.
+    bool refusedFor(const QByteArray &path)
+    {
+        const qsizetype slash = path.lastIndexOf('/');
+        const QByteArrayView folder =
+            slash < 0 ? QByteArrayView(".") : QByteArrayView(path).first(std::max<qsizetype>(slash, 1));
+        // Lists hold a folder's drawings together: most entries take the
+        // last folder again, without a copy of its path.
+        if (!m_lastFolder.isNull() && folder == m_lastFolder)
+            return m_lastRefused;
+        m_lastFolder = folder.toByteArray();
+        const auto known = m_refused.constFind(m_lastFolder);
+        if (known != m_refused.cend()) {
+            m_lastRefused = *known;
+        } else {
+            struct stat status;
+            m_lastRefused = ::stat(m_lastFolder.constData(), &status) == 0
+                && refusesWriting(m_lastFolder.constData(), status);
+            m_refused.insert(m_lastFolder, m_lastRefused);
+        }
+        return m_lastRefused;
+    }
+
+private:
+    QHash<QByteArray, bool> m_refused;
+    QByteArray m_lastFolder;
+    bool m_lastRefused = false;
+};
+
 } // namespace
 
-DrawingCheck DrawingCheck::run(const QStringList &entries)
+DrawingCheck DrawingCheck::run(const QStringList &entries, std::optional<DwgVersion> cadRelease)
 {
     DrawingCheck check;
     check.m_versions.resize(entries.size());
+    check.m_cadRelease = cadRelease;
+    const QList<bool> refused = refusedByScript(entries);
+    FolderWriting folders;
     // The same file by another name (a doubled separator, a link, a hard
     // link) is cleaned twice as well, so files are told apart by their
     // identity; names that stat can't follow, by their text.
@@ -352,6 +468,8 @@ DrawingCheck DrawingCheck::run(const QStringList &entries)
             check.m_findings.append({row, problem});
             return check.m_findings.last();
         };
+        if (refused.at(row))
+            found(Problem::NotInScript);
         const QByteArray path = QFile::encodeName(entry);
         struct stat status;
         qsizetype firstRow = row;
@@ -376,7 +494,7 @@ DrawingCheck DrawingCheck::run(const QStringList &entries)
                 } else {
                     check.m_versions[row] = DwgVersion::fromHead(head);
                     if (!check.m_versions.at(row))
-                        found(Problem::NotADrawing);
+                        found(untaggedHeadProblem(head));
                 }
 
                 QString lockFile = lockFiles.besideDrawing(path, entry);
@@ -384,11 +502,14 @@ DrawingCheck DrawingCheck::run(const QStringList &entries)
                     found(Problem::InUse).lockFile = std::move(lockFile);
                 if (refusesWriting(path.constData(), status))
                     found(Problem::ReadOnly);
+                if (folders.refusedFor(path))
+                    found(Problem::FolderReadOnly);
             }
         }
         if (firstRow != row)
             found(Problem::ListedTwice).firstRow = firstRow;
     }
+    check.findNewerThanCad();
     return check;
 }
 

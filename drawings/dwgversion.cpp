@@ -3,25 +3,40 @@
 #include <QLatin1String>
 
 #include <algorithm>
+#include <array>
 
 namespace {
 
 constexpr qsizetype TagSize = 6;
 
-bool isDigit(char c)
+struct Tag
 {
-    return c >= '0' && c <= '9';
-}
-
-struct Release
-{
-    const char *tag;
-    const char *year;
+    // The six bytes a file of this version begins with.
+    const char *head;
+    const char *release;
 };
 
-// Each release shares its tag with the two or three that followed it (2013
-// to 2017 all save AC1027), so a tag names the first of them.
-constexpr std::array<Release, 6> Releases = {{
+// Every tag a release wrote, in the order the releases came out. Releases
+// after each kept writing its tag until the next change (R11 and R12 share
+// AC1009; 2013 to 2017 write AC1027). R2.22 wrote two tags, the older one
+// first. Development builds wrote tags of their own between these (AC1013,
+// AC1500, ...): no user's drawing carries them.
+constexpr std::array<Tag, 21> Tags = {{
+    {"MC0.0\0", "R1.1"},
+    {"AC1.2\0", "R1.2"},
+    {"AC1.40", "R1.4"},
+    {"AC1.50", "R2.0"},
+    {"AC2.10", "R2.1"},
+    {"AC2.21", "R2.21"},
+    {"AC2.22", "R2.22"},
+    {"AC1001", "R2.22"},
+    {"AC1002", "R2.5"},
+    {"AC1003", "R2.6"},
+    {"AC1004", "R9"},
+    {"AC1006", "R10"},
+    {"AC1009", "R11/R12"},
+    {"AC1012", "R13"},
+    {"AC1014", "R14"},
     {"AC1015", "2000"},
     {"AC1018", "2004"},
     {"AC1021", "2007"},
@@ -30,11 +45,16 @@ constexpr std::array<Release, 6> Releases = {{
     {"AC1032", "2018"},
 }};
 
+QByteArrayView headOf(const Tag &tag)
+{
+    return QByteArrayView(tag.head, TagSize);
+}
+
 } // namespace
 
-DwgVersion::DwgVersion(QByteArrayView tag)
+DwgVersion::DwgVersion(int index)
+    : m_index(index)
 {
-    std::copy_n(tag.data(), TagSize, m_tag.begin());
 }
 
 std::optional<DwgVersion> DwgVersion::fromHead(QByteArrayView head)
@@ -42,29 +62,59 @@ std::optional<DwgVersion> DwgVersion::fromHead(QByteArrayView head)
     if (head.size() < TagSize)
         return std::nullopt;
     const QByteArrayView tag = head.first(TagSize);
-    const bool numbered = tag.startsWith("AC10") && isDigit(tag[4]) && isDigit(tag[5]);
-    if (!numbered && tag != "AC1.50" && tag != "AC2.10")
+    const auto known = std::find_if(Tags.cbegin(), Tags.cend(), [tag](const Tag &t) { return headOf(t) == tag; });
+    if (known == Tags.cend())
         return std::nullopt;
-    return DwgVersion(tag);
+    return DwgVersion(int(known - Tags.cbegin()));
+}
+
+bool DwgVersion::isDamagedHead(QByteArrayView head)
+{
+    if (head.size() < TagSize)
+        return true;
+    const QByteArrayView tag = head.first(TagSize);
+    return std::all_of(tag.cbegin(), tag.cend(), [](char c) { return c == '\0'; });
+}
+
+std::optional<DwgVersion> DwgVersion::ofRelease(QStringView name)
+{
+    // Releases that share a tag share a name ("R11/R12"), and either half
+    // names them.
+    const auto names = [name](QLatin1StringView release) {
+        const auto same = [name](QLatin1StringView text) { return name.compare(text, Qt::CaseInsensitive) == 0; };
+        const qsizetype slash = release.indexOf(u'/');
+        return same(release) || (slash >= 0 && (same(release.first(slash)) || same(release.sliced(slash + 1))));
+    };
+    for (int index = int(Tags.size()) - 1; index >= 0; --index) {
+        if (names(QLatin1StringView(Tags.at(size_t(index)).release)))
+            return DwgVersion(index);
+    }
+    return std::nullopt;
+}
+
+QStringList DwgVersion::releaseNames()
+{
+    QStringList names;
+    for (const Tag &tag : Tags) {
+        const QString release = QLatin1StringView(tag.release).toString();
+        if (names.isEmpty() || names.constLast() != release)
+            names.append(release);
+    }
+    return names;
 }
 
 QString DwgVersion::tag() const
 {
-    return QLatin1String(m_tag.data(), TagSize).toString();
+    const QByteArrayView head = headOf(Tags.at(size_t(m_index)));
+    return QLatin1StringView(head.first(head.indexOf('\0') < 0 ? TagSize : head.indexOf('\0'))).toString();
 }
 
 QString DwgVersion::release() const
 {
-    const QByteArrayView tag(m_tag.data(), TagSize);
-    for (const Release &release : Releases) {
-        if (tag == release.tag)
-            return QLatin1String(release.year).toString();
-    }
-    return QString();
+    return QLatin1StringView(Tags.at(size_t(m_index)).release).toString();
 }
 
-QString DwgVersion::text() const
+bool DwgVersion::isNewest() const
 {
-    const QString year = release();
-    return year.isEmpty() ? tag() : QStringLiteral("%1 (%2)").arg(year, tag());
+    return m_index == int(Tags.size()) - 1;
 }

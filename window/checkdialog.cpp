@@ -1,8 +1,11 @@
 #include "window/checkdialog.h"
 
+#include "window/cadreleasesetting.h"
 #include "window/checkfindingsmodel.h"
 
+#include <QComboBox>
 #include <QDialogButtonBox>
+#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
@@ -10,21 +13,42 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 CheckDialog::CheckDialog(const QStringList &entries, const DrawingCheck &check, QWidget *parent)
     : QDialog(parent)
+    , m_check(check.forCadRelease(savedCadRelease()))
 {
     setObjectName(u"dlgKontrola"_s);
     setWindowTitle(u"Kontrola výkresů"_s);
-    auto *findings = new CheckFindingsModel(entries, check, this);
+    m_findings = new CheckFindingsModel(entries, m_check, this);
 
-    auto *summary = new QLabel(findings->summary());
-    summary->setObjectName(u"lblSouhrn"_s);
-    summary->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_summary = new QLabel;
+    m_summary->setObjectName(u"lblSouhrn"_s);
+    m_summary->setTextInteractionFlags(Qt::TextSelectableByMouse);
+
+    // The newest releases first: the ones most users run.
+    m_cadRelease = new QComboBox;
+    m_cadRelease->setObjectName(u"cmbVerzeCad"_s);
+    m_cadRelease->addItem(u"neuvedena"_s);
+    QStringList releases = DwgVersion::releaseNames();
+    std::reverse(releases.begin(), releases.end());
+    for (const QString &release : std::as_const(releases))
+        m_cadRelease->addItem(release, release);
+    if (m_check.cadRelease())
+        m_cadRelease->setCurrentIndex(m_cadRelease->findData(m_check.cadRelease()->release()));
+    auto *cadLabel = new QLabel(u"Verze &CAD:"_s);
+    cadLabel->setBuddy(m_cadRelease);
+    connect(m_cadRelease, &QComboBox::currentIndexChanged, this, &CheckDialog::chooseCadRelease);
+    auto *cadRow = new QHBoxLayout;
+    cadRow->addWidget(cadLabel);
+    cadRow->addWidget(m_cadRelease);
+    cadRow->addStretch(1);
 
     auto *sorted = new QSortFilterProxyModel(this);
-    sorted->setSourceModel(findings);
+    sorted->setSourceModel(m_findings);
     sorted->setSortLocaleAware(true);
     auto *table = new QTableView;
     table->setObjectName(u"tblNalezy"_s);
@@ -44,10 +68,9 @@ CheckDialog::CheckDialog(const QStringList &entries, const DrawingCheck &check, 
     table->setSortingEnabled(true);
 
     auto *buttons = new QDialogButtonBox;
-    QPushButton *remove = buttons->addButton(u"&Odebrat nalezené ze seznamu"_s, QDialogButtonBox::AcceptRole);
-    remove->setObjectName(u"btnOdebrat"_s);
-    remove->setEnabled(!check.findings().isEmpty());
-    remove->setAutoDefault(false);
+    m_remove = buttons->addButton(u"&Odebrat nalezené ze seznamu"_s, QDialogButtonBox::AcceptRole);
+    m_remove->setObjectName(u"btnOdebrat"_s);
+    m_remove->setAutoDefault(false);
     QPushButton *close = buttons->addButton(u"&Zavřít"_s, QDialogButtonBox::RejectRole);
     close->setObjectName(u"btnZavrit"_s);
     close->setDefault(true);
@@ -55,8 +78,25 @@ CheckDialog::CheckDialog(const QStringList &entries, const DrawingCheck &check, 
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
 
     auto *layout = new QVBoxLayout(this);
-    layout->addWidget(summary);
+    layout->addWidget(m_summary);
+    layout->addLayout(cadRow);
     layout->addWidget(table, 1);
     layout->addWidget(buttons);
     resize(820, 460);
+    showCheck();
+}
+
+void CheckDialog::chooseCadRelease(int index)
+{
+    const std::optional<DwgVersion> release = DwgVersion::ofRelease(m_cadRelease->itemData(index).toString());
+    saveCadRelease(release);
+    m_check = m_check.forCadRelease(release);
+    m_findings->setCheck(m_check);
+    showCheck();
+}
+
+void CheckDialog::showCheck()
+{
+    m_summary->setText(m_findings->summary());
+    m_remove->setEnabled(!m_check.findings().isEmpty());
 }

@@ -5,15 +5,36 @@
 #include <QDialog>
 #include <QStringList>
 
+class CheckFindingsModel;
+class QComboBox;
+class QLabel;
+class QPushButton;
+
 // Shows what the check found in the drawing list: a count of each kind, and
 // a table of entry, finding and version that sorts by any column (it starts
-// in the list's order). "Odebrat nalezené ze seznamu" closes it accepted:
-// the caller then removes the entries found. Modal, so the list it shows
-// can't change under it.
+// in the list's order). "Verze CAD" names the CAD release the script will
+// run in, kept between runs (cadreleasesetting.h): the drawings of newer
+// versions are findings, judged anew as soon as it changes. "Odebrat
+// nalezené ze seznamu" closes it accepted: the caller then removes the
+// entries found (rowsFound()). Modal, so the list it shows can't change
+// under it.
 class CheckDialog final : public QDialog
 {
     Q_OBJECT
 
 public:
     CheckDialog(const QStringList &entries, const DrawingCheck &check, QWidget *parent = nullptr);
+
+    // The rows of the list with a finding, as the dialog shows them now.
+    QList<qsizetype> rowsFound() const { return m_check.rowsFound(); }
+
+private:
+    void chooseCadRelease(int index);
+    void showCheck();
+
+    DrawingCheck m_check;
+    CheckFindingsModel *m_findings = nullptr;
+    QLabel *m_summary = nullptr;
+    QComboBox *m_cadRelease = nullptr;
+    QPushButton *m_remove = nullptr;
 };

@@ -9,9 +9,10 @@ namespace {
 
 using Problem = DrawingCheck::Problem;
 
-constexpr std::array<Problem, 7> Problems = {Problem::Missing, Problem::NotAFile, Problem::Unreadable,
-                                             Problem::NotADrawing, Problem::InUse, Problem::ReadOnly,
-                                             Problem::ListedTwice};
+constexpr std::array<Problem, 12> Problems = {
+    Problem::NotInScript, Problem::PathTooLong, Problem::Missing,        Problem::NotAFile,
+    Problem::Unreadable,  Problem::Damaged,     Problem::NotADrawing,    Problem::NewerThanCad,
+    Problem::InUse,       Problem::ReadOnly,    Problem::FolderReadOnly, Problem::ListedTwice};
 
 } // namespace
 
@@ -39,10 +40,10 @@ QVariant CheckFindingsModel::data(const QModelIndex &index, int role) const
     const DrawingCheck::Finding &finding = m_check.findings().at(index.row());
     switch (index.column()) {
     case EntryColumn: return m_entries.value(finding.row);
-    case FindingColumn: return WindowTexts::finding(finding);
+    case FindingColumn: return WindowTexts::finding(m_check, finding, m_entries.value(finding.row));
     case VersionColumn: {
         const std::optional<DwgVersion> version = m_check.versions().value(finding.row);
-        return version ? version->text() : QString();
+        return version ? WindowTexts::version(*version) : QString();
     }
     }
     return {};
@@ -71,4 +72,11 @@ QString CheckFindingsModel::summary() const
             counts.append({problem, kinds.at(problem)});
     }
     return WindowTexts::checkSummary(m_entries.size(), counts, m_check.versionCounts());
+}
+
+void CheckFindingsModel::setCheck(DrawingCheck check)
+{
+    beginResetModel();
+    m_check = std::move(check);
+    endResetModel();
 }

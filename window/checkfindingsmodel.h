@@ -26,6 +26,9 @@ public:
     // The count of each kind found, and of each version among the entries.
     QString summary() const;
 
+    // Shows check, the same list's check judged anew (another CAD release).
+    void setCheck(DrawingCheck check);
+
 private:
     QStringList m_entries;
     DrawingCheck m_check;

@@ -522,7 +522,7 @@ void TForm1::checkDrawings()
     }
     CheckDialog dialog(entries, check, this);
     if (dialog.exec() == QDialog::Accepted)
-        m_drawings->removeRows(check.rowsFound());
+        m_drawings->removeRows(dialog.rowsFound());
 }
 
 void TForm1::addFromSubFolders()

@@ -30,12 +30,17 @@ QString osErrorText(int osError)
 QString kindCaption(Problem problem)
 {
     switch (problem) {
+    case Problem::NotInScript: return u"Nelze zapsat do skriptu"_s;
+    case Problem::PathTooLong: return u"Příliš dlouhá cesta"_s;
     case Problem::Missing: return u"Chybí"_s;
     case Problem::NotAFile: return u"Není soubor"_s;
     case Problem::Unreadable: return u"Nelze číst"_s;
+    case Problem::Damaged: return u"Poškozený"_s;
     case Problem::NotADrawing: return u"Není výkres"_s;
+    case Problem::NewerThanCad: return u"Novější než CAD"_s;
     case Problem::InUse: return u"Otevřen jinde"_s;
     case Problem::ReadOnly: return u"Jen pro čtení"_s;
+    case Problem::FolderReadOnly: return u"Složka jen pro čtení"_s;
     case Problem::ListedTwice: return u"Uveden vícekrát"_s;
     }
     return QString();
@@ -241,16 +246,29 @@ QString versionColumn()
 }
 
 // Its kind first, so sorting the table by this column groups the kinds.
-QString finding(const DrawingCheck::Finding &finding)
+QString version(const DwgVersion &version)
+{
+    return (version.isNewest() ? u"%1 a novější (%2)"_s : u"%1 (%2)"_s).arg(version.release(), version.tag());
+}
+
+QString finding(const DrawingCheck &check, const DrawingCheck::Finding &finding, const QString &entry)
 {
     switch (finding.problem) {
+    case Problem::NotInScript:
+        return u"název nelze zapsat do skriptu (uvozovky, řídicí znak nebo znak mimo kódovou stránku)"_s;
+    case Problem::PathTooLong:
+        return u"příliš dlouhá cesta (%1 znaků, CAD otevře jen kratší než %2)"_s.arg(entry.size()).arg(
+            DrawingCheck::MaxCadPath);
     case Problem::Missing: return u"chybí"_s;
     case Problem::NotAFile: return u"není soubor (složka nebo zařízení)"_s;
     case Problem::Unreadable: return u"nelze číst: "_s + withFullStop(osErrorText(finding.osError));
+    case Problem::Damaged: return u"poškozený (prázdný nebo bez hlavičky DWG)"_s;
     case Problem::NotADrawing: return u"není výkres DWG"_s;
+    case Problem::NewerThanCad: return u"novější než CAD %1"_s.arg(check.cadRelease()->release());
     case Problem::InUse:
         return u"otevřen jinde (zámek %1)"_s.arg(QDir::toNativeSeparators(finding.lockFile));
     case Problem::ReadOnly: return u"jen pro čtení"_s;
+    case Problem::FolderReadOnly: return u"do složky nelze zapisovat (CAD ukládá vedle výkresu)"_s;
     case Problem::ListedTwice: return u"uveden vícekrát (poprvé na řádku %1)"_s.arg(finding.firstRow + 1);
     }
     return QString();
@@ -265,8 +283,8 @@ QString checkSummary(qsizetype checked, const QList<std::pair<DrawingCheck::Prob
     QString text = u"Zkontrolováno výkresů: %1. "_s.arg(checked)
         + (counts.isEmpty() ? u"Nic nenalezeno."_s : counts.join(u" · "_s));
     QStringList found;
-    for (const auto &[version, count] : versions)
-        found.append(u"%1: %2"_s.arg(version.text()).arg(count));
+    for (const auto &[found_version, count] : versions)
+        found.append(u"%1: %2"_s.arg(version(found_version)).arg(count));
     if (!found.isEmpty())
         text += u"\nVerze: "_s + found.join(u" · "_s);
     return text;

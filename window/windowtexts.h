@@ -47,7 +47,10 @@ QString defaultListName();
 QString entryColumn();
 QString findingColumn();
 QString versionColumn();
-QString finding(const DrawingCheck::Finding &finding);
+QString finding(const DrawingCheck &check, const DrawingCheck::Finding &finding, const QString &entry);
+// A version as the table and the summary name it: "R14 (AC1014)", "2018 a
+// novější (AC1032)".
+QString version(const DwgVersion &version);
 // checked entries; each kind found with its count, and each version with
 // its count, in the order shown.
 QString checkSummary(qsizetype checked, const QList<std::pair<DrawingCheck::Problem, qsizetype>> &kinds,

@@ -186,6 +186,10 @@ private slots:
     void standardOutputFailures_data();
     void standardOutputFailures();
     void checkReportsWhatWouldDerailTheRun();
+    void checkFindsWhatElseDerailsTheRun_data();
+    void checkFindsWhatElseDerailsTheRun();
+    void refusedNameStaysAnErrorWithAScriptToWrite();
+    void folderTakingNoFileIsAFinding();
     void listsAddTheirPaths_data();
     void listsAddTheirPaths();
     void listFromStandardInput();
@@ -410,6 +414,14 @@ void tst_ScriptCommand::usageError_data()
     QTest::newRow("output twice") << QStringList { u"-o"_s, u"a"_s, u"-o"_s, u"b"_s };
     QTest::newRow("output empty, as -o \"$OUT\" with OUT unset") << QStringList { u"-o"_s, QString() };
     QTest::newRow("output= empty") << QStringList { u"--output="_s };
+    // A release between those named, a tag: the user learns the names.
+    QTest::newRow("CAD release not named so")
+        << QStringList { u"--check"_s, u"--cad-version"_s, u"2016"_s };
+    QTest::newRow("CAD release as a tag") << QStringList { u"--check-only"_s, u"--cad-version=AC1027"_s };
+    QTest::newRow("CAD release twice")
+        << QStringList { u"--check"_s, u"--cad-version"_s, u"2013"_s, u"--cad-version"_s, u"2018"_s };
+    // It would change nothing without the check: the user meant something else.
+    QTest::newRow("CAD release without the check") << QStringList { u"--cad-version"_s, u"2013"_s };
 }
 
 void tst_ScriptCommand::usageError()
@@ -611,23 +623,10 @@ void tst_ScriptCommand::checkReportsWhatWouldDerailTheRun()
     QCOMPARE(fileContent(m_root + u"/out.scr"_s), script(entries));
     QStringList reported = lines(written.err);
     QCOMPARE(reported.size(), 6);
+    // The versions oldest first, whatever the order of the list.
     QCOMPARE(reported.takeLast(),
-             u"tarvolin-script: checked 6 drawings, 5 findings; versions: "_s + [&] {
-                 // In the order the list first names them.
-                 QStringList versions;
-                 for (const QString &entry : entries) {
-                     const QString name = QFileInfo(entry).fileName();
-                     const QString version = name == u"a.dwg"_s ? u"2018 (AC1032)"_s
-                         : name == u"locked.dwg"_s             ? u"2013 (AC1027)"_s
-                         : name == u"ro.dwg"_s                 ? u"2004 (AC1018)"_s
-                                                               : QString();
-                     if (!version.isEmpty() && !versions.contains(version))
-                         versions.append(version);
-                 }
-                 for (QString &version : versions)
-                     version += version.startsWith(u"2018"_s) ? u" 2"_s : u" 1"_s;
-                 return versions.join(u", "_s);
-             }());
+             u"tarvolin-script: checked 6 drawings, 5 findings; versions: 2004 (AC1018) 1, 2013 (AC1027) 1, "
+             "2018 and later (AC1032) 2"_s);
     QCOMPARE(sorted(reported),
              sorted({ at(u"locked.dwg"_s) + u": in use (lock file "_s + at(u"locked.dwl"_s) + u')',
                       at(u"ro.dwg"_s) + u": read-only"_s, at(u"x.dwg"_s) + u": not a regular file"_s,
@@ -645,7 +644,7 @@ void tst_ScriptCommand::checkReportsWhatWouldDerailTheRun()
     QCOMPARE(clean.exitCode, 0);
     QCOMPARE(clean.out, script({ at(u"a.dwg"_s) }));
     QCOMPARE(lines(clean.err),
-             QStringList{ u"tarvolin-script: checked 1 drawing, 0 findings; versions: 2018 (AC1032) 1"_s });
+             QStringList{ u"tarvolin-script: checked 1 drawing, 0 findings; versions: 2018 and later (AC1032) 1"_s });
 
     // Errors stay errors: a missing PATH writes nothing and checks nothing.
     const Result missing = runTool({ u"--check"_s, u"-o"_s, m_root + u"/none.scr"_s, u"c/gone.dwg"_s }, m_root);
@@ -657,6 +656,116 @@ void tst_ScriptCommand::checkReportsWhatWouldDerailTheRun()
     const Result both = runTool({ u"--check-only"_s, u"-o"_s, m_root + u"/none.scr"_s, u"c"_s }, m_root);
     QCOMPARE(both.exitCode, 2);
     QVERIFY(!QFileInfo::exists(m_root + u"/none.scr"_s));
+}
+
+void tst_ScriptCommand::checkFindsWhatElseDerailsTheRun_data()
+{
+    // The one drawing checked, in a folder of its own.
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QStringList>("options");
+    // What follows "path: " on its line; empty for no finding.
+    QTest::addColumn<QString>("finding");
+    // What follows "versions: " on the last line.
+    QTest::addColumn<QString>("versions");
+
+    const QString corrupt = u"corrupt (empty or without its DWG header, as a crash during a save leaves it)"_s;
+    const QStringList check{ u"--check"_s };
+    QTest::newRow("empty file") << u"a.dwg"_s << QByteArray() << check << corrupt << u"none"_s;
+    QTest::newRow("zero bytes where the header belongs")
+        << u"a.dwg"_s << QByteArray(2048, '\0') << check << corrupt << u"none"_s;
+    QTest::newRow("text") << u"a.dwg"_s << QByteArray("some text") << check
+                          << u"not a drawing (no DWG version tag at its start)"_s << u"none"_s;
+    QTest::newRow("R1.4's tag") << u"a.dwg"_s << QByteArray("AC1.40\0\0\0\0", 10) << check << QString()
+                                << u"R1.4 (AC1.40) 1"_s;
+    QTest::newRow("R1.2's tag") << u"a.dwg"_s << QByteArray("AC1.2\0\x01\x02", 8) << check << QString()
+                                << u"R1.2 (AC1.2) 1"_s;
+    QTest::newRow("R11 and R12's tag") << u"a.dwg"_s << QByteArray("AC1009") << check << QString()
+                                       << u"R11/R12 (AC1009) 1"_s;
+    const QStringList cad2013{ u"--check"_s, u"--cad-version"_s, u"2013"_s };
+    QTest::newRow("2018 drawing, CAD 2013")
+        << u"a.dwg"_s << QByteArray("AC1032") << cad2013
+        << u"newer than CAD release 2013 opens: 2018 and later (AC1032)"_s << u"2018 and later (AC1032) 1"_s;
+    QTest::newRow("2013 drawing, CAD 2013") << u"a.dwg"_s << QByteArray("AC1027") << cad2013 << QString()
+                                            << u"2013 (AC1027) 1"_s;
+    QTest::newRow("R14 drawing, CAD r12, --check-only")
+        << u"a.dwg"_s << QByteArray("AC1014") << QStringList{ u"--cad-version=r12"_s, u"--check-only"_s }
+        << u"newer than CAD release R11/R12 opens: R14 (AC1014)"_s << u"R14 (AC1014) 1"_s;
+    // Without a script to write it is a finding among the others; with one,
+    // it stays the error that writes nothing.
+    QTest::newRow("name the script can't hold, --check-only")
+        << u"a "_s + Refused + u".dwg"_s << QByteArray("AC1032") << QStringList{ u"--check-only"_s }
+        << u"name the script cannot hold (a double quote, a control character, or a character the "
+           "script's encoding lacks)"_s
+        << u"2018 and later (AC1032) 1"_s;
+#ifdef Q_OS_WIN
+    // 11 characters of "C:\users\...\" and more make it 260 and more.
+    QTest::newRow("path of 260 characters")
+        << QString(250, u'x') + u".dwg"_s << QByteArray("AC1032") << check
+        << u"path too long (%1 characters; the CAD application opens none of 260 or more)"_s
+        << u"2018 and later (AC1032) 1"_s;
+#endif
+}
+
+void tst_ScriptCommand::checkFindsWhatElseDerailsTheRun()
+{
+    QFETCH(QString, name);
+    QFETCH(QByteArray, content);
+    QFETCH(QStringList, options);
+    QFETCH(QString, finding);
+    QFETCH(QString, versions);
+
+    const QString path = native(m_root + u"/f/"_s + name);
+    writeFile(path, content);
+    const Result result = runTool(options + QStringList{ path });
+    QStringList expected;
+    // The path as the console's code page shows it.
+    const QString shown = QString(path).replace(Refused, RefusedShown);
+    if (!finding.isEmpty())
+        expected.append(shown + u": "_s + (finding.contains(u"%1"_s) ? finding.arg(path.size()) : finding));
+    expected.append(u"tarvolin-script: checked 1 drawing, %1; versions: %2"_s.arg(
+        finding.isEmpty() ? u"0 findings"_s : u"1 finding"_s, versions));
+    QCOMPARE(lines(result.err), expected);
+    QCOMPARE(result.exitCode, finding.isEmpty() ? 0 : 3);
+    if (options.contains(u"--check-only"_s))
+        QCOMPARE(result.out, QByteArray());
+    else
+        QCOMPARE(result.out, script({ path }));
+}
+
+void tst_ScriptCommand::refusedNameStaysAnErrorWithAScriptToWrite()
+{
+    // --check-only reports it as a finding (checkFindsWhatElseDerailsTheRun);
+    // a script that can't hold it is not written, as without the check.
+    const QString path = native(m_root + u"/f/a "_s + Refused + u".dwg"_s);
+    writeFile(path, "AC1032");
+    const Result result = runTool({ u"--check"_s, u"-o"_s, m_root + u"/out.scr"_s, path });
+    QCOMPARE(result.exitCode, 1);
+    const QStringList reported = lines(result.err);
+    QCOMPARE(reported.size(), 1);
+    QVERIFY2(reported.first().startsWith(u"tarvolin-script: Drawing path \""_s), qPrintable(reported.first()));
+    QVERIFY(!QFileInfo::exists(m_root + u"/out.scr"_s));
+}
+
+void tst_ScriptCommand::folderTakingNoFileIsAFinding()
+{
+#ifdef Q_OS_WIN
+    QSKIP("Folder permission bits are a POSIX matter");
+#else
+    // No write bit for anyone: root's save fails there too.
+    writeFile(m_root + u"/ro/a.dwg"_s, "AC1032");
+    QVERIFY(QFile::setPermissions(m_root + u"/ro"_s, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+    const auto restore = qScopeGuard([this] {
+        QFile::setPermissions(m_root + u"/ro"_s, QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                                     | QFileDevice::ExeOwner);
+    });
+    const Result result = runTool({ u"--check-only"_s, u"ro"_s }, m_root);
+    QCOMPARE(result.exitCode, 3);
+    QCOMPARE(lines(result.err),
+             (QStringList{ m_root + u"/ro/a.dwg: folder not writable (the CAD application saves beside the "
+                                    "drawing)"_s,
+                           u"tarvolin-script: checked 1 drawing, 1 finding; versions: 2018 and later (AC1032) 1"_s }));
+#endif
 }
 
 void tst_ScriptCommand::listsAddTheirPaths_data()

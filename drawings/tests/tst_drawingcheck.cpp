@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
 #include <cerrno>
 #include <ctime>
 #include <initializer_list>
@@ -27,12 +28,17 @@ using Problem = DrawingCheck::Problem;
 QString nameOf(Problem problem)
 {
     switch (problem) {
+    case Problem::NotInScript: return u"not in script"_s;
+    case Problem::PathTooLong: return u"path too long"_s;
     case Problem::Missing: return u"missing"_s;
     case Problem::NotAFile: return u"not a file"_s;
     case Problem::Unreadable: return u"unreadable"_s;
+    case Problem::Damaged: return u"damaged"_s;
     case Problem::NotADrawing: return u"not a drawing"_s;
+    case Problem::NewerThanCad: return u"newer than CAD"_s;
     case Problem::InUse: return u"in use"_s;
     case Problem::ReadOnly: return u"read-only"_s;
+    case Problem::FolderReadOnly: return u"folder read-only"_s;
     case Problem::ListedTwice: return u"listed twice"_s;
     }
     return u"?"_s;
@@ -99,8 +105,6 @@ class tst_DrawingCheck final : public QObject
 private slots:
     void initTestCase();
     void cleanupTestCase();
-    void versionTag_data();
-    void versionTag();
     void eachEntryOnItsOwn_data();
     void eachEntryOnItsOwn();
     void relativeEntries();
@@ -108,6 +112,10 @@ private slots:
     void accessTimesLeftAlone();
     void sameFileListedTwice();
     void findingsByRowThenProblem();
+    void newerThanTheCadRelease_data();
+    void newerThanTheCadRelease();
+    void pathTooLongForTheCadApplication_data();
+    void pathTooLongForTheCadApplication();
 
 private:
     QTemporaryDir m_dir;
@@ -122,11 +130,28 @@ void tst_DrawingCheck::initTestCase()
     writeFile(at(u"ok.dwg"_s), Drawing);
     writeFile(at(u"six.dwg"_s), "AC1032");
     writeFile(at(u"r14.dwg"_s), "AC1014 and more");
-    writeFile(at(u"oldest.dwg"_s), "AC1.50");
+    writeFile(at(u"r2.dwg"_s), "AC1.50");
+    writeFile(at(u"r1-4.dwg"_s), QByteArray("AC1.40") + QByteArray(26, '\0'));
+    writeFile(at(u"r1-2.dwg"_s), QByteArray("AC1.2\0", 6) + QByteArray(26, '\x01'));
     writeFile(at(u"y.dwg"_s), "hello world\n");
     writeFile(at(u"empty.dwg"_s), "");
     writeFile(at(u"five.dwg"_s), "AC103");
+    writeFile(at(u"zeros.dwg"_s), QByteArray(4096, '\0'));
     writeFile(at(u"lower.dwg"_s), "ac1032");
+    writeFile(at(u"r1-2-text.dwg"_s), "AC1.2 and some text");
+    writeFile(at(u"beta.dwg"_s), "AC1013 of a development build");
+    writeFile(at(u"say \"hi\".dwg"_s), Drawing);
+    writeFile(at(u"line\nbreak.dwg"_s), Drawing);
+    // Folders that take no new file, whoever asks ("nowrite"), or only
+    // others, not their owner ("otherswrite").
+    QVERIFY(QDir(m_folder).mkdir(u"nowrite"_s));
+    writeFile(at(u"nowrite/in.dwg"_s), Drawing);
+    writeFile(at(u"nowrite/say \"all\".dwg"_s), "", 0444);
+    writeFile(at(u"nowrite/say \"all\".dwl"_s), "");
+    QCOMPARE(::chmod(QFile::encodeName(at(u"nowrite"_s)).constData(), 0555), 0);
+    QVERIFY(QDir(m_folder).mkdir(u"otherswrite"_s));
+    writeFile(at(u"otherswrite/in.dwg"_s), Drawing);
+    QCOMPARE(::chmod(QFile::encodeName(at(u"otherswrite"_s)).constData(), 0577), 0);
     writeFile(at(u"locked.dwg"_s), Drawing);
     writeFile(at(u"locked.dwl"_s), "user@host");
     writeFile(at(u"locked2.dwg"_s), Drawing);
@@ -171,47 +196,8 @@ void tst_DrawingCheck::cleanupTestCase()
     // Or the temporary folder can't be removed.
     ::chmod(QFile::encodeName(m_folder + u"/closed"_s).constData(), 0700);
     ::chmod(QFile::encodeName(m_folder + u"/searchonly"_s).constData(), 0700);
-}
-
-void tst_DrawingCheck::versionTag_data()
-{
-    QTest::addColumn<QByteArray>("head");
-    QTest::addColumn<QString>("tag");
-    QTest::addColumn<QString>("release");
-
-    QTest::newRow("2000") << QByteArray("AC1015") << u"AC1015"_s << u"2000"_s;
-    QTest::newRow("2004") << QByteArray("AC1018") << u"AC1018"_s << u"2004"_s;
-    QTest::newRow("2007") << QByteArray("AC1021") << u"AC1021"_s << u"2007"_s;
-    QTest::newRow("2010") << QByteArray("AC1024") << u"AC1024"_s << u"2010"_s;
-    QTest::newRow("2013") << QByteArray("AC1027") << u"AC1027"_s << u"2013"_s;
-    QTest::newRow("2018, more bytes after") << QByteArray("AC1032\0\0\x1f", 9) << u"AC1032"_s << u"2018"_s;
-    QTest::newRow("older numbered tag") << QByteArray("AC1009") << u"AC1009"_s << QString();
-    QTest::newRow("numbered tag not listed") << QByteArray("AC1099") << u"AC1099"_s << QString();
-    QTest::newRow("AC1.50") << QByteArray("AC1.50") << u"AC1.50"_s << QString();
-    QTest::newRow("AC2.10") << QByteArray("AC2.10") << u"AC2.10"_s << QString();
-    // No tag at all: the column stays empty.
-    QTest::newRow("empty") << QByteArray() << QString() << QString();
-    QTest::newRow("five bytes") << QByteArray("AC103") << QString() << QString();
-    QTest::newRow("lower case") << QByteArray("ac1032") << QString() << QString();
-    QTest::newRow("letter for a digit") << QByteArray("AC10a2") << QString() << QString();
-    QTest::newRow("other dotted tag") << QByteArray("AC1.40") << QString() << QString();
-    QTest::newRow("tag later in the file") << QByteArray(" AC1032") << QString() << QString();
-    QTest::newRow("NUL inside") << QByteArray("AC10\0" "2", 6) << QString() << QString();
-}
-
-void tst_DrawingCheck::versionTag()
-{
-    QFETCH(QByteArray, head);
-    QFETCH(QString, tag);
-    QFETCH(QString, release);
-
-    const std::optional<DwgVersion> version = DwgVersion::fromHead(head);
-    QCOMPARE(version.has_value(), !tag.isEmpty());
-    if (version) {
-        QCOMPARE(version->tag(), tag);
-        QCOMPARE(version->release(), release);
-        QCOMPARE(version->text(), release.isEmpty() ? tag : release + u" ("_s + tag + u')');
-    }
+    ::chmod(QFile::encodeName(m_folder + u"/nowrite"_s).constData(), 0700);
+    ::chmod(QFile::encodeName(m_folder + u"/otherswrite"_s).constData(), 0700);
 }
 
 void tst_DrawingCheck::eachEntryOnItsOwn_data()
@@ -224,7 +210,9 @@ void tst_DrawingCheck::eachEntryOnItsOwn_data()
     QTest::newRow("a drawing") << u"ok.dwg"_s << QStringList() << u"AC1027"_s << false;
     QTest::newRow("six bytes of AC1032") << u"six.dwg"_s << QStringList() << u"AC1032"_s << false;
     QTest::newRow("older tag") << u"r14.dwg"_s << QStringList() << u"AC1014"_s << false;
-    QTest::newRow("oldest tag") << u"oldest.dwg"_s << QStringList() << u"AC1.50"_s << false;
+    QTest::newRow("R2.0's dotted tag") << u"r2.dwg"_s << QStringList() << u"AC1.50"_s << false;
+    QTest::newRow("R1.4's dotted tag") << u"r1-4.dwg"_s << QStringList() << u"AC1.40"_s << false;
+    QTest::newRow("R1.2's five-letter tag") << u"r1-2.dwg"_s << QStringList() << u"AC1.2"_s << false;
     QTest::newRow("missing") << u"gone.dwg"_s << QStringList{u"0 missing"_s} << QString() << false;
     QTest::newRow("empty entry") << QString() << QStringList{u"0 missing"_s} << QString() << false;
     QTest::newRow("link to nothing") << u"dangling.dwg"_s << QStringList{u"0 missing"_s} << QString() << false;
@@ -233,9 +221,33 @@ void tst_DrawingCheck::eachEntryOnItsOwn_data()
     // Opened for reading, a FIFO would block the check until a writer came.
     QTest::newRow("FIFO") << u"fifo.dwg"_s << QStringList{u"0 not a file"_s} << QString() << false;
     QTest::newRow("text file y.dwg") << u"y.dwg"_s << QStringList{u"0 not a drawing"_s} << QString() << false;
-    QTest::newRow("empty file") << u"empty.dwg"_s << QStringList{u"0 not a drawing"_s} << QString() << false;
-    QTest::newRow("five bytes of a tag") << u"five.dwg"_s << QStringList{u"0 not a drawing"_s} << QString() << false;
+    // What a crash during a save leaves.
+    QTest::newRow("empty file") << u"empty.dwg"_s << QStringList{u"0 damaged"_s} << QString() << false;
+    QTest::newRow("five bytes of a tag") << u"five.dwg"_s << QStringList{u"0 damaged"_s} << QString() << false;
+    QTest::newRow("zero bytes only") << u"zeros.dwg"_s << QStringList{u"0 damaged"_s} << QString() << false;
     QTest::newRow("tag in lower case") << u"lower.dwg"_s << QStringList{u"0 not a drawing"_s} << QString() << false;
+    QTest::newRow("five-letter tag, then text")
+        << u"r1-2-text.dwg"_s << QStringList{u"0 not a drawing"_s} << QString() << false;
+    QTest::newRow("development build's tag")
+        << u"beta.dwg"_s << QStringList{u"0 not a drawing"_s} << QString() << false;
+    // The save refuses the whole list for one such name.
+    QTest::newRow("double quote in the name")
+        << u"say \"hi\".dwg"_s << QStringList{u"0 not in script"_s} << u"AC1027"_s << false;
+    QTest::newRow("line break in the name")
+        << u"line\nbreak.dwg"_s << QStringList{u"0 not in script"_s} << u"AC1027"_s << false;
+    QTest::newRow("double quote in a missing name")
+        << u"gone \"x\".dwg"_s << QStringList{u"0 not in script"_s, u"0 missing"_s} << QString() << false;
+    // The CAD application's save writes beside the drawing; no write bit
+    // stops it even when root runs it.
+    QTest::newRow("folder without write bits")
+        << u"nowrite/in.dwg"_s << QStringList{u"0 folder read-only"_s} << u"AC1027"_s << false;
+    QTest::newRow("folder writable by others only")
+        << u"otherswrite/in.dwg"_s << QStringList{u"0 folder read-only"_s} << u"AC1027"_s << true;
+    QTest::newRow("five findings, in order")
+        << u"nowrite/say \"all\".dwg"_s
+        << QStringList{u"0 not in script"_s, u"0 damaged"_s, u"0 in use @/nowrite/say \"all\".dwl"_s,
+                       u"0 read-only"_s, u"0 folder read-only"_s}
+        << QString() << false;
     QTest::newRow("lock file .dwl") << u"locked.dwg"_s << QStringList{u"0 in use @/locked.dwl"_s}
                                     << u"AC1027"_s << false;
     QTest::newRow("lock file .dwl2") << u"locked2.dwg"_s << QStringList{u"0 in use @/locked2.dwl2"_s}
@@ -257,7 +269,8 @@ void tst_DrawingCheck::eachEntryOnItsOwn_data()
     // Letter case aside, "Ř" is no "R".
     QTest::newRow("lock of another letter") << u"case/Řez.dwg"_s << QStringList() << u"AC1027"_s << false;
     QTest::newRow("folder can't be listed, lock file as spelt")
-        << u"searchonly/in.dwg"_s << QStringList{u"0 in use @/searchonly/in.dwl"_s} << u"AC1027"_s << true;
+        << u"searchonly/in.dwg"_s << QStringList{u"0 in use @/searchonly/in.dwl"_s, u"0 folder read-only"_s}
+        << u"AC1027"_s << true;
     // "a.dwg.dwl" would lock a drawing named "a.dwg.dwg".
     QTest::newRow("lock of another name") << u"a.dwg"_s << QStringList() << u"AC1027"_s << false;
     // No write bit stops the CAD application's save even when root runs it.
@@ -266,9 +279,11 @@ void tst_DrawingCheck::eachEntryOnItsOwn_data()
         << u"everything.dwg"_s
         << QStringList{u"0 not a drawing"_s, u"0 in use @/everything.dwl"_s, u"0 read-only"_s} << QString()
         << false;
-    // Reading /proc/self/mem at offset 0 fails whoever reads it.
+    // Reading /proc/self/mem at offset 0 fails whoever reads it; /proc/self
+    // takes no new file either.
     QTest::newRow("read fails") << u"/proc/self/mem"_s
-                                << QStringList{u"0 unreadable errno %1"_s.arg(EIO)} << QString() << false;
+                                << QStringList{u"0 unreadable errno %1"_s.arg(EIO), u"0 folder read-only"_s}
+                                << QString() << false;
     QTest::newRow("no read permission")
         << u"noaccess.dwg"_s << QStringList{u"0 unreadable errno %1"_s.arg(EACCES), u"0 read-only"_s}
         << QString() << true;
@@ -400,10 +415,107 @@ void tst_DrawingCheck::findingsByRowThenProblem()
     QVERIFY(!check.versions().at(3));
     QStringList counts;
     for (const auto &[version, count] : check.versionCounts())
-        counts.append(version.text() + u' ' + QString::number(count));
-    QCOMPARE(counts, (QStringList{u"2013 (AC1027) 3"_s, u"2018 (AC1032) 1"_s}));
+        counts.append(version.release() + u' ' + version.tag() + u' ' + QString::number(count));
+    QCOMPARE(counts, (QStringList{u"2013 AC1027 3"_s, u"2018 AC1032 1"_s}));
 
     QVERIFY(DrawingCheck::run({}).findings().isEmpty());
+}
+
+void tst_DrawingCheck::newerThanTheCadRelease_data()
+{
+    QTest::addColumn<QString>("cadRelease");
+    QTest::addColumn<QStringList>("findings");
+
+    // Rows 0 to 5: R1.4, R11/R12, 2000, 2018, a text file, a read-only 2013
+    // drawing in use.
+    const QString lockedLast = u"5 in use @/cad/locked.dwl"_s;
+    QTest::newRow("none named") << QString() << QStringList{u"4 not a drawing"_s, lockedLast, u"5 read-only"_s};
+    QTest::newRow("2018 opens all") << u"2018"_s
+                                    << QStringList{u"4 not a drawing"_s, lockedLast, u"5 read-only"_s};
+    QTest::newRow("2013") << u"2013"_s
+                          << QStringList{u"3 newer than CAD"_s, u"4 not a drawing"_s, lockedLast, u"5 read-only"_s};
+    QTest::newRow("2010, among a row's other findings")
+        << u"2010"_s
+        << QStringList{u"3 newer than CAD"_s, u"4 not a drawing"_s, u"5 newer than CAD"_s, lockedLast,
+                       u"5 read-only"_s};
+    QTest::newRow("R12 opens what R11 wrote")
+        << u"R12"_s
+        << QStringList{u"2 newer than CAD"_s, u"3 newer than CAD"_s, u"4 not a drawing"_s, u"5 newer than CAD"_s,
+                       lockedLast, u"5 read-only"_s};
+    QTest::newRow("R1.4")
+        << u"R1.4"_s
+        << QStringList{u"1 newer than CAD"_s, u"2 newer than CAD"_s, u"3 newer than CAD"_s, u"4 not a drawing"_s,
+                       u"5 newer than CAD"_s, lockedLast, u"5 read-only"_s};
+}
+
+void tst_DrawingCheck::newerThanTheCadRelease()
+{
+    QFETCH(QString, cadRelease);
+    QFETCH(QStringList, findings);
+
+    const QString folder = m_folder + u"/cad"_s;
+    if (!QFileInfo::exists(folder)) {
+        QVERIFY(QDir().mkdir(folder));
+        writeFile(folder + u"/r1-4.dwg"_s, QByteArray("AC1.40") + QByteArray(20, '\0'));
+        writeFile(folder + u"/r12.dwg"_s, "AC1009");
+        writeFile(folder + u"/2000.dwg"_s, "AC1015");
+        writeFile(folder + u"/2018.dwg"_s, "AC1032");
+        writeFile(folder + u"/text.dwg"_s, "some text");
+        writeFile(folder + u"/locked.dwg"_s, Drawing, 0444);
+        writeFile(folder + u"/locked.dwl"_s, "");
+    }
+    QStringList entries;
+    for (const QString &name : {u"r1-4"_s, u"r12"_s, u"2000"_s, u"2018"_s, u"text"_s, u"locked"_s})
+        entries.append(folder + u'/' + name + u".dwg"_s);
+    const std::optional<DwgVersion> release = DwgVersion::ofRelease(cadRelease);
+    QCOMPARE(release.has_value(), !cadRelease.isEmpty());
+
+    const DrawingCheck check = DrawingCheck::run(entries, release);
+    QCOMPARE(described(check, m_folder), findings);
+    QCOMPARE(check.cadRelease(), release);
+    // Judged anew for another release, without reading again, and back.
+    const DrawingCheck other = check.forCadRelease(DwgVersion::ofRelease(u"R1.4"));
+    QCOMPARE(described(other, m_folder), described(DrawingCheck::run(entries, DwgVersion::ofRelease(u"R1.4")),
+                                                   m_folder));
+    QCOMPARE(described(other.forCadRelease(release), m_folder), findings);
+    QCOMPARE(other.forCadRelease(release).rowsFound(), check.rowsFound());
+
+    // The versions oldest first, whatever the list's order; the release
+    // doesn't change them.
+    std::reverse(entries.begin(), entries.end());
+    QStringList counts;
+    for (const auto &[version, count] : DrawingCheck::run(entries + entries.mid(0, 3), release).versionCounts())
+        counts.append(version.tag() + u' ' + QString::number(count));
+    QCOMPARE(counts, (QStringList{u"AC1.40 1"_s, u"AC1009 1"_s, u"AC1015 1"_s, u"AC1027 2"_s, u"AC1032 2"_s}));
+}
+
+// The rule the Windows half applies to every entry (tst_windowscheck checks
+// it there on real files).
+void tst_DrawingCheck::pathTooLongForTheCadApplication_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<bool>("tooLong");
+
+    const QString folder = u"C:\\Projekty\\"_s;
+    const auto padded = [&folder](qsizetype length, const QString &name) {
+        return folder + QString(length - folder.size() - name.size(), u'x') + name;
+    };
+    QTest::newRow("259 characters") << padded(259, u".dwg"_s) << false;
+    QTest::newRow("260 characters") << padded(260, u".dwg"_s) << true;
+    QTest::newRow("261 characters") << padded(261, u".dwg"_s) << true;
+    QTest::newRow("259 Czech characters") << padded(259, u"čřž.dwg"_s) << false;
+    // Two UTF-16 units, as Windows counts it.
+    QTest::newRow("259 characters, one beyond 16 bits")
+        << padded(260, u"\U00010400.dwg"_s) << true;
+    QTest::newRow("empty") << QString() << false;
+}
+
+void tst_DrawingCheck::pathTooLongForTheCadApplication()
+{
+    QFETCH(QString, path);
+    QFETCH(bool, tooLong);
+
+    QCOMPARE(DrawingCheck::isTooLongForCad(path), tooLong);
 }
 
 QTEST_GUILESS_MAIN(tst_DrawingCheck)

@@ -4,9 +4,11 @@
 #include "testsupport/windowdriver.h"
 #include "window/applicationtitle.h"
 #include "window/backgroundwork.h"
+#include "window/cadreleasesetting.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QDialog>
 #include <QDir>
 #include <QFile>
@@ -18,6 +20,8 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QSettings>
+#include <QStandardPaths>
 #include <QStatusBar>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -98,6 +102,7 @@ class tst_ListMenu final : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase();
     void init();
     void cleanup();
 
@@ -106,6 +111,7 @@ private slots:
     void seznamKeys();
     void checkReportsAndRemoves();
     void checkWordsAReadFailure();
+    void checkFindsWhatElseDerailsTheRun();
     void subFoldersAddAsAddAllDoes();
     void subFoldersReportUnreadableOnce();
     void listSavedAndLoadedBack();
@@ -128,8 +134,16 @@ private:
     QStringList m_openOffers;
 };
 
+void tst_ListMenu::initTestCase()
+{
+    // The CAD release the check's dialog keeps goes to a settings file of
+    // the tests, not the user's.
+    QStandardPaths::setTestModeEnabled(true);
+}
+
 void tst_ListMenu::init()
 {
+    saveCadRelease(std::nullopt);
     m_tmp = std::make_unique<QTemporaryDir>();
     QVERIFY(m_tmp->isValid());
     m_vol = QDir::toNativeSeparators(m_tmp->filePath(u"vol"_s));
@@ -279,7 +293,7 @@ void tst_ListMenu::checkReportsAndRemoves()
     QVERIFY(report.canRemove);
     // The table starts in the list's order, one row per finding.
     const QMap<QString, QString> findingOf = {
-        {u"a.dwg"_s, u"a.dwg|uveden vícekrát (poprvé na řádku %1)|2018 (AC1032)"_s.arg(firstA)},
+        {u"a.dwg"_s, u"a.dwg|uveden vícekrát (poprvé na řádku %1)|2018 a novější (AC1032)"_s.arg(firstA)},
         {u"locked.dwg"_s, u"locked.dwg|otevřen jinde (zámek %1)|2013 (AC1027)"_s.arg(at(u"locked.dwl"_s))},
         {u"ro.dwg"_s, u"ro.dwg|jen pro čtení|2004 (AC1018)"_s},
         {u"x.dwg"_s, u"x.dwg|není soubor (složka nebo zařízení)|"_s},
@@ -295,7 +309,7 @@ void tst_ListMenu::checkReportsAndRemoves()
     QCOMPARE(sortedByFinding, sorted(sortedByFinding));
     for (const QString &count : {u"Zkontrolováno výkresů: 7."_s, u"Není soubor: 1"_s, u"Není výkres: 1"_s,
                                  u"Otevřen jinde: 1"_s, u"Jen pro čtení: 1"_s, u"Uveden vícekrát: 1"_s,
-                                 u"2018 (AC1032): 2"_s, u"2000 (AC1015): 1"_s})
+                                 u"2018 a novější (AC1032): 2"_s, u"2000 (AC1015): 1"_s})
         QVERIFY2(report.summary.contains(count), qPrintable(report.summary));
     QVERIFY2(!report.summary.contains(u"Chybí"_s), qPrintable(report.summary));
     // Closed without removing: the list stays.
@@ -333,8 +347,107 @@ void tst_ListMenu::checkWordsAReadFailure()
     m_driver->setDialogHandler([&shown](QDialog *dialog) { shown.append(readFindings(dialog)); });
     QCOMPARE(m_driver->trigger(u"ZkontrolovatVykresy1"_s), NoBoxes);
     QCOMPARE(shown.size(), 1);
-    QCOMPARE(shown.first().table, QStringList{u"mem|nelze číst: chyba vstupu/výstupu %1.|"_s.arg(EIO)});
+    // /proc/self takes no new file either: that is a finding of its own.
+    QVERIFY2(shown.first().table.contains(u"mem|nelze číst: chyba vstupu/výstupu %1.|"_s.arg(EIO)),
+             qPrintable(shown.first().table.join(u'\n')));
     QVERIFY2(shown.first().summary.contains(u"Nelze číst: 1"_s), qPrintable(shown.first().summary));
+}
+
+void tst_ListMenu::checkFindsWhatElseDerailsTheRun()
+{
+    // Drawings of every kind, and a folder that takes no new file (no write
+    // bit: root's save fails there too), gathered from below a folder
+    // without drawings of its own.
+    const QString night = QDir(m_vol).filePath(u"night"_s);
+    const auto at = [&night](const QString &name) { return QDir(night).filePath(name); };
+    writeFile(at(u"a/ok.dwg"_s), QByteArray("AC1027") + QByteArray(100, '\0'));
+    writeFile(at(u"a/new.dwg"_s), QByteArray("AC1032") + QByteArray(100, '\0'));
+    writeFile(at(u"a/r14.dwg"_s), QByteArray("AC1014") + QByteArray(100, '\0'));
+    writeFile(at(u"a/r1-4.dwg"_s), QByteArray("AC1.40") + QByteArray(100, '\0'));
+    writeFile(at(u"a/empty.dwg"_s), "");
+    writeFile(at(u"a/text.dwg"_s), "just some text\n");
+    writeFile(at(u"a/say \"hi\".dwg"_s), QByteArray("AC1015") + QByteArray(100, '\0'));
+    writeFile(at(u"ro/in.dwg"_s), QByteArray("AC1015") + QByteArray(100, '\0'));
+    QCOMPARE(::chmod(QFile::encodeName(at(u"ro"_s)).constData(), 0555), 0);
+    const auto restore = qScopeGuard([&] { ::chmod(QFile::encodeName(at(u"ro"_s)).constData(), 0700); });
+    openWindow(night);
+    QCOMPARE(m_driver->trigger(u"PridatZPodslozek1"_s), NoBoxes);
+    QCOMPARE(m_driver->entryCount(), 8);
+
+    // The save refuses the list for the name; the check finds it.
+    m_saveAnswer = m_tmp->filePath(u"CISTI.scr"_s);
+    const QStringList refused = m_driver->save();
+    QCOMPARE(refused.size(), 1);
+    QVERIFY2(refused.first().contains(u"say \"hi\".dwg"_s), qPrintable(refused.first()));
+
+    const QString quoteRow = u"say \"hi\".dwg|název nelze zapsat do skriptu (uvozovky, řídicí znak nebo znak mimo "
+                             "kódovou stránku)|2000 (AC1015)"_s;
+    const QStringList withoutRelease = {
+        quoteRow, u"empty.dwg|poškozený (prázdný nebo bez hlavičky DWG)|"_s, u"text.dwg|není výkres DWG|"_s,
+        u"in.dwg|do složky nelze zapisovat (CAD ukládá vedle výkresu)|2000 (AC1015)"_s};
+    const QString newerRow = u"new.dwg|novější než CAD 2013|2018 a novější (AC1032)"_s;
+    const QString versions = u"Verze: R1.4 (AC1.40): 1 · R14 (AC1014): 1 · 2000 (AC1015): 2 · 2013 (AC1027): 1 · "
+                             "2018 a novější (AC1032): 1"_s;
+    QList<Findings> shown;
+    QString releaseShown;
+    const auto read = [&](QDialog *dialog) {
+        releaseShown = dialog->findChild<QComboBox *>(u"cmbVerzeCad"_s)->currentText();
+        shown.append(readFindings(dialog));
+    };
+    const auto choose = [](QDialog *dialog, const QString &release) {
+        auto *combo = dialog->findChild<QComboBox *>(u"cmbVerzeCad"_s);
+        combo->setFocus();
+        QTest::keyClick(combo, Qt::Key_Home);
+        while (combo->currentText() != release && combo->currentIndex() + 1 < combo->count())
+            QTest::keyClick(combo, Qt::Key_Down);
+    };
+    m_driver->setDialogHandler([&](QDialog *dialog) {
+        read(dialog);
+        choose(dialog, u"2013"_s);
+        read(dialog);
+    });
+    QCOMPARE(m_driver->trigger(u"ZkontrolovatVykresy1"_s), NoBoxes);
+    QCOMPARE(shown.size(), 2);
+    QCOMPARE(sorted(shown.at(0).table), sorted(withoutRelease));
+    for (const QString &count : {u"Zkontrolováno výkresů: 8."_s, u"Nelze zapsat do skriptu: 1"_s, u"Poškozený: 1"_s,
+                                 u"Není výkres: 1"_s, u"Složka jen pro čtení: 1"_s})
+        QVERIFY2(shown.at(0).summary.contains(count), qPrintable(shown.at(0).summary));
+    QVERIFY2(!shown.at(0).summary.contains(u"Novější"_s), qPrintable(shown.at(0).summary));
+    // Oldest first, each with its release.
+    QCOMPARE(shown.at(0).summary.section(u'\n', 1), versions);
+    // Judged at once for the release chosen.
+    QCOMPARE(sorted(shown.at(1).table), sorted(withoutRelease + QStringList{newerRow}));
+    QVERIFY2(shown.at(1).summary.contains(u"Novější než CAD: 1"_s), qPrintable(shown.at(1).summary));
+    QCOMPARE(shown.at(1).summary.section(u'\n', 1), versions);
+    QCOMPARE(releaseShown, u"2013"_s);
+    QCOMPARE(m_driver->entryCount(), 8);
+
+    // Kept for the next check, and the next run of the program.
+    QCOMPARE(QSettings(u"Tarvolin"_s, u"tarvolin"_s).value(u"check/cadRelease"_s).toString(), u"2013"_s);
+    shown.clear();
+    m_driver->setDialogHandler([&](QDialog *dialog) {
+        read(dialog);
+        QTest::mouseClick(dialog->findChild<QPushButton *>(u"btnOdebrat"_s), Qt::LeftButton);
+    });
+    QCOMPARE(m_driver->trigger(u"ZkontrolovatVykresy1"_s), NoBoxes);
+    QCOMPARE(shown.size(), 1);
+    QCOMPARE(releaseShown, u"2013"_s);
+    QCOMPARE(sorted(shown.first().table), sorted(withoutRelease + QStringList{newerRow}));
+    // What the dialog showed is what goes; the rest saves.
+    QCOMPARE(sorted(m_driver->entries()), sorted({at(u"a/ok.dwg"_s), at(u"a/r14.dwg"_s), at(u"a/r1-4.dwg"_s)}));
+    QCOMPARE(m_driver->save(), NoBoxes);
+
+    // "neuvedena" forgets it.
+    shown.clear();
+    m_driver->setDialogHandler([&](QDialog *dialog) { choose(dialog, u"neuvedena"_s); });
+    QCOMPARE(m_driver->trigger(u"ZkontrolovatVykresy1"_s), NoBoxes);
+    QVERIFY(!QSettings(u"Tarvolin"_s, u"tarvolin"_s).contains(u"check/cadRelease"_s));
+    m_driver->setDialogHandler(read);
+    QCOMPARE(m_driver->trigger(u"ZkontrolovatVykresy1"_s), NoBoxes);
+    QCOMPARE(releaseShown, u"neuvedena"_s);
+    QVERIFY(shown.first().table.isEmpty());
+    QVERIFY(!QGuiApplication::overrideCursor());
+    QVERIFY(statusBar()->currentMessage().isEmpty());
 }
 
 void tst_ListMenu::subFoldersAddAsAddAllDoes()
