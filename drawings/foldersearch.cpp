@@ -320,9 +320,11 @@ FolderContents readFolderContents(const QString &folder)
 
 bool isMissingFolderError(int osError)
 {
-    // ERROR_DIRECTORY: a file stands where the folder was.
+    // ERROR_DIRECTORY: a file stands where the folder was; Wine says
+    // ERROR_INVALID_NAME for that. A folder the browser showed has a valid
+    // name, so the code means nothing else here.
     return osError == ERROR_FILE_NOT_FOUND || osError == ERROR_PATH_NOT_FOUND
-        || osError == ERROR_DIRECTORY;
+        || osError == ERROR_DIRECTORY || osError == ERROR_INVALID_NAME;
 }
 
 DrawingTree searchDrawingTree(const QString &folder)

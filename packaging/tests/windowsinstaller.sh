@@ -79,12 +79,14 @@ WINEQT_QPA_PLATFORM=offscreen "$wine" "C:\\Program Files\\Tarvolin\\bin\\tarvoli
     >"$scratch/running.log" 2>&1 &
 running=$!
 waited=0
-until pgrep -f 'Tarvolin.bin.tarvolin\.exe' >/dev/null || [ "$waited" -ge 60 ]; do
+# The launcher's command line names the program too; only once Wine has
+# loaded it does the process's own command line start with its path.
+until pgrep -f '^C:.Program Files.Tarvolin.bin.tarvolin\.exe' >/dev/null || [ "$waited" -ge 120 ]; do
     sleep 1
     waited=$((waited + 1))
 done
-# Wine starts the process well before the program's main() runs.
-sleep 5
+# The mark is made first thing in main(), moments after the load.
+sleep 3
 # "_?=" runs the uninstaller in place, so its status is its own, not that
 # of the copy it otherwise hands over to.
 status=0; "$wine" "C:\\Program Files\\Tarvolin\\Uninstall.exe" /S '_?=C:\Program Files\Tarvolin' || status=$?
@@ -94,7 +96,7 @@ status=0; "$wine" "$installer" /S || status=$?
 [ "$status" -eq 4 ] || fail "the installer went on while Tarvolin ran (status $status)"
 [ -s "$installed/bin/tarvolin.exe" ] || fail "the refused install removed the running program"
 kill "$running" 2>/dev/null || true
-pkill -f 'Tarvolin.bin.tarvolin\.exe' || true
+pkill -f '^C:.Program Files.Tarvolin.bin.tarvolin\.exe' || true
 wait "$running" 2>/dev/null || true
 
 # The installed command on a folder, sorted so the order is known: the
