@@ -61,6 +61,13 @@ QString failure(const QString &what, const QString &reason, const QString &windo
     return QStringLiteral("%1: %2 (%3)").arg(what, reason, windowText);
 }
 
+// The notice for a list, shown as "list 'x.txt'" or "the standard input",
+// that was not UTF-8 and was read in encoding.
+QString listEncodingNotice(const QString &shown, const QString &encoding)
+{
+    return QStringLiteral("%1 is not UTF-8; read as %2").arg(shown, encoding);
+}
+
 int printAndReport(const QString &text)
 {
     if (const int error = writeOut(text, stdout)) {
@@ -196,11 +203,15 @@ std::optional<QString> ScriptCommand::parse(const QStringList &arguments)
         "a path holds a control character (line break, tab, escape), a double quote\n"
         "or a character the script cannot hold unchanged; each such PATH or path is\n"
         "reported.\n"
-        "A list FILE holds one path a line (UTF-8, LF or CR LF line ends, empty\n"
-        "lines skipped); a cleaning script this program wrote is read as the list of\n"
-        "its drawings. Each path read so counts as a PATH; under --check a missing\n"
-        "one is a finding rather than an error. A list that gives more than %1\n"
-        "drawings, or holds a line longer than %2 bytes, is refused at that line.\n"
+        "A list FILE holds one absolute path a line (UTF-8, LF or CR LF line ends,\n"
+        "empty lines skipped; blanks belong to the path, so no line may start with\n"
+        "one). One that is not UTF-8 is read in the ANSI code page on Windows, and as\n"
+        "Windows-1250 under a Czech locale elsewhere, with a notice. A cleaning script\n"
+        "this program wrote is read as the list of its drawings, also once an editor\n"
+        "changed its line ends or added empty lines at its end. Each path read so is\n"
+        "one drawing as it stands, a folder too, as the window takes it; one that does\n"
+        "not exist is an error, under --check a finding. A list that gives more than\n"
+        "%1 drawings, or holds a line longer than %2 bytes, is refused at that line.\n"
         "--check reports on standard error, one line each (\"path: finding\"), what\n"
         "would derail the run: a drawing missing, not a regular file, unreadable,\n"
         "not a drawing, in use (a lock file beside it), read-only, or listed more\n"
@@ -290,25 +301,29 @@ DrawingList ScriptCommand::collect(QStringList &problems, int &skippedFolders) c
             problems.append(QStringLiteral("%1 is neither a drawing list nor a cleaning script: %2")
                                 .arg(shown, loaded.refusal));
         } else {
+            if (!loaded.encoding.isEmpty())
+                report(listEncodingNotice(shown, loaded.encoding));
+            // Each path as the window's "->" takes a name: one drawing, as
+            // it stands, a folder too (the check finds it is no file).
             for (const QString &path : loaded.paths)
-                addPath(list, path, QStringLiteral(" (in %1)").arg(shown), problems, skippedFolders);
+                addDrawing(list, path, path, QStringLiteral(" (in %1)").arg(shown), problems);
         }
     }
     for (const QString &path : m_paths)
-        addPath(list, path, QString(), problems, skippedFolders);
+        addPath(list, path, problems, skippedFolders);
     // One sort at the end gives the order that sorting on from the start would.
     if (m_sorted)
         list.toggleSorting();
     return list;
 }
 
-void ScriptCommand::addPath(DrawingList &list, const QString &path, const QString &from,
-                            QStringList &problems, int &skippedFolders) const
+void ScriptCommand::addPath(DrawingList &list, const QString &path, QStringList &problems,
+                            int &skippedFolders) const
 {
     const std::optional<QString> absolute = absoluteText(path);
     if (!absolute) {
-        problems.append(QStringLiteral("%1%2 is relative, but the current folder no longer exists")
-                            .arg(quoted(path), from));
+        problems.append(QStringLiteral("%1 is relative, but the current folder no longer exists")
+                            .arg(quoted(path)));
         return;
     }
     const QString &text = *absolute;
@@ -327,22 +342,30 @@ void ScriptCommand::addPath(DrawingList &list, const QString &path, const QStrin
             paths = searchDrawings(folder, &error);
         }
         if (error != 0) {
-            problems.append(QStringLiteral("cannot read folder %1%2: %3")
-                                .arg(quoted(path), from, qt_error_string(error)));
+            problems.append(QStringLiteral("cannot read folder %1: %2")
+                                .arg(quoted(path), qt_error_string(error)));
             return;
         }
         list.add(paths);
-    } else if (info.exists()) {
+    } else {
+        addDrawing(list, text, path, QString(), problems);
+    }
+}
+
+void ScriptCommand::addDrawing(DrawingList &list, const QString &text, const QString &given,
+                               const QString &from, QStringList &problems) const
+{
+    if (QFileInfo::exists(text)) {
         if (!text.endsWith(QStringLiteral(".dwg"), Qt::CaseInsensitive)) {
             report(QStringLiteral("warning: %1%2 does not end in .dwg; it is taken as given")
-                       .arg(quoted(path), from));
+                       .arg(quoted(given), from));
         }
         list.add({ text });
     } else if (m_check && !from.isEmpty()) {
         // What the check is for: it reports the entry as missing.
         list.add({ text });
     } else {
-        problems.append(QStringLiteral("%1%2 does not exist").arg(quoted(path), from));
+        problems.append(QStringLiteral("%1%2 does not exist").arg(quoted(given), from));
     }
 }
 
