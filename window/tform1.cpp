@@ -64,6 +64,12 @@ HandlerError fileError(const QString &text, const QString &fileName)
     return HandlerError(text, u"Soubor: %1"_s.arg(path));
 }
 
+// Told after a list that is not UTF-8 was read in encoding.
+QString listEncodingNotice(const QString &fileName, const QString &encoding)
+{
+    return u"Seznam „%1“ není v UTF-8, načten jako %2."_s.arg(QDir::toNativeSeparators(fileName), encoding);
+}
+
 QString sortCaption(bool sorted)
 {
     // The caption names what the next click does.
@@ -561,6 +567,12 @@ void TForm1::loadList()
             QDir::toNativeSeparators(fileName), loaded.refusal));
     }
     m_drawings->list().addEntries(loaded.paths);
+    // Told, not asked: the paths it gave are in the list, to check or
+    // remove; only the user knows which encoding the file was meant in.
+    if (!loaded.encoding.isEmpty()) {
+        QMessageBox::information(this, applicationTitle(QCoreApplication::applicationFilePath()),
+                                 listEncodingNotice(fileName, loaded.encoding));
+    }
 }
 
 void TForm1::saveList()
