@@ -2,6 +2,7 @@
 
 #include "script/scriptwriter.h"
 
+#include <QDir>
 #include <QFile>
 
 #include <algorithm>
@@ -165,7 +166,7 @@ bool ListReader::takeListLine(QByteArrayView line)
         m_utf8Seen = m_utf8Seen || path.size() != text.size();
         if (const auto refusal = pathRefusal(path))
             return fail(m_line, *refusal);
-        m_paths.append(std::move(path));
+        takePath(std::move(path));
         return true;
     }
     if (!m_fallback || m_utf8Seen)
@@ -195,7 +196,7 @@ bool ListReader::takeFallbackLine(QByteArrayView text)
         return refuse(QStringLiteral("a byte it has no character for"));
     if (const auto refusal = pathRefusal(*path))
         return refuse(*refusal);
-    m_paths.append(std::move(*path));
+    takePath(std::move(*path));
     return true;
 }
 
@@ -249,7 +250,13 @@ void ListReader::takeScriptPath(QByteArrayView bytes)
     // A hand-edited script may hold what the writer never writes.
     if (const auto refusal = pathRefusal(path))
         return refuse(*refusal);
-    m_paths.append(std::move(path));
+    takePath(std::move(path));
+}
+
+void ListReader::takePath(QString &&path)
+{
+    // As the window shows paths: on Windows, "C:/a/b.dwg" is "C:\a\b.dwg".
+    m_paths.append(QDir::toNativeSeparators(path));
 }
 
 bool ListReader::fail(qsizetype line, const QString &why)

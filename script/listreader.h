@@ -32,7 +32,9 @@
 //   UTF-8 beyond ASCII. Otherwise it is refused for that first line.
 // Every path read, of either kind, must be absolute ("/..." on Linux,
 // "C:\..." or "\\server\share\..." on Windows), so that it names the same
-// drawing from wherever the list is read and the CAD application runs. A
+// drawing from wherever the list is read and the CAD application runs; it
+// is taken as it stands, a folder's path too, with the system's own
+// separators as the window shows paths ("C:/a.dwg" is "C:\a.dwg"). A
 // blank belongs to the path as any other character: a line that starts
 // with one is no absolute path and is refused (its message says so, as the
 // blank is hard to see), and a blank at the end stays part of the path.
@@ -103,6 +105,8 @@ private:
     bool takeScriptLine(QByteArrayView line, bool last);
     // A path of the script, as the file system's bytes.
     void takeScriptPath(QByteArrayView bytes);
+    // Adds a path that passed every check.
+    void takePath(QString &&path);
     bool fail(qsizetype line, const QString &why);
     bool failScript();
 
