@@ -763,7 +763,7 @@ void tst_ScriptCommand::missingListEntryIsAFindingUnderCheck()
 
     const Result checked = runTool({ u"--check"_s, u"--list"_s, u"list.txt"_s }, m_root);
     QCOMPARE(checked.exitCode, 3);
-    QCOMPARE(checked.out, script({ m_root + u"/x/a.dwg"_s, gone }));
+    QCOMPARE(checked.out, script({ native(m_root + u"/x/a.dwg"_s), native(gone) }));
     QCOMPARE(lines(checked.err).value(0), native(gone) + u": missing"_s);
 }
 
@@ -888,7 +888,7 @@ void tst_ScriptCommand::listInAnotherEncoding()
         QCOMPARE(lines(tool.readAllStandardError()),
                  QStringList{ u"tarvolin-script: %1 is not UTF-8; read as Windows-1250"_s.arg(shown) });
         QCOMPARE(tool.exitCode(), 0);
-        QCOMPARE(fileContent(m_root + u"/out.scr"_s), script(drawings));
+        QCOMPARE(fileContent(m_root + u"/out.scr"_s), script({ native(drawings.at(0)), native(drawings.at(1)) }));
     } else {
         QCOMPARE(lines(tool.readAllStandardError()),
                  QStringList{ u"tarvolin-script: %1 is neither a drawing list nor a cleaning script: line 2: not "
@@ -924,7 +924,7 @@ void tst_ScriptCommand::endlessListEndsAtTheBound()
     tool.start(QStringLiteral(TARVOLIN_SCRIPT_PROGRAM), { u"--list"_s, u"-"_s, u"-o"_s, u"out.scr"_s });
     QVERIFY(tool.waitForStarted());
     // Refused at the bound before any is looked for on the disk.
-    const QByteArray line = "/x/a.dwg\n";
+    const QByteArray line = QFile::encodeName(QDir::rootPath()) + "x/a.dwg\n";
     const qint64 written = feedUntilItEnds(tool, line.repeated(8192), 16 * 2'000'000 * line.size());
 
     QCOMPARE(tool.state(), QProcess::NotRunning);
