@@ -44,8 +44,9 @@ std::optional<QString> pathRefusal(const QString &path)
 {
     if (!isAbsolutePath(path)) {
         // A leading blank is easy to miss in the message and in an editor.
-        return path.front().isSpace() ? QStringLiteral("not an absolute path (it starts with a blank)")
-                                      : QStringLiteral("not an absolute path");
+        return !path.isEmpty() && path.front().isSpace()
+            ? QStringLiteral("not an absolute path (it starts with a blank)")
+            : QStringLiteral("not an absolute path");
     }
     return scriptRefusal({path});
 }

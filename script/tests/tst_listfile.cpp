@@ -187,6 +187,10 @@ void tst_ListFile::refuses_data()
         << u"a cleaning script of another shape: line 6: a CR inside the line"_s;
     QTest::newRow("script that starts with a command")
         << QByteArray("_open\r\n\"C:\\a.dwg\"\r\n_qsave\r\n") << u"line 1: not an absolute path"_s;
+    QTest::newRow("script naming an empty path")
+        << scriptOf({u"/a.dwg"_s}).replace("\"/a.dwg\"", "\"\"") << u"line 4: not an absolute path"_s;
+    QTest::newRow("script naming a path with a leading blank")
+        << scriptOf({u" /a.dwg"_s}) << u"line 4: not an absolute path (it starts with a blank)"_s;
     QTest::newRow("script naming a relative path")
         << scriptOf({u"/a.dwg"_s, u"rel_a.dwg"_s}) << u"line 14: not an absolute path"_s;
     QTest::newRow("script naming a NUL byte")
