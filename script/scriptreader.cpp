@@ -86,8 +86,10 @@ std::optional<QByteArrayView> ScriptReader::addText(QByteArrayView text)
     }
     switch (m_state) {
     case State::First:
-        if (text != Filedia)
-            failAt(number, QStringLiteral("expected \"filedia\" as the script's first line, found %1").arg(shown(text)));
+        if (text != Filedia) {
+            failAt(number,
+                   QStringLiteral("expected \"filedia\" as the script's first line, found %1").arg(shown(text)));
+        }
         m_state = State::Second;
         break;
     case State::Second:

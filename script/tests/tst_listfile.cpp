@@ -228,8 +228,8 @@ void tst_ListFile::readsInTheFallback_data()
     QTest::newRow("Windows-1250 after ASCII") << QByteArray("/a/x.dwg\r\n\r\n/b/V\xfdkres \xe8.dwg\r\n") << two
                                               << u"Windows-1250"_s << QString();
     QTest::newRow("Windows-1250 from the first line")
-        << QByteArray("/\x8a\xe9" "f/P\xf9" "dorys.dwg\n/a/x.dwg") << QStringList{u"/Šéf/Půdorys.dwg"_s, u"/a/x.dwg"_s}
-        << u"Windows-1250"_s << QString();
+        << QByteArray("/\x8a\xe9" "f/P\xf9" "dorys.dwg\n/a/x.dwg")
+        << QStringList{u"/Šéf/Půdorys.dwg"_s, u"/a/x.dwg"_s} << u"Windows-1250"_s << QString();
     // The fallback only for what is not UTF-8.
     QTest::newRow("UTF-8") << QByteArray("/a/x.dwg\n/b/V\xc3\xbdkres \xc4\x8d.dwg\n") << two << QString() << QString();
     QTest::newRow("ASCII") << QByteArray("/a/x.dwg\n") << QStringList{u"/a/x.dwg"_s} << QString() << QString();
