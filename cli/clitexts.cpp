@@ -75,11 +75,15 @@ QString description()
         "a path holds a control character (line break, tab, escape), a double quote\n"
         "or a character the script cannot hold unchanged; each such PATH or path is\n"
         "reported.\n"
-        "A list FILE holds one path a line (UTF-8, LF or CR LF line ends, empty\n"
-        "lines skipped); a cleaning script this program wrote is read as the list of\n"
-        "its drawings. Each path read so counts as a PATH; under --check a missing\n"
-        "one is a finding rather than an error. A list that gives more than %1\n"
-        "drawings, or holds a line longer than %2 bytes, is refused at that line.\n"
+        "A list FILE holds one absolute path a line (UTF-8, LF or CR LF line ends,\n"
+        "empty lines skipped; blanks belong to the path, so no line may start with\n"
+        "one). One that is not UTF-8 is read in the ANSI code page on Windows, and as\n"
+        "Windows-1250 under a Czech locale elsewhere, with a notice. A cleaning script\n"
+        "this program wrote is read as the list of its drawings, also once an editor\n"
+        "changed its line ends or added empty lines at its end. Each path read so is\n"
+        "one drawing as it stands, a folder too, as the window takes it; one that does\n"
+        "not exist is an error, under --check a finding. A list that gives more than\n"
+        "%1 drawings, or holds a line longer than %2 bytes, is refused at that line.\n"
         "--check reports on standard error, one line each (\"path: finding\"), what\n"
         "would derail the run: a drawing missing, not a regular file, unreadable,\n"
         "corrupt (empty or without its DWG header), not a drawing, newer than the\n"
@@ -243,6 +247,11 @@ QString namedIn(const QString &source)
 QString cannotRead(const QString &source)
 {
     return QStringLiteral("cannot read %1").arg(source);
+}
+
+QString listEncodingNotice(const QString &source, const QString &encoding)
+{
+    return QStringLiteral("%1 is not UTF-8; read as %2").arg(source, encoding);
 }
 
 QString notAListOrScript(const QString &source, const QString &refusal)

@@ -60,6 +60,8 @@ QString standardInput();
 QString listFile(const QString &fileName);
 QString namedIn(const QString &source);
 QString cannotRead(const QString &source);
+// A list that was not UTF-8 and was read in encoding.
+QString listEncodingNotice(const QString &source, const QString &encoding);
 // refusal is the list reader's "line N: reason" (LoadedList::refusal).
 QString notAListOrScript(const QString &source, const QString &refusal);
 

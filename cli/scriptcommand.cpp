@@ -224,24 +224,28 @@ DrawingList ScriptCommand::collect(QStringList &problems, int &skippedFolders) c
             // Nothing is taken from it, not even the lines before the bad one.
             problems.append(CliTexts::notAListOrScript(shown, loaded.refusal));
         } else {
+            if (!loaded.encoding.isEmpty())
+                report(CliTexts::listEncodingNotice(shown, loaded.encoding));
+            // Each path as the window's "->" takes a name: one drawing, as
+            // it stands, a folder too (the check finds it is no file).
             for (const QString &path : loaded.paths)
-                addPath(list, path, CliTexts::namedIn(shown), problems, skippedFolders);
+                addDrawing(list, path, path, CliTexts::namedIn(shown), problems);
         }
     }
     for (const QString &path : m_paths)
-        addPath(list, path, QString(), problems, skippedFolders);
+        addPath(list, path, problems, skippedFolders);
     // One sort at the end gives the order that sorting on from the start would.
     if (m_sorted)
         list.toggleSorting();
     return list;
 }
 
-void ScriptCommand::addPath(DrawingList &list, const QString &path, const QString &from,
-                            QStringList &problems, int &skippedFolders) const
+void ScriptCommand::addPath(DrawingList &list, const QString &path, QStringList &problems,
+                            int &skippedFolders) const
 {
     const std::optional<QString> absolute = absoluteText(path);
     if (!absolute) {
-        problems.append(CliTexts::relativeWithoutCurrentFolder(path, from));
+        problems.append(CliTexts::relativeWithoutCurrentFolder(path, QString()));
         return;
     }
     const QString &text = *absolute;
@@ -260,20 +264,28 @@ void ScriptCommand::addPath(DrawingList &list, const QString &path, const QStrin
             paths = searchDrawings(folder, &error);
         }
         if (error != 0) {
-            problems.append(CliTexts::cannotReadFolder(path, from, qt_error_string(error)));
+            problems.append(CliTexts::cannotReadFolder(path, QString(), qt_error_string(error)));
             return;
         }
         list.add(paths);
-    } else if (info.exists()) {
+    } else {
+        addDrawing(list, text, path, QString(), problems);
+    }
+}
+
+void ScriptCommand::addDrawing(DrawingList &list, const QString &text, const QString &given,
+                               const QString &from, QStringList &problems) const
+{
+    if (QFileInfo::exists(text)) {
         if (!text.endsWith(QStringLiteral(".dwg"), Qt::CaseInsensitive)) {
-            report(CliTexts::notADrawingName(path, from));
+            report(CliTexts::notADrawingName(given, from));
         }
         list.add({ text });
     } else if (m_check && !from.isEmpty()) {
         // What the check is for: it reports the entry as missing.
         list.add({ text });
     } else {
-        problems.append(CliTexts::doesNotExist(path, from));
+        problems.append(CliTexts::doesNotExist(given, from));
     }
 }
 

@@ -30,10 +30,13 @@ private:
     // The drawings the lists and PATHs name; what is wrong with them goes to
     // problems, the count of sub-folders skipped to skippedFolders.
     DrawingList collect(QStringList &problems, int &skippedFolders) const;
-    // Adds what path names by the rule for PATH arguments; from is how the
-    // messages say where it was named (empty for the command line).
-    void addPath(DrawingList &list, const QString &path, const QString &from, QStringList &problems,
-                 int &skippedFolders) const;
+    // Adds what a PATH argument names.
+    void addPath(DrawingList &list, const QString &path, QStringList &problems, int &skippedFolders) const;
+    // Adds text as one drawing when it exists, and under --check a missing
+    // one named in a list; the messages show it as given, followed by from,
+    // which says which list named it (empty for the command line).
+    void addDrawing(DrawingList &list, const QString &text, const QString &given, const QString &from,
+                    QStringList &problems) const;
     // Reports what the check finds; true when it found anything.
     bool check(const QStringList &entries) const;
     int write(const QStringList &entries) const;

@@ -3,7 +3,9 @@
 // with a reason that holds, or writes a script that reads back into exactly
 // the entries' bytes; a list that can go into a script comes back from its
 // list file. The same bytes, taken as a file to load, hold the readers to
-// theirs: they take nothing a writer would not have written.
+// theirs: they take nothing a writer would not have written, but for the
+// line ends, byte-order mark and blank lines at the end that an editor
+// gives a script it saves again.
 
 #include "drawings/pathjoin.h"
 #include "script/listfile.h"
@@ -119,15 +121,20 @@ QByteArray listFor(const QStringList &entries)
     return buffer.data();
 }
 
-// Whether the list file of entries can read back as entries (empty entries
-// are empty lines, which a list skips). Its first line decides the kind, so a
-// first entry "filedia" makes it a script, and a first entry starting with a
-// byte-order mark loses that mark: neither is a path the window can list.
+// Whether a list file may name path: an absolute path, which on Linux,
+// where the fuzzer runs, starts with "/". (So no first line of a list is
+// "filedia" or starts with a byte-order mark.)
+bool listable(const QString &path)
+{
+    return path.startsWith(u'/');
+}
+
+// Whether the list file of entries can read back as entries: empty entries
+// are empty lines, which a list skips.
 bool comesBack(const QStringList &entries)
 {
-    const QString first = entries.value(0);
-    return first.compare(QLatin1String("filedia"), Qt::CaseInsensitive) != 0
-        && !first.startsWith(QChar::ByteOrderMark);
+    return std::all_of(entries.cbegin(), entries.cend(),
+                       [](const QString &entry) { return entry.isEmpty() || listable(entry); });
 }
 
 void checkListWriter(const QStringList &entries)
@@ -155,13 +162,62 @@ void checkListReader(const QByteArray &data)
     }
     if (const auto refusal = scriptRefusal(reader.paths()))
         fault("the list reader took a path the script refuses:", refusal->path);
-    if (!comesBack(reader.paths()))
-        return;
-    QStringList expected = reader.paths();
-    expected.removeAll(QString());
+    for (const QString &path : reader.paths()) {
+        if (!listable(path))
+            fault("the list reader took a path that is not absolute:", path);
+    }
     ListReader again;
-    if (!again.read(listFor(reader.paths())) || again.paths() != expected)
+    if (!again.read(listFor(reader.paths())) || again.paths() != reader.paths())
         fault("paths read from a file don't come back from their list file");
+}
+
+bool blank(const QByteArray &line)
+{
+    return std::all_of(line.cbegin(), line.cend(), [](char c) { return c == ' ' || c == '\t'; });
+}
+
+// data as the writer would have written it, if an editor's changes are all
+// that sets it apart: without a byte-order mark, CR LF between lines, no
+// line end after the last and no blank lines after it.
+QByteArray writersForm(const QByteArray &data)
+{
+    QList<QByteArray> lines = (data.startsWith("\xef\xbb\xbf") ? data.mid(3) : data).split('\n');
+    for (QByteArray &line : lines) {
+        if (line.endsWith('\r'))
+            line.chop(1);
+    }
+    while (lines.size() > 1 && blank(lines.constLast()))
+        lines.removeLast();
+    return lines.join("\r\n");
+}
+
+// A script an editor saved again reads as its drawings, and nothing more
+// lenient: what the list reader takes as a script is the writer's script
+// of its paths in all but the editor's changes; what the strict reader
+// takes, with paths a list can hold, the list reader takes too.
+void checkScriptLeniency(const QByteArray &data)
+{
+    const QByteArray form = writersForm(data);
+    const qsizetype firstEnd = form.indexOf("\r\n");
+    if ((firstEnd < 0 ? form : form.left(firstEnd)).compare("filedia", Qt::CaseInsensitive) != 0)
+        return;
+    ListReader lenient;
+    const bool taken = lenient.read(data);
+    if (taken && scriptFor(lenient.paths()) != form)
+        fault("the list reader took a script other than the writer's but for an editor's changes");
+    ScriptReader strict;
+    if (!strict.read(data))
+        return;
+    QStringList paths;
+    for (const QByteArray &path : strict.paths()) {
+        paths.append(QFile::decodeName(path));
+        if (QFile::encodeName(paths.constLast()) != path || !listable(paths.constLast()))
+            return;
+    }
+    if (scriptRefusal(paths))
+        return;
+    if (!taken || lenient.paths() != paths)
+        fault("the list reader refused a script the writer wrote:", lenient.errorString());
 }
 
 void checkJoin(const QStringList &parts)
@@ -195,6 +251,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     checkReader(bytes);
     checkListWriter(entries);
     checkListReader(bytes);
+    checkScriptLeniency(bytes);
     checkJoin(entries);
     return 0;
 }

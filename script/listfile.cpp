@@ -38,7 +38,7 @@ bool writeChunk(QIODevice *device, QByteArray &chunk)
 
 LoadedList unreadable(int osError)
 {
-    return {{}, osError, QString()};
+    return {{}, osError, QString(), QString()};
 }
 
 // Reads the content block by block into a ListReader, which takes each line
@@ -52,7 +52,7 @@ LoadedList readList(ReadBlock readBlock)
 {
     constexpr qsizetype Block = 64 * 1024;
     QByteArray buffer(Block, Qt::Uninitialized);
-    ListReader reader;
+    ListReader reader(systemListEncoding());
     for (;;) {
         int error = 0;
         const qint64 got = readBlock(buffer.data(), Block, error);
@@ -61,9 +61,9 @@ LoadedList readList(ReadBlock readBlock)
         const bool taken = got == 0 ? reader.finish()
                                     : reader.feed(QByteArrayView(buffer.constData(), qsizetype(got)));
         if (!taken)
-            return {{}, 0, reader.errorString()};
+            return {{}, 0, reader.errorString(), QString()};
         if (got == 0)
-            return {reader.paths(), 0, QString()};
+            return {reader.paths(), 0, QString(), reader.encodingUsed()};
     }
 }
 

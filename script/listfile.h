@@ -10,7 +10,8 @@ class QIODevice;
 // A drawing list kept in a file from one run to the next: plain UTF-8 text,
 // one path a line, each line ended by the system's line end (LF; CR LF on
 // Windows, where older Notepad shows LF lines as one), nothing else.
-// ListReader reads it back, either line end (and reads cleaning scripts too).
+// ListReader reads it back, either line end (and reads cleaning scripts too);
+// it takes absolute paths only, as the window's list holds.
 
 // Writes entries (which must pass scriptRefusal) to device as a list file.
 // False as soon as the device refuses a write.
@@ -31,6 +32,9 @@ struct LoadedList
     int osError = 0;
     // Why the content was refused ("line N: why", from ListReader), or empty.
     QString refusal;
+    // The encoding the list was read in when it was not UTF-8
+    // ("Windows-1250"), else empty: the user is told.
+    QString encoding;
 
     bool isLoaded() const { return osError == 0 && refusal.isEmpty(); }
 };
@@ -39,7 +43,9 @@ struct LoadedList
 // arrives, holding the paths and never the whole content: a content past
 // ListReader's bounds (MaxDrawings drawings, lines of MaxLineBytes) is
 // refused at that line, and the read ends there, so a file of any size or
-// a device without end gives paths or a refusal, never all the memory.
+// a device without end gives paths or a refusal, never all the memory. A
+// list that is not UTF-8 is read in the system's fallback
+// (systemListEncoding()) where it has one.
 LoadedList loadList(const QString &fileName);
 
 // The same for whatever the standard input holds, read to its end or to

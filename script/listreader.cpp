@@ -2,7 +2,10 @@
 
 #include "script/scriptwriter.h"
 
+#include <QDir>
 #include <QFile>
+
+#include <algorithm>
 
 namespace {
 
@@ -13,13 +16,58 @@ constexpr QByteArrayView ScriptStart("filedia\r");
 constexpr qsizetype MaxScriptLines = 2 + 10 * ListReader::MaxDrawings + 2;
 
 const QString NulByte = QStringLiteral("a NUL byte: binary data, not text");
+const QString NotUtf8 = QStringLiteral("not UTF-8 text");
 
 QString tooManyDrawings()
 {
     return QStringLiteral("more than %1 drawings").arg(ListReader::MaxDrawings);
 }
 
+// Whether path names the same file from any current drive and folder. Not
+// QDir::isAbsolutePath, which also counts Qt's resource paths (":/...") and,
+// on Windows, "\..." and "C:...", both relative to the current drive or to
+// that drive's current folder.
+bool isAbsolutePath(QStringView path)
+{
+#ifdef Q_OS_WIN
+    const auto separator = [](QChar c) { return c == u'/' || c == u'\\'; };
+    const auto letter = [](QChar c) { return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z'); };
+    return (path.size() >= 2 && separator(path[0]) && separator(path[1]))
+        || (path.size() >= 3 && letter(path[0]) && path[1] == u':' && separator(path[2]));
+#else
+    return path.startsWith(u'/');
+#endif
+}
+
+// Why path can't be a drawing of the list, or nothing.
+std::optional<QString> pathRefusal(const QString &path)
+{
+    if (!isAbsolutePath(path)) {
+        // A leading blank is easy to miss in the message and in an editor.
+        return !path.isEmpty() && path.front().isSpace()
+            ? QStringLiteral("not an absolute path (it starts with a blank)")
+            : QStringLiteral("not an absolute path");
+    }
+    return scriptRefusal({path});
+}
+
+// Blanks alone, or nothing: what an editor leaves after a script's end.
+bool isBlank(QByteArrayView text)
+{
+    return std::all_of(text.begin(), text.end(), [](char c) { return c == ' ' || c == '\t'; });
+}
+
 } // namespace
+
+ListReader::ListReader(std::optional<ListEncoding> fallback)
+    : m_fallback(std::move(fallback))
+{
+}
+
+QString ListReader::encodingUsed() const
+{
+    return m_inFallback && !m_refused ? m_fallback->name : QString();
+}
 
 ListReader::Kind ListReader::kindOf(QByteArrayView firstLine, bool complete)
 {
@@ -39,7 +87,7 @@ ListReader::Kind ListReader::kindOf(QByteArrayView firstLine, bool complete)
 
 bool ListReader::read(QByteArrayView content)
 {
-    *this = ListReader();
+    *this = ListReader(std::move(m_fallback));
     feed(content);
     return finish();
 }
@@ -100,20 +148,56 @@ bool ListReader::takeLine(QByteArrayView line, bool last)
 bool ListReader::takeListLine(QByteArrayView line)
 {
     QByteArrayView text = line;
-    if (m_line == 0 && text.startsWith(ByteOrderMark))
+    if (m_line == 0 && text.startsWith(ByteOrderMark)) {
         text = text.sliced(ByteOrderMark.size());
+        // The mark says the list is UTF-8.
+        m_utf8Seen = true;
+    }
     if (text.endsWith('\r'))
         text.chop(1);
     if (text.isEmpty())
         return true;
     if (m_paths.size() == MaxDrawings)
         return fail(m_line, tooManyDrawings());
+    if (m_inFallback)
+        return takeFallbackLine(text);
     QString path = m_utf8(text);
-    if (m_utf8.hasError())
-        return fail(m_line, QStringLiteral("not UTF-8 text"));
-    if (const auto refusal = scriptRefusal({path}))
-        return fail(m_line, *refusal);
-    m_paths.append(std::move(path));
+    if (!m_utf8.hasError()) {
+        // Valid UTF-8 is as long in UTF-16 as in bytes only when it is ASCII.
+        m_utf8Seen = m_utf8Seen || path.size() != text.size();
+        if (const auto refusal = pathRefusal(path))
+            return fail(m_line, *refusal);
+        takePath(std::move(path));
+        return true;
+    }
+    if (!m_fallback || m_utf8Seen)
+        return fail(m_line, NotUtf8);
+    m_inFallback = true;
+    m_fallbackLine = m_line;
+    return takeFallbackLine(text);
+}
+
+bool ListReader::takeFallbackLine(QByteArrayView text)
+{
+    // A list that can't be read in the fallback either is refused as it
+    // would be without one, for its first line that is not UTF-8; why the
+    // fallback failed follows.
+    const auto refuse = [this](const QString &why) {
+        const QString where = m_line == m_fallbackLine ? QString() : QStringLiteral(", line %1").arg(m_line + 1);
+        return fail(m_fallbackLine, QStringLiteral("%1 (read as %2%3: %4)").arg(NotUtf8, m_fallback->name, where, why));
+    };
+    // UTF-8 beside the other encoding: one of the two would name files
+    // that are not there.
+    m_utf8.resetState();
+    if (const QString utf8 = m_utf8(text); !m_utf8.hasError() && utf8.size() != text.size())
+        return refuse(QStringLiteral("UTF-8 text, so the list mixes two encodings"));
+    std::optional<QString> path = m_fallback->decode(text);
+    const auto undefined = [](QChar c) { return c.unicode() >= 0x80 && c.unicode() <= 0x9F; };
+    if (!path || std::any_of(path->cbegin(), path->cend(), undefined))
+        return refuse(QStringLiteral("a byte it has no character for"));
+    if (const auto refusal = pathRefusal(*path))
+        return refuse(*refusal);
+    takePath(std::move(*path));
     return true;
 }
 
@@ -122,20 +206,30 @@ bool ListReader::takeScriptLine(QByteArrayView line, bool last)
     // Past the lines of the largest script it may be, whatever its shape.
     if (m_line >= MaxScriptLines)
         return fail(m_line, tooManyDrawings());
-    if (last) {
-        if (!m_script.finish(line))
+    QByteArrayView text = line;
+    if (m_line == 0 && text.startsWith(ByteOrderMark))
+        text = text.sliced(ByteOrderMark.size());
+    if (text.endsWith('\r'))
+        text.chop(1);
+    // What an editor leaves: the line end after the last line (the content
+    // then ends in an empty piece), blank lines after the script's end.
+    if (m_script.isComplete() && isBlank(text)) {
+        m_script.skipLine();
+    } else if (!last || !text.isEmpty()) {
+        const std::optional<QByteArrayView> path = m_script.addText(text);
+        if (m_script.hasFailed())
             return failScript();
-        // The script's own shape comes first: only a well-formed one is
-        // refused for a path.
-        if (m_pathFault)
-            return fail(m_pathFaultLine, *m_pathFault);
-        return true;
+        if (path && !m_pathFault)
+            takeScriptPath(*path);
     }
-    const std::optional<QByteArrayView> path = m_script.addLine(line);
-    if (m_script.hasFailed())
+    if (!last)
+        return true;
+    if (!m_script.finish())
         return failScript();
-    if (path && !m_pathFault)
-        takeScriptPath(*path);
+    // The script's own shape comes first: only a well-formed one is
+    // refused for a path.
+    if (m_pathFault)
+        return fail(m_pathFaultLine, *m_pathFault);
     return true;
 }
 
@@ -155,9 +249,15 @@ void ListReader::takeScriptPath(QByteArrayView bytes)
     if (QFile::encodeName(path) != name || path.contains(QChar::ReplacementCharacter))
         return refuse(QStringLiteral("the path is not in the file system's encoding"));
     // A hand-edited script may hold what the writer never writes.
-    if (const auto refusal = scriptRefusal({path}))
+    if (const auto refusal = pathRefusal(path))
         return refuse(*refusal);
-    m_paths.append(std::move(path));
+    takePath(std::move(path));
+}
+
+void ListReader::takePath(QString &&path)
+{
+    // As the window shows paths: on Windows, "C:/a/b.dwg" is "C:\a\b.dwg".
+    m_paths.append(QDir::toNativeSeparators(path));
 }
 
 bool ListReader::fail(qsizetype line, const QString &why)

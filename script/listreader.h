@@ -1,5 +1,6 @@
 #pragma once
 
+#include "script/listencoding.h"
 #include "script/scriptreader.h"
 
 #include <QByteArray>
@@ -14,14 +15,34 @@
 // their first line:
 // - a cleaning script as this program writes it (its first line is
 //   "filedia"), whose drawings are the paths of its _open blocks, so an
-//   earlier script can be opened and changed;
-// - otherwise a list file: UTF-8 text, one path a line, LF line ends (CR LF
-//   read too), no other syntax; empty lines are skipped and a byte-order mark
-//   at the very start is ignored, as editors on Windows write one.
+//   earlier script can be opened and changed. What an editor does to a
+//   script it saves is read too: LF line ends instead of CR LF (or a mix),
+//   a line end after the last line "1", empty or blank lines after it, a
+//   UTF-8 byte-order mark. Anything else of another shape is refused with
+//   the first line that breaks the format and what was expected there
+//   (ScriptReader). Its paths are in the file system's encoding, as the
+//   writer writes them;
+// - otherwise a list file: text, one path a line, LF line ends (CR LF read
+//   too), no other syntax; empty lines are skipped and a byte-order mark at
+//   the very start is ignored, as editors on Windows write one. The text is
+//   UTF-8; a list that is not is read in the fallback encoding given, if
+//   any (encodingUsed()), when its first line that is not UTF-8 comes
+//   before any line that held other than ASCII (which reads the same in
+//   both) and every line from there on decodes to a path, none of them
+//   UTF-8 beyond ASCII. Otherwise it is refused for that first line.
+// Every path read, of either kind, must be absolute ("/..." on Linux,
+// "C:\..." or "\\server\share\..." on Windows), so that it names the same
+// drawing from wherever the list is read and the CAD application runs; it
+// is taken as it stands, a folder's path too, with the system's own
+// separators as the window shows paths ("C:/a.dwg" is "C:\a.dwg"). A
+// blank belongs to the path as any other character: a line that starts
+// with one is no absolute path and is refused (its message says so, as the
+// blank is hard to see), and a blank at the end stays part of the path.
 // A line that no drawing path of the program can be (bytes that are not
-// UTF-8 or hold a NUL, as a binary file does; a line the script would refuse)
-// or a script of another shape refuses the whole content, naming the first
-// bad line: nothing is taken from a file that is neither kind.
+// text or hold a NUL, as a binary file does; a path that is not absolute or
+// that the script would refuse) or a script of another shape refuses the
+// whole content, naming the first bad line: nothing is taken from a file
+// that is neither kind.
 //
 // The content is taken in pieces as it arrives (feed(), then finish()), cut
 // anywhere, even inside a line or a character: the reader holds the paths
@@ -44,6 +65,10 @@ public:
     // each.
     static constexpr qsizetype MaxLineBytes = 128 * 1024;
 
+    // fallback: the encoding a list that is not UTF-8 is read in, or
+    // nothing to refuse such a list.
+    explicit ListReader(std::optional<ListEncoding> fallback = std::nullopt);
+
     // The whole content at once, as feed() and finish() take it; false when
     // content is neither kind, paths() is then empty.
     bool read(QByteArrayView content);
@@ -55,6 +80,9 @@ public:
     bool finish();
 
     const QStringList &paths() const { return m_paths; }
+    // The fallback's name once a list was read in it ("Windows-1250"); empty
+    // while the content reads as UTF-8, for a script and after a refusal.
+    QString encodingUsed() const;
     // Why the content was refused, naming the line (counted from 1).
     const QString &errorString() const { return m_error; }
 
@@ -72,9 +100,13 @@ private:
     // no LF ended it.
     bool takeLine(QByteArrayView line, bool last);
     bool takeListLine(QByteArrayView line);
+    // Takes a list line's text, not empty, in the fallback encoding.
+    bool takeFallbackLine(QByteArrayView text);
     bool takeScriptLine(QByteArrayView line, bool last);
     // A path of the script, as the file system's bytes.
     void takeScriptPath(QByteArrayView bytes);
+    // Adds a path that passed every check.
+    void takePath(QString &&path);
     bool fail(qsizetype line, const QString &why);
     bool failScript();
 
@@ -85,6 +117,13 @@ private:
     QByteArray m_partial;
     bool m_refused = false;
     QStringDecoder m_utf8{QStringConverter::Utf8, QStringConverter::Flag::Stateless};
+    std::optional<ListEncoding> m_fallback;
+    // Whether the list is read in m_fallback, and from which line on.
+    bool m_inFallback = false;
+    qsizetype m_fallbackLine = 0;
+    // Whether a line before the current one held other than ASCII as UTF-8:
+    // the list can then no longer be another encoding.
+    bool m_utf8Seen = false;
     ScriptReader m_script;
     // The first path of the script that names no file the list could hold:
     // it refuses the content only if the script itself is well-formed.

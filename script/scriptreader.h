@@ -12,13 +12,20 @@
 // this way. It knows the format independently of the writer, so a test can
 // hold one against the other: the prologue, ten-line blocks and the
 // epilogue, CR LF after every line but the last, the path between quotes.
-// Anything else is rejected, with the line that broke the format.
+// Anything else is rejected, naming in plain words the first line that
+// breaks the format and what was expected there, or where the script ends
+// too early.
 //
 // It reads a line at a time and holds no line, so a script of any length
 // can be read as it arrives: addLine() for each line an LF ends, finish()
-// for what follows the last LF. Which fault is named does not depend on how
-// the script arrived: a fault of the line ends comes first, then a count of
-// lines that fits no script, then the prologue, the epilogue and the blocks.
+// for what follows the last LF. The first line that breaks the format
+// decides, whatever way the script arrived.
+//
+// A reader that takes line ends its own way (ListReader reads scripts an
+// editor has touched) hands over each line's text instead, addText() and
+// then finish() without a last line: the line ends are then its business,
+// every other rule stays.
+//
 // A reader reads one script; read() starts afresh.
 class ScriptReader final
 {
@@ -38,7 +45,21 @@ public:
     // content ends in one), and judges the whole script: false when it is
     // not well-formed.
     bool finish(QByteArrayView lastLine);
-    // True once a line broke the format so that no later line can change
+
+    // Takes the next line's text, its line end already taken off; gives the
+    // path as addLine() does.
+    std::optional<QByteArrayView> addText(QByteArrayView text);
+    // Counts a line the caller leaves out (blank lines after the script's
+    // end), so that the lines after it keep their numbers in messages.
+    void skipLine() { ++m_lines; }
+    // Judges the whole script after the last addText(): false when it is not
+    // complete.
+    bool finish();
+    // True once the last line ("1" after the closing "filedia") was taken:
+    // any further line is a fault.
+    bool isComplete() const { return m_state == State::Ended; }
+
+    // True once a line broke the format, so that no later line can change
     // the verdict: the rest need not be read, errorString() names the line
     // and finish() gives false.
     bool hasFailed() const { return m_failed; }
@@ -47,29 +68,23 @@ public:
     const QString &errorString() const { return m_error; }
 
 private:
-    struct Fault
-    {
-        qsizetype line = 0;
-        QString why;
-    };
+    // Where the next line falls; in a block, m_blockLine says which line.
+    enum class State { First, Second, BetweenBlocks, InBlock, Epilogue, Ended };
 
-    // The checks of one line whose line end was already taken off.
-    void checkText(qsizetype line, QByteArrayView text);
     std::optional<QByteArrayView> checkBlockLine(qsizetype line, QByteArrayView text);
-    // A fault of the line ends: the first one decides.
-    void failLineEnd(qsizetype line, const QString &why);
-    bool fail(const Fault &fault);
+    // The fault of line (counted from 0).
+    void failAt(qsizetype line, const QString &why);
+    void fail(const QString &message);
+    // Why the script ends too early where it does.
+    QString endFault() const;
 
     // Lines taken so far; the next one is line m_lines (counted from 0).
     qsizetype m_lines = 0;
+    State m_state = State::First;
+    // The line of the current block the next line is, counted from 0 at
+    // "_open"; only in State::InBlock.
+    qsizetype m_blockLine = 0;
     bool m_failed = false;
-    // The first fault of each kind judged after the line ends, in the order
-    // they are judged.
-    std::optional<Fault> m_prologueFault;
-    std::optional<Fault> m_blockFault;
-    // Whether the line taken last reads "filedia": the epilogue's first line
-    // is the one before the last.
-    bool m_previousIsFiledia = false;
 
     QList<QByteArray> m_paths;
     QString m_error;

@@ -558,6 +558,13 @@ void TForm1::loadList()
     if (!loaded.refusal.isEmpty())
         throw HandlerError(WindowTexts::listRefusal(QDir::toNativeSeparators(fileName), loaded.refusal));
     m_drawings->addEntries(loaded.paths);
+    // Told, not asked: the paths it gave are in the list, to check or
+    // remove; only the user knows which encoding the file was meant in.
+    if (!loaded.encoding.isEmpty()) {
+        QMessageBox::information(this, applicationTitle(QCoreApplication::applicationFilePath()),
+                                 WindowTexts::listEncodingNotice(QDir::toNativeSeparators(fileName),
+                                                                 loaded.encoding));
+    }
 }
 
 void TForm1::saveList()

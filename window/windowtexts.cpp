@@ -62,6 +62,9 @@ struct ListRefusal
         ScriptOfAnotherShape,
         TooManyDrawings,
         LineTooLong,
+        NotAbsolute,
+        NotAbsoluteLeadingBlank,
+        MixedEncodings,
         Unknown,
     };
 
@@ -101,8 +104,14 @@ ListRefusal listRefusalOf(QString text)
     const QString why = match.captured(2);
     if (why.startsWith(u"a NUL byte"_s))
         refusal.reason = Reason::NulByte;
-    else if (why == u"not UTF-8 text"_s)
+    else if (why.startsWith(u"not UTF-8 text"_s))
         refusal.reason = Reason::NotUtf8;
+    else if (why == u"not an absolute path"_s)
+        refusal.reason = Reason::NotAbsolute;
+    else if (why == u"not an absolute path (it starts with a blank)"_s)
+        refusal.reason = Reason::NotAbsoluteLeadingBlank;
+    else if (why.endsWith(u"the list mixes two encodings"_s))
+        refusal.reason = Reason::MixedEncodings;
     else if (why == u"the path is not in the file system's encoding"_s)
         refusal.reason = Reason::NotInFileNameEncoding;
     else if (why.startsWith(u"more than "_s) && why.endsWith(u" drawings"_s))
@@ -136,6 +145,11 @@ QString listRefusalReason(const ListRefusal &refusal)
         return u"na řádku %1 přesahuje seznam %2 výkresů"_s.arg(refusal.line).arg(ListReader::MaxDrawings);
     case Reason::LineTooLong:
         return u"řádek %1 je delší než %2 bajtů"_s.arg(refusal.line).arg(ListReader::MaxLineBytes);
+    case Reason::NotAbsolute: return u"řádek %1 není absolutní cesta"_s.arg(refusal.line);
+    case Reason::NotAbsoluteLeadingBlank:
+        return u"řádek %1 není absolutní cesta (začíná mezerou)"_s.arg(refusal.line);
+    case Reason::MixedEncodings:
+        return u"řádek %1 je v UTF-8, dřívější řádky v jiném kódování"_s.arg(refusal.line);
     case Reason::Unknown: break;
     }
     return refusal.line > 0 ? u"chyba na řádku %1"_s.arg(refusal.line) : QString();
@@ -288,6 +302,11 @@ QString checkSummary(qsizetype checked, const QList<std::pair<DrawingCheck::Prob
     if (!found.isEmpty())
         text += u"\nVerze: "_s + found.join(u" · "_s);
     return text;
+}
+
+QString listEncodingNotice(const QString &fileName, const QString &encoding)
+{
+    return u"Seznam „%1“ není v UTF-8, načten jako %2."_s.arg(fileName, encoding);
 }
 
 QString fileDetail(const QString &path)

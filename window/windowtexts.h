@@ -59,6 +59,9 @@ QString checkSummary(qsizetype checked, const QList<std::pair<DrawingCheck::Prob
 // Messages of the error box. A text has no closing full stop (the box adds
 // it); a detail goes below the text.
 
+// Told after a list that was not UTF-8 was read in encoding (fileName
+// native).
+QString listEncodingNotice(const QString &fileName, const QString &encoding);
 // Below a failure of a file chosen in a dialog: the file's whole path.
 QString fileDetail(const QString &path);
 // A script or list save refused before anything was written.

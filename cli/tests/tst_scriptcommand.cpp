@@ -196,6 +196,8 @@ private slots:
     void missingListEntryIsAFindingUnderCheck();
     void badListWritesNothing_data();
     void badListWritesNothing();
+    void listInAnotherEncoding_data();
+    void listInAnotherEncoding();
     void endlessListEndsAtTheBound();
     void outOfMemoryIsAFailure();
     void recursiveTakesEveryFolderBelow();
@@ -774,19 +776,34 @@ void tst_ScriptCommand::listsAddTheirPaths_data()
     QTest::addColumn<QStringList>("paths");
     // What the script must hold, relative to the temporary folder.
     QTest::addColumn<QStringList>("expected");
+    // What the tool warns of, if anything.
+    QTest::addColumn<QString>("warning");
 
     QTest::newRow("LF") << QByteArray("%1/x/a.dwg\n%1/x/b.dwg\n") << QStringList()
-                        << QStringList{ u"x/a.dwg"_s, u"x/b.dwg"_s };
+                        << QStringList{ u"x/a.dwg"_s, u"x/b.dwg"_s } << QString();
     QTest::newRow("CR LF, empty lines, no end")
         << QByteArray("\r\n%1/x/b.dwg\r\n\r\n%1/x/a.dwg") << QStringList()
-        << QStringList{ u"x/b.dwg"_s, u"x/a.dwg"_s };
-    // As a PATH would be: from the current folder, and a folder gives its drawings.
-    QTest::newRow("relative path and a folder")
-        << QByteArray("x/b.dwg\ny\n") << QStringList() << QStringList{ u"x/b.dwg"_s, u"y/c.dwg"_s };
-    QTest::newRow("before the PATHs") << QByteArray("x/b.dwg\n") << QStringList{ u"x/a.dwg"_s }
-                                      << QStringList{ u"x/b.dwg"_s, u"x/a.dwg"_s };
-    QTest::newRow("a script this program wrote")
-        << QByteArray("<script>") << QStringList() << QStringList{ u"x/b.dwg"_s, u"x/a.dwg"_s, u"x/b.dwg"_s };
+        << QStringList{ u"x/b.dwg"_s, u"x/a.dwg"_s } << QString();
+    // Unlike a PATH, as the window's "->" takes a name: a folder is one
+    // drawing, "." and ".." stay, a blank at the end belongs to the name.
+    QTest::newRow("a folder, as it stands")
+        << QByteArray("%1/x/b.dwg\n%1/slo\xc5\xbeka.dwg\n") << QStringList()
+        << QStringList{ u"x/b.dwg"_s, u"složka.dwg"_s } << QString();
+    QTest::newRow("dots, as they stand") << QByteArray("%1/y/../x/./a.dwg\n") << QStringList()
+                                         << QStringList{ u"y/../x/./a.dwg"_s } << QString();
+#ifndef Q_OS_WIN
+    // Windows drops a blank at the end of a name.
+    QTest::newRow("a blank at the end")
+        << QByteArray("%1/x/t.dwg \r\n") << QStringList() << QStringList{ u"x/t.dwg "_s }
+        << u"tarvolin-script: warning: '%1/x/t.dwg ' (in list 'list.txt') does not end in .dwg; it is taken as "
+           "given"_s;
+#endif
+    QTest::newRow("before the PATHs") << QByteArray("%1/x/b.dwg\n") << QStringList{ u"x/a.dwg"_s }
+                                      << QStringList{ u"x/b.dwg"_s, u"x/a.dwg"_s } << QString();
+    const QStringList scripted{ u"x/b.dwg"_s, u"x/a.dwg"_s, u"x/b.dwg"_s };
+    QTest::newRow("a script this program wrote") << QByteArray("<script>") << QStringList() << scripted << QString();
+    QTest::newRow("a script an editor saved again")
+        << QByteArray("<edited script>") << QStringList() << scripted << QString();
 }
 
 void tst_ScriptCommand::listsAddTheirPaths()
@@ -794,12 +811,19 @@ void tst_ScriptCommand::listsAddTheirPaths()
     QFETCH(QByteArray, list);
     QFETCH(QStringList, paths);
     QFETCH(QStringList, expected);
+    QFETCH(QString, warning);
 
-    for (const QString &name : { u"x/a.dwg"_s, u"x/b.dwg"_s, u"y/c.dwg"_s })
+    for (const QString &name : { u"x/a.dwg"_s, u"x/b.dwg"_s, u"složka.dwg/c.dwg"_s })
         writeFile(m_root + u'/' + name, "AC1032");
-    if (list == "<script>") {
+#ifndef Q_OS_WIN
+    writeFile(m_root + u"/x/t.dwg "_s, "AC1032");
+#endif
+    QVERIFY(QDir(m_root).mkdir(u"y"_s));
+    if (list.endsWith("script>")) {
         QCOMPARE(runTool({ u"-o"_s, u"old.scr"_s, u"x/b.dwg"_s, u"x/a.dwg"_s, u"x/b.dwg"_s }, m_root).exitCode, 0);
-        list = fileContent(m_root + u"/old.scr"_s);
+        const QByteArray old = fileContent(m_root + u"/old.scr"_s);
+        // Line ends as on Linux, one after the last line, an empty line.
+        list = list == "<script>" ? old : "\xef\xbb\xbf" + QByteArray(old).replace("\r\n", "\n") + "\n\n";
     }
     writeFile(m_root + u"/list.txt"_s, list.replace("%1", QFile::encodeName(m_root)));
     QStringList absolute;
@@ -807,7 +831,7 @@ void tst_ScriptCommand::listsAddTheirPaths()
         absolute.append(native(m_root + u'/' + path));
 
     const Result result = runTool(QStringList{ u"--list"_s, u"list.txt"_s } + paths, m_root);
-    QCOMPARE(result.err, QByteArray());
+    QCOMPARE(lines(result.err), warning.isEmpty() ? QStringList() : QStringList{ warning.arg(native(m_root)) });
     QCOMPARE(result.exitCode, 0);
     QCOMPARE(result.out, script(absolute));
 }
@@ -815,13 +839,14 @@ void tst_ScriptCommand::listsAddTheirPaths()
 void tst_ScriptCommand::listFromStandardInput()
 {
     writeFile(m_root + u"/x/a.dwg"_s, "AC1032");
-    writeFile(m_root + u"/more.txt"_s, "x/a.dwg\n");
+    writeFile(m_root + u"/more.txt"_s, QFile::encodeName(m_root) + "/x/a.dwg\n");
     QProcess process;
     process.setWorkingDirectory(m_root);
     process.start(QStringLiteral(TARVOLIN_SCRIPT_PROGRAM),
                   { u"--list"_s, u"-"_s, u"--list"_s, u"more.txt"_s, u"--sort"_s });
     QVERIFY(process.waitForStarted());
-    process.write("\xef\xbb\xbf" "x/a.dwg\r\n" + QFile::encodeName(m_root) + "/x/a.dwg\r\n");
+    process.write("\xef\xbb\xbf" + QFile::encodeName(m_root) + "/x/a.dwg\r\n" + QFile::encodeName(m_root)
+                  + "/x/a.dwg\r\n");
     process.closeWriteChannel();
     QVERIFY(process.waitForFinished(30'000));
     QCOMPARE(process.readAllStandardError(), QByteArray());
@@ -836,19 +861,19 @@ void tst_ScriptCommand::listFromStandardInput()
 void tst_ScriptCommand::missingListEntryIsAFindingUnderCheck()
 {
     writeFile(m_root + u"/x/a.dwg"_s, "AC1032");
-    writeFile(m_root + u"/list.txt"_s, "x/a.dwg\nx/gone.dwg\n");
-    const QString gone = native(m_root + u"/x/gone.dwg"_s);
+    const QString gone = m_root + u"/x/gone.dwg"_s;
+    writeFile(m_root + u"/list.txt"_s, QFile::encodeName(m_root) + "/x/a.dwg\n" + QFile::encodeName(gone) + "\n");
 
     const Result plain = runTool({ u"--list"_s, u"list.txt"_s }, m_root);
     QCOMPARE(plain.exitCode, 1);
     QCOMPARE(plain.out, QByteArray());
     QCOMPARE(lines(plain.err),
-             QStringList{ u"tarvolin-script: '%1' (in list 'list.txt') does not exist."_s.arg(native(u"x/gone.dwg"_s)) });
+             QStringList{ u"tarvolin-script: '%1' (in list 'list.txt') does not exist."_s.arg(native(gone)) });
 
     const Result checked = runTool({ u"--check"_s, u"--list"_s, u"list.txt"_s }, m_root);
     QCOMPARE(checked.exitCode, 3);
-    QCOMPARE(checked.out, script({ native(m_root + u"/x/a.dwg"_s), gone }));
-    QCOMPARE(lines(checked.err).value(0), gone + u": missing"_s);
+    QCOMPARE(checked.out, script({ native(m_root + u"/x/a.dwg"_s), native(gone) }));
+    QCOMPARE(lines(checked.err).value(0), native(gone) + u": missing"_s);
 }
 
 void tst_ScriptCommand::badListWritesNothing_data()
@@ -856,18 +881,37 @@ void tst_ScriptCommand::badListWritesNothing_data()
     QTest::addColumn<QByteArray>("content");
     QTest::addColumn<QString>("message");
 
-    QTest::newRow("binary") << QByteArray("x/a.dwg\nAC1032\0\0\x1f", 17)
+    // "%1" stands for the test's folder.
+    QTest::newRow("binary") << QByteArray("%1/x/a.dwg\nAC1032\0\0\x1f", 20)
                             << u"list 'bad.txt' is neither a drawing list nor a cleaning script: line 2: "
                                "a NUL byte: binary data, not text."_s;
+#ifndef Q_OS_WIN
+    // Windows reads it in its ANSI code page (listInAnotherEncoding).
     QTest::newRow("Windows-1250 text")
-        << QByteArray("x/a.dwg\r\nx/V\xfdkres.dwg\r\n")
+        << QByteArray("%1/x/a.dwg\r\n%1/x/V\xfdkres.dwg\r\n")
         << u"list 'bad.txt' is neither a drawing list nor a cleaning script: line 2: not UTF-8 text."_s;
+#endif
+    // A line is an absolute path as it stands, nothing else.
+    QTest::newRow("a note") << QByteArray("toto je poznamka\n%1/x/a.dwg\n")
+                            << u"list 'bad.txt' is neither a drawing list nor a cleaning script: line 1: not an "
+                               "absolute path."_s;
+    QTest::newRow("a leading blank")
+        << QByteArray("%1/x/a.dwg\n  %1/x/a.dwg\n")
+        << u"list 'bad.txt' is neither a drawing list nor a cleaning script: line 2: not an absolute path (it "
+           "starts with a blank)"_s;
+    QTest::newRow("a relative path") << QByteArray("%1/x/a.dwg\r\nx/a.dwg\r\n")
+                                     << u"list 'bad.txt' is neither a drawing list nor a cleaning script: line 2: "
+                                        "not an absolute path."_s;
     QTest::newRow("script of another shape")
-        << QByteArray("filedia\r\n0\r\n_open\r\n\"x/a.dwg\"\r\n_qsave\r\n_close\r\nfiledia\r\n1")
+        << QByteArray("filedia\r\n0\r\n_open\r\n\"%1/x/a.dwg\"\r\n_qsave\r\n_close\r\nfiledia\r\n1")
         << u"list 'bad.txt' is neither a drawing list nor a cleaning script: a cleaning script of another "
-           "shape: line 8: 8 lines can't be prologue, blocks and epilogue."_s;
+           "shape: line 5: expected \"_zoom\" after the drawing's path, found \"_qsave\""_s;
+    QTest::newRow("script cut short")
+        << QByteArray("filedia\n0\n_open\n\"%1/x/a.dwg\"\n_zoom\n")
+        << u"list 'bad.txt' is neither a drawing list nor a cleaning script: a cleaning script of another "
+           "shape: the script ends after line 5 in the middle of a drawing's block."_s;
     QTest::newRow("a line too long")
-        << QByteArray("x/a.dwg\n") + QByteArray(128 * 1024 + 1, 'a') + "\n"
+        << QByteArray("%1/x/a.dwg\n/") + QByteArray(128 * 1024, 'a') + "\n"
         << u"list 'bad.txt' is neither a drawing list nor a cleaning script: line 2: longer than 131072 "
            "bytes."_s;
 #ifdef Q_OS_WIN
@@ -887,11 +931,80 @@ void tst_ScriptCommand::badListWritesNothing()
 
     writeFile(m_root + u"/x/a.dwg"_s, "AC1032");
     if (!content.isEmpty())
-        writeFile(m_root + u"/bad.txt"_s, content);
+        writeFile(m_root + u"/bad.txt"_s, content.replace("%1", QFile::encodeName(m_root)));
     const Result result = runTool({ u"-o"_s, u"out.scr"_s, u"--list"_s, u"bad.txt"_s, u"x/a.dwg"_s }, m_root);
     QCOMPARE(result.exitCode, 1);
     QCOMPARE(lines(result.err), QStringList{ u"tarvolin-script: "_s + message });
     QVERIFY(!QFileInfo::exists(m_root + u"/out.scr"_s));
+}
+
+void tst_ScriptCommand::listInAnotherEncoding_data()
+{
+    // Variables set for the tool ("NAME=value"), or taken away ("NAME").
+    QTest::addColumn<QStringList>("environment");
+    QTest::addColumn<bool>("standardInput");
+    // Whether the list is read as Windows-1250.
+    QTest::addColumn<bool>("fallsBack");
+
+#ifdef Q_OS_WIN
+    // The tests' Windows is Czech: its ANSI code page is Windows-1250.
+    QTest::newRow("ANSI code page") << QStringList() << false << true;
+    QTest::newRow("ANSI code page, standard input") << QStringList() << true << true;
+#else
+    QTest::newRow("C locale") << QStringList() << false << false;
+    QTest::newRow("Czech LANG") << QStringList{ u"LC_ALL"_s, u"LANG=cs_CZ.UTF-8"_s } << false << true;
+    QTest::newRow("Czech LC_ALL, standard input") << QStringList{ u"LC_ALL=cs_CZ.UTF-8"_s } << true << true;
+    QTest::newRow("Czech LANG under another LC_ALL")
+        << QStringList{ u"LC_ALL=en_GB.UTF-8"_s, u"LANG=cs_CZ.UTF-8"_s } << false << false;
+#endif
+}
+
+void tst_ScriptCommand::listInAnotherEncoding()
+{
+    QFETCH(QStringList, environment);
+    QFETCH(bool, standardInput);
+    QFETCH(bool, fallsBack);
+
+    const QStringList drawings{ m_root + u"/x/a.dwg"_s, m_root + u"/x/Výkres č.dwg"_s };
+    for (const QString &drawing : drawings)
+        writeFile(drawing, "AC1032");
+    const QByteArray list = QFile::encodeName(m_root) + "/x/a.dwg\r\n" + QFile::encodeName(m_root)
+        + "/x/V\xfdkres \xe8.dwg\r\n";
+    writeFile(m_root + u"/seznam.txt"_s, list);
+
+    QProcess tool;
+    tool.setWorkingDirectory(m_root);
+    QProcessEnvironment variables = QProcessEnvironment::systemEnvironment();
+    for (const QString &variable : environment) {
+        const qsizetype equals = variable.indexOf(u'=');
+        if (equals < 0)
+            variables.remove(variable);
+        else
+            variables.insert(variable.left(equals), variable.mid(equals + 1));
+    }
+    tool.setProcessEnvironment(variables);
+    tool.start(QStringLiteral(TARVOLIN_SCRIPT_PROGRAM),
+               { u"--list"_s, standardInput ? u"-"_s : u"seznam.txt"_s, u"-o"_s, u"out.scr"_s });
+    QVERIFY(tool.waitForStarted());
+    if (standardInput)
+        tool.write(list);
+    tool.closeWriteChannel();
+    QVERIFY(tool.waitForFinished(30'000));
+
+    const QString shown = standardInput ? u"the standard input"_s : u"list 'seznam.txt'"_s;
+    if (fallsBack) {
+        // A notice, and the script as for a list in UTF-8.
+        QCOMPARE(lines(tool.readAllStandardError()),
+                 QStringList{ u"tarvolin-script: %1 is not UTF-8; read as Windows-1250"_s.arg(shown) });
+        QCOMPARE(tool.exitCode(), 0);
+        QCOMPARE(fileContent(m_root + u"/out.scr"_s), script({ native(drawings.at(0)), native(drawings.at(1)) }));
+    } else {
+        QCOMPARE(lines(tool.readAllStandardError()),
+                 QStringList{ u"tarvolin-script: %1 is neither a drawing list nor a cleaning script: line 2: not "
+                              "UTF-8 text."_s.arg(shown) });
+        QCOMPARE(tool.exitCode(), 1);
+        QVERIFY(!QFileInfo::exists(m_root + u"/out.scr"_s));
+    }
 }
 
 namespace {
@@ -919,7 +1032,8 @@ void tst_ScriptCommand::endlessListEndsAtTheBound()
     tool.setWorkingDirectory(m_root);
     tool.start(QStringLiteral(TARVOLIN_SCRIPT_PROGRAM), { u"--list"_s, u"-"_s, u"-o"_s, u"out.scr"_s });
     QVERIFY(tool.waitForStarted());
-    const QByteArray line = "x/a.dwg\n";
+    // Refused at the bound before any is looked for on the disk.
+    const QByteArray line = QFile::encodeName(QDir::rootPath()) + "x/a.dwg\n";
     const qint64 written = feedUntilItEnds(tool, line.repeated(8192), 16 * 2'000'000 * line.size());
 
     QCOMPARE(tool.state(), QProcess::NotRunning);
@@ -951,7 +1065,7 @@ void tst_ScriptCommand::outOfMemoryIsAFailure()
     QVERIFY(tool.waitForStarted());
     // Lines within the bound, each a path of 100,000 characters: a list of
     // them fills any memory long before it reaches the bound of drawings.
-    const QByteArray line = QByteArray(100'000, 'a') + '\n';
+    const QByteArray line = '/' + QByteArray(99'999, 'a') + '\n';
     feedUntilItEnds(tool, line.repeated(16), qint64(8) << 30);
 
     QCOMPARE(tool.state(), QProcess::NotRunning);
@@ -1049,9 +1163,11 @@ void tst_ScriptCommand::hostileInvocation_data()
     QTest::newRow("parent of a link, recursive")
         << exec << QStringList{ u"-r"_s, u"link/.."_s } + toTarget << u"work"_s << 0 << QStringList()
         << std::optional<QStringList>(QStringList{ u"real/R.dwg"_s, u"real/inner/I.dwg"_s });
-    QTest::newRow("parent of a link, in a list")
+    // As the window takes it: the file system finds the drawing, the CAD
+    // application gets the text.
+    QTest::newRow("parent of a link, in a list, as it stands")
         << u"echo \"$PWD/link/../R.dwg\" | \"$@\""_s << QStringList{ u"--list"_s, u"-"_s } + toTarget
-        << u"work"_s << 0 << QStringList() << std::optional<QStringList>(QStringList{ u"real/R.dwg"_s });
+        << u"work"_s << 0 << QStringList() << std::optional<QStringList>(QStringList{ u"work/link/../R.dwg"_s });
     QTest::newRow("escape sequence in a missing name")
         << exec << QStringList{ u"%1/a\x1b[2J\x1b]0;PWNED\x07.dwg"_s } + toTarget << QString() << 1
         << QStringList{ u"tarvolin-script: '%1/a\\x1b[2J\\x1b]0;PWNED\\x07.dwg' does not exist."_s }

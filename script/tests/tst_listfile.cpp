@@ -1,3 +1,4 @@
+#include "script/listencoding.h"
 #include "script/listfile.h"
 #include "script/listreader.h"
 #include "testsupport/testfiles.h"
@@ -7,6 +8,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -18,7 +20,22 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QStringList Czech = {u"/srv/výkresy/Půdorys 1.NP.dwg"_s, u"//root.dwg"_s, u"relative/a.dwg"_s};
+// A Czech name, a root's drawing, a blank at the end that belongs to the name.
+const QStringList Czech = {u"/srv/výkresy/Půdorys 1.NP.dwg"_s, u"//root.dwg"_s, u"/srv/a .dwg "_s};
+
+// bytes up to and with the first marker.
+QByteArray cutAfter(const QByteArray &bytes, const QByteArray &marker)
+{
+    return bytes.left(bytes.indexOf(marker) + marker.size());
+}
+
+// A well-formed script of the drawings as an editor may save it again.
+QByteArray edited(QByteArray script, bool lineFeeds, const QByteArray &start, const QByteArray &end)
+{
+    if (lineFeeds)
+        script.replace("\r\n", "\n");
+    return start + script + end;
+}
 
 QByteArray listOf(const QStringList &entries)
 {
@@ -49,11 +66,15 @@ private slots:
     void reads();
     void refuses_data();
     void refuses();
+    void readsInTheFallback_data();
+    void readsInTheFallback();
     void writesWhatItReads_data();
     void writesWhatItReads();
     void savesAtomically();
     void loadGivesReason_data();
     void loadGivesReason();
+    void loadFallsBackUnderACzechLocale_data();
+    void loadFallsBackUnderACzechLocale();
     void readsTheSameInPieces_data();
     void readsTheSameInPieces();
     void bounds_data();
@@ -73,14 +94,27 @@ void tst_ListFile::reads_data()
     QTest::newRow("empty lines skipped")
         << QByteArray("\n\n/a/x.dwg\r\n\r\n\n/b/V\xc3\xbdkres \xc4\x8d.dwg\n\n") << two;
     QTest::newRow("byte-order mark") << QByteArray("\xef\xbb\xbf/a/x.dwg\n/b/V\xc3\xbdkres \xc4\x8d.dwg\n") << two;
-    // No other syntax: blanks, tabs and a leading '#' are part of the path.
-    QTest::newRow("kept as written") << QByteArray(" /a/ x .dwg \n#b.dwg\n")
-                                     << QStringList{u" /a/ x .dwg "_s, u"#b.dwg"_s};
+    // No other syntax: blanks, also at the end, and '#' are part of the path.
+    QTest::newRow("kept as written") << QByteArray("/a/ x .dwg \n/#b.dwg\r\n")
+                                     << QStringList{u"/a/ x .dwg "_s, u"/#b.dwg"_s};
     QTest::newRow("duplicates kept") << QByteArray("/a.dwg\n/a.dwg\n") << QStringList{u"/a.dwg"_s, u"/a.dwg"_s};
     QTest::newRow("empty file") << QByteArray() << QStringList();
     QTest::newRow("only line ends") << QByteArray("\r\n\n") << QStringList();
     QTest::newRow("a script this program wrote") << scriptOf(Czech) << Czech;
     QTest::newRow("a script without drawings") << scriptOf({}) << QStringList();
+    // What editors do to a script they save again.
+    const QByteArray script = scriptOf(Czech);
+    QTest::newRow("script with LF line ends") << edited(script, true, {}, {}) << Czech;
+    QTest::newRow("script with mixed line ends")
+        << QByteArray(script).replace("_E\r\n", "_E\n").replace("0\r\n", "0\n") << Czech;
+    QTest::newRow("script with a final CR LF") << edited(script, false, {}, "\r\n") << Czech;
+    QTest::newRow("script with a final LF") << edited(script, true, {}, "\n") << Czech;
+    QTest::newRow("script with blank lines after its end")
+        << edited(script, false, {}, "\r\n\r\n \t\r\n\n") << Czech;
+    QTest::newRow("script with a byte-order mark") << edited(script, false, "\xef\xbb\xbf", {}) << Czech;
+    QTest::newRow("script edited every way")
+        << edited(script, true, "\xef\xbb\xbf", "\n\n  \n") << Czech;
+    QTest::newRow("script without drawings, final LF") << edited(scriptOf({}), true, {}, "\n") << QStringList();
 }
 
 void tst_ListFile::reads()
@@ -111,15 +145,54 @@ void tst_ListFile::refuses_data()
     QTest::newRow("escape sequence, shown escaped") << QByteArray("/a.dwg\n/b\x1b]0;x\x07.dwg\n")
         << u"line 2: Drawing path \"/b\\x1b]0;x\\x07.dwg\" holds a control character"_s;
     QTest::newRow("replacement character") << QByteArray("/a/\xef\xbf\xbd.dwg\n") << u"line 1: Drawing path"_s;
+    // A line is an absolute path, as it stands.
+    QTest::newRow("a note") << QByteArray("toto je poznamka\n/tmp/a.dwg\n") << u"line 1: not an absolute path"_s;
+    QTest::newRow("leading blanks")
+        << QByteArray("/tmp/a.dwg\n  /tmp/lead space.dwg\n")
+        << u"line 2: not an absolute path (it starts with a blank)"_s;
+    QTest::newRow("relative path") << QByteArray("/tmp/a.dwg\r\nrel_a.dwg\r\n") << u"line 2: not an absolute path"_s;
+    QTest::newRow("dot path") << QByteArray("./a.dwg\n") << u"line 1: not an absolute path"_s;
+    QTest::newRow("home folder") << QByteArray("~/a.dwg\n") << u"line 1: not an absolute path"_s;
+    QTest::newRow("Qt resource") << QByteArray(":/a.dwg\n") << u"line 1: not an absolute path"_s;
+    // Only Windows has drive letters.
+    QTest::newRow("drive letter") << QByteArray("C:\\a.dwg\n") << u"line 1: not an absolute path"_s;
     QTest::newRow("script of another shape")
         << QByteArray("filedia\r\n0\r\n_open\r\n\"/a.dwg\"\r\n_zoom\r\n_E\r\n_qsave\r\n_close\r\nfiledia\r\n1")
-        << u"a cleaning script of another shape: line 10:"_s;
+        << u"a cleaning script of another shape: line 7: expected \"_PURGE\" after \"_E\", found \"_qsave\""_s;
     QTest::newRow("script in upper case")
-        << QByteArray("FILEDIA\r\n0\r\nFILEDIA\r\n1") << u"a cleaning script of another shape: line 1:"_s;
-    QTest::newRow("script edited to end in a line end")
-        << scriptOf({u"/a.dwg"_s}) + "\r\n" << u"a cleaning script of another shape: line 15:"_s;
+        << QByteArray("FILEDIA\r\n0\r\nFILEDIA\r\n1")
+        << u"a cleaning script of another shape: line 1: expected \"filedia\" as the script's first line, found "
+           "\"FILEDIA\""_s;
+    QTest::newRow("script going on after its end")
+        << scriptOf({u"/a.dwg"_s}) + "\r\n\r\n_open\r\n"
+        << u"a cleaning script of another shape: line 16: the script goes on after its last line \"1\""_s;
+    QTest::newRow("script cut short in a block")
+        << cutAfter(scriptOf({u"/a.dwg"_s, u"/b.dwg"_s}), "\"/b.dwg\"\r\n").replace("\r\n", "\n")
+        << u"a cleaning script of another shape: the script ends after line 14 in the middle of a drawing's "
+           "block"_s;
+    QTest::newRow("script cut short before its last line")
+        << QByteArray("filedia\n0\nfiledia\n\n")
+        << u"a cleaning script of another shape: line 4: expected \"1\" after the closing \"filedia\" (file "
+           "dialogs on), found an empty line"_s;
+    QTest::newRow("script cut short after its blocks")
+        << QByteArray("filedia\r\n0\r\n")
+        << u"a cleaning script of another shape: the script ends after line 2 without the closing \"filedia\" and "
+           "\"1\""_s;
+    // Blanks are no line end: only after the end are blank lines left out.
+    QTest::newRow("script with a blank line inside")
+        << scriptOf({u"/a.dwg"_s}).replace("_E\r\n", "_E\r\n \r\n")
+        << u"a cleaning script of another shape: line 7: expected \"_PURGE\" after \"_E\", found \" \""_s;
+    QTest::newRow("script with a CR doubled")
+        << scriptOf({u"/a.dwg"_s}).replace("_E\r\n", "_E\r\r\n")
+        << u"a cleaning script of another shape: line 6: a CR inside the line"_s;
     QTest::newRow("script that starts with a command")
-        << QByteArray("_open\r\n\"C:\\a.dwg\"\r\n_qsave\r\n") << u"line 2: Drawing path \"\"C:\\a.dwg\"\""_s;
+        << QByteArray("_open\r\n\"C:\\a.dwg\"\r\n_qsave\r\n") << u"line 1: not an absolute path"_s;
+    QTest::newRow("script naming an empty path")
+        << scriptOf({u"/a.dwg"_s}).replace("\"/a.dwg\"", "\"\"") << u"line 4: not an absolute path"_s;
+    QTest::newRow("script naming a path with a leading blank")
+        << scriptOf({u" /a.dwg"_s}) << u"line 4: not an absolute path (it starts with a blank)"_s;
+    QTest::newRow("script naming a relative path")
+        << scriptOf({u"/a.dwg"_s, u"rel_a.dwg"_s}) << u"line 14: not an absolute path"_s;
     QTest::newRow("script naming a NUL byte")
         << scriptOf({u"/a.dwg"_s}).replace("/a.dwg", QByteArray("/a\0.dwg", 7))
         << u"line 4: a NUL byte: binary data, not text"_s;
@@ -142,16 +215,76 @@ void tst_ListFile::refuses()
     QVERIFY(reader.paths().isEmpty());
 }
 
+void tst_ListFile::readsInTheFallback_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QStringList>("paths");
+    // The encoding used, when the content is taken.
+    QTest::addColumn<QString>("encoding");
+    // The refusal, or empty when the content is taken.
+    QTest::addColumn<QString>("error");
+
+    const QStringList two = {u"/a/x.dwg"_s, u"/b/Výkres č.dwg"_s};
+    QTest::newRow("Windows-1250 after ASCII") << QByteArray("/a/x.dwg\r\n\r\n/b/V\xfdkres \xe8.dwg\r\n") << two
+                                              << u"Windows-1250"_s << QString();
+    QTest::newRow("Windows-1250 from the first line")
+        << QByteArray("/\x8a\xe9" "f/P\xf9" "dorys.dwg\n/a/x.dwg")
+        << QStringList{u"/Šéf/Půdorys.dwg"_s, u"/a/x.dwg"_s} << u"Windows-1250"_s << QString();
+    // The fallback only for what is not UTF-8.
+    QTest::newRow("UTF-8") << QByteArray("/a/x.dwg\n/b/V\xc3\xbdkres \xc4\x8d.dwg\n") << two << QString() << QString();
+    QTest::newRow("ASCII") << QByteArray("/a/x.dwg\n") << QStringList{u"/a/x.dwg"_s} << QString() << QString();
+    QTest::newRow("a script's paths stay the file system's")
+        << scriptOf({u"/a/x.dwg"_s}).replace("x.dwg", "\xe8.dwg") << QStringList() << QString()
+        << u"line 4: the path is not in the file system's encoding"_s;
+    // Once a line was UTF-8 beyond ASCII, the list is UTF-8.
+    QTest::newRow("UTF-8, then not") << QByteArray("/b/V\xc3\xbdkres.dwg\n/a/\xe8.dwg\n") << QStringList()
+                                     << QString() << u"line 2: not UTF-8 text"_s;
+    QTest::newRow("byte-order mark, then not") << QByteArray("\xef\xbb\xbf/a/x.dwg\n/a/\xe8.dwg\n") << QStringList()
+                                               << QString() << u"line 2: not UTF-8 text"_s;
+    // Refused as without the fallback, for the line that is not UTF-8.
+    QTest::newRow("not UTF-8, then UTF-8")
+        << QByteArray("/a/x.dwg\n/a/\xe8.dwg\n/b/V\xc3\xbdkres.dwg\n") << QStringList() << QString()
+        << u"line 2: not UTF-8 text (read as Windows-1250, line 3: UTF-8 text, so the list mixes two encodings)"_s;
+    QTest::newRow("a byte Windows-1250 leaves undefined")
+        << QByteArray("/a/\x81.dwg\n") << QStringList() << QString()
+        << u"line 1: not UTF-8 text (read as Windows-1250: a byte it has no character for)"_s;
+    QTest::newRow("a relative line after")
+        << QByteArray("/a/\xe8.dwg\nrel_a.dwg\n") << QStringList() << QString()
+        << u"line 1: not UTF-8 text (read as Windows-1250, line 2: not an absolute path)"_s;
+    QTest::newRow("a binary file") << QByteArray("\x89PNG\r\n\x1a\n") << QStringList() << QString()
+                                   << u"line 1: not UTF-8 text (read as Windows-1250: not an absolute path)"_s;
+    QTest::newRow("a control character")
+        << QByteArray("/a/\xe8\x1b.dwg\n") << QStringList() << QString()
+        << u"line 1: not UTF-8 text (read as Windows-1250: Drawing path \"/a/č\\x1b.dwg\" holds a control "
+           "character or a double quote and cannot be written into the script)"_s;
+}
+
+void tst_ListFile::readsInTheFallback()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(QStringList, paths);
+    QFETCH(QString, encoding);
+    QFETCH(QString, error);
+
+    const std::optional<ListEncoding> czech = localeListEncoding("cs_CZ.UTF-8");
+    QVERIFY(czech);
+    ListReader reader(czech);
+    QCOMPARE(reader.read(content), error.isEmpty());
+    QCOMPARE(reader.errorString(), error);
+    QCOMPARE(reader.paths(), paths);
+    QCOMPARE(reader.encodingUsed(), encoding);
+}
+
 void tst_ListFile::writesWhatItReads_data()
 {
     QTest::addColumn<QStringList>("entries");
     QTest::addColumn<QByteArray>("bytes");
 
     QTest::newRow("none") << QStringList() << QByteArray();
-    QTest::newRow("Czech, root, relative")
-        << Czech << QByteArray("/srv/v\xc3\xbdkresy/P\xc5\xaf" "dorys 1.NP.dwg\n//root.dwg\nrelative/a.dwg\n");
+    QTest::newRow("Czech, root, trailing blank")
+        << Czech << QByteArray("/srv/v\xc3\xbdkresy/P\xc5\xaf" "dorys 1.NP.dwg\n//root.dwg\n/srv/a .dwg \n");
     QTest::newRow("blanks, duplicates")
-        << QStringList{u" a .dwg "_s, u" a .dwg "_s} << QByteArray(" a .dwg \n a .dwg \n");
+        << QStringList{u"/ a .dwg "_s, u"/ a .dwg "_s} << QByteArray("/ a .dwg \n/ a .dwg \n");
     // More than one chunk of the writer.
     QStringList many;
     for (int i = 0; i < 30000; ++i)
@@ -230,6 +363,61 @@ void tst_ListFile::loadGivesReason()
     QVERIFY(loaded.paths.isEmpty());
 }
 
+void tst_ListFile::loadFallsBackUnderACzechLocale_data()
+{
+    // The locale's variables, "-" for one that is not set.
+    QTest::addColumn<QByteArrayList>("locale");
+    QTest::addColumn<bool>("czech");
+
+    // LC_ALL, then LC_CTYPE, then LANG: the first one set decides.
+    QTest::newRow("C") << QByteArrayList{"C.UTF-8", "-", "-"} << false;
+    QTest::newRow("Czech LANG") << QByteArrayList{"-", "-", "cs_CZ.UTF-8"} << true;
+    QTest::newRow("Czech LC_CTYPE") << QByteArrayList{"-", "cs_CZ", "en_GB.UTF-8"} << true;
+    QTest::newRow("Czech LC_ALL") << QByteArrayList{"cs", "en_GB.UTF-8", "-"} << true;
+    QTest::newRow("Czech with a modifier") << QByteArrayList{"cs_CZ@euro", "-", "-"} << true;
+    QTest::newRow("empty LC_ALL is not set") << QByteArrayList{"", "-", "cs_CZ.UTF-8"} << true;
+    QTest::newRow("LC_ALL over a Czech LANG") << QByteArrayList{"C.UTF-8", "-", "cs_CZ.UTF-8"} << false;
+    QTest::newRow("Kashubian") << QByteArrayList{"csb_PL.UTF-8", "-", "-"} << false;
+    QTest::newRow("none") << QByteArrayList{"-", "-", "-"} << false;
+}
+
+void tst_ListFile::loadFallsBackUnderACzechLocale()
+{
+    QFETCH(QByteArrayList, locale);
+    QFETCH(bool, czech);
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString list = dir.filePath(u"seznam.txt"_s);
+    writeFile(list, "/a.dwg\r\n/V\xfdkres \xe8.dwg\r\n");
+
+    const char *const variables[] = {"LC_ALL", "LC_CTYPE", "LANG"};
+    QByteArrayList saved;
+    for (const char *variable : variables)
+        saved.append(qgetenv(variable));
+    const auto restore = qScopeGuard([&] {
+        for (int i = 0; i < 3; ++i)
+            qputenv(variables[i], saved.at(i));
+    });
+    for (int i = 0; i < 3; ++i) {
+        if (locale.at(i) == "-")
+            qunsetenv(variables[i]);
+        else
+            qputenv(variables[i], locale.at(i));
+    }
+
+    const LoadedList loaded = loadList(list);
+    if (czech) {
+        QCOMPARE(loaded.refusal, QString());
+        QCOMPARE(loaded.paths, (QStringList{u"/a.dwg"_s, u"/Výkres č.dwg"_s}));
+        QCOMPARE(loaded.encoding, u"Windows-1250"_s);
+    } else {
+        QCOMPARE(loaded.refusal, u"line 2: not UTF-8 text"_s);
+        QVERIFY(loaded.paths.isEmpty());
+        QCOMPARE(loaded.encoding, QString());
+    }
+}
+
 void tst_ListFile::readsTheSameInPieces_data()
 {
     QTest::addColumn<QByteArray>("content");
@@ -257,15 +445,18 @@ void tst_ListFile::readsTheSameInPieces_data()
         {"script", scriptOf(many), many, QString()},
         {"list", list, many, QString()},
         // Refused for the last line: known only at the very end.
-        {"script edited to end in a line end", scriptOf(many) + "\r\n", {},
-         u"a cleaning script of another shape: line 3005: 3005 lines can't be prologue, blocks and "
-         "epilogue"_s},
+        // Whether a line is the last, or only blank after the end, is known
+        // only as the next arrives.
+        {"script as an editor saves it", "\xef\xbb\xbf" + scriptOf(many).replace("\r\n", "\n") + "\n\n \n",
+         many, QString()},
+        {"script going on after blank lines", scriptOf(many) + "\r\n\r\n \r\n1", {},
+         u"a cleaning script of another shape: line 3007: the script goes on after its last line \"1\""_s},
         // The script's shape is judged before its paths, though the bad
         // path comes first.
         {"script with a bad path and a bad block",
          scriptOf(many).replace("2.NP", "\xff").replace("_close\r\nfiledia", "filedia"), {},
-         u"a cleaning script of another shape: line 3003: 3003 lines can't be prologue, blocks and "
-         "epilogue"_s},
+         u"a cleaning script of another shape: line 3002: expected \"_close\" after \"_qsave\", found "
+         "\"filedia\""_s},
         {"script with a bad path", scriptOf(many).replace("2.NP", "\xff"), {},
          u"line 24: the path is not in the file system's encoding"_s},
         {"list with a character cut by its line end", list.replace("Půdorys 7.", "P\xc5\n"), {},
@@ -327,13 +518,13 @@ void tst_ListFile::bounds_data()
     QTest::newRow("script of one drawing more") << QByteArray("filedia\r\n0\r\n") << block << Most + 1
                                                 << QByteArray("filedia\r\n1") << qint64(0)
                                                 << u"line 20000005: more than 2000000 drawings"_s;
-    QTest::newRow("longest line") << QByteArray("/a.dwg\n") << QByteArray("a") << Longest << QByteArray("\n")
+    QTest::newRow("longest line") << QByteArray("/a.dwg\n/") << QByteArray("a") << Longest - 1 << QByteArray("\n")
                                   << qint64(2) << QString();
     QTest::newRow("longest line, the last without a line end")
-        << QByteArray("/a.dwg\n") << QByteArray("a") << Longest << QByteArray() << qint64(2) << QString();
-    QTest::newRow("a byte too long") << QByteArray("/a.dwg\n") << QByteArray("a") << Longest + 1
+        << QByteArray("/a.dwg\n/") << QByteArray("a") << Longest - 1 << QByteArray() << qint64(2) << QString();
+    QTest::newRow("a byte too long") << QByteArray("/a.dwg\n/") << QByteArray("a") << Longest
                                      << QByteArray("\n") << qint64(0) << u"line 2: longer than 131072 bytes"_s;
-    QTest::newRow("a byte too long with CR LF") << QByteArray("/a.dwg\n") << QByteArray("a") << Longest
+    QTest::newRow("a byte too long with CR LF") << QByteArray("/a.dwg\n/") << QByteArray("a") << Longest - 1
                                                 << QByteArray("\r\n") << qint64(0)
                                                 << u"line 2: longer than 131072 bytes"_s;
     QTest::newRow("a first line too long") << QByteArray() << QByteArray("abcdefghijklmnopqrstuvwxyz") << Longest

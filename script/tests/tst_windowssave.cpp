@@ -65,6 +65,8 @@ private slots:
     void fileHeldByAnotherProgram();
     void deviceIsWrittenInPlace();
     void listLinesEndInCrLf();
+    void listPathsOnWindows_data();
+    void listPathsOnWindows();
 };
 
 void tst_WindowsSave::errorTexts_data()
@@ -223,6 +225,37 @@ void tst_WindowsSave::listLinesEndInCrLf()
     ListReader reader;
     QVERIFY(reader.read(buffer.data()));
     QCOMPARE(reader.paths(), entries);
+}
+
+void tst_WindowsSave::listPathsOnWindows_data()
+{
+    QTest::addColumn<QByteArray>("line");
+    // The path taken, or nothing when the line is refused.
+    QTest::addColumn<QString>("path");
+
+    QTest::newRow("drive") << QByteArray("C:\\a\\b.dwg") << u"C:\\a\\b.dwg"_s;
+    QTest::newRow("drive, small letter") << QByteArray("d:\\b.dwg") << u"d:\\b.dwg"_s;
+    QTest::newRow("share") << QByteArray("\\\\server\\share\\b.dwg") << u"\\\\server\\share\\b.dwg"_s;
+    // The same separators as the window's paths.
+    QTest::newRow("slashes") << QByteArray("C:/a/b.dwg") << u"C:\\a\\b.dwg"_s;
+    QTest::newRow("share with slashes") << QByteArray("//server/share/b.dwg") << u"\\\\server\\share\\b.dwg"_s;
+    // Relative to the current drive, or to that drive's current folder.
+    QTest::newRow("rooted, no drive") << QByteArray("\\a\\b.dwg") << QString();
+    QTest::newRow("drive, no root") << QByteArray("C:a\\b.dwg") << QString();
+    QTest::newRow("relative") << QByteArray("a\\b.dwg") << QString();
+    QTest::newRow("leading blank") << QByteArray(" C:\\b.dwg") << QString();
+}
+
+void tst_WindowsSave::listPathsOnWindows()
+{
+    QFETCH(QByteArray, line);
+    QFETCH(QString, path);
+
+    ListReader reader;
+    QCOMPARE(reader.read(line + "\r\n"), !path.isEmpty());
+    QCOMPARE(reader.paths(), path.isEmpty() ? QStringList() : QStringList{path});
+    if (path.isEmpty())
+        QVERIFY2(reader.errorString().startsWith(u"line 1: not an absolute path"_s), qPrintable(reader.errorString()));
 }
 
 #include "tst_windowssave.moc"

@@ -18,6 +18,7 @@
 #include <QMap>
 #include <QMenu>
 #include <QMenuBar>
+#include <QProcess>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QSettings>
@@ -117,6 +118,8 @@ private slots:
     void listSavedAndLoadedBack();
     void badListRefusedWithItsLine_data();
     void badListRefusedWithItsLine();
+    void sameListAsTheCommandLine_data();
+    void sameListAsTheCommandLine();
     void listSaveFailureShowsOneBox_data();
     void listSaveFailureShowsOneBox();
     void backgroundWorkKeepsEventsFlowing();
@@ -557,10 +560,10 @@ void tst_ListMenu::listSavedAndLoadedBack()
 
     // A list written elsewhere, with CR LF and empty lines.
     m_openAnswer = m_tmp->filePath(u"windows.txt"_s);
-    writeFile(m_openAnswer, "\r\nD:\\V\xc3\xbdkresy\\A 1.dwg\r\n\r\n");
+    writeFile(m_openAnswer, "\r\n/srv/V\xc3\xbdkresy/A 1.dwg\r\n\r\n");
     QCOMPARE(m_driver->trigger(u"NacistSeznam1"_s), NoBoxes);
     QCOMPARE(m_driver->entryCount(), 7);
-    QVERIFY(m_driver->entries().contains(u"D:\\Výkresy\\A 1.dwg"_s));
+    QVERIFY(m_driver->entries().contains(u"/srv/Výkresy/A 1.dwg"_s));
 
     // Cancelled: nothing happens.
     m_openAnswer.clear();
@@ -585,7 +588,7 @@ void tst_ListMenu::badListRefusedWithItsLine_data()
     QTest::newRow("binary") << u"drawing.dwg"_s << false << QByteArray("/a.dwg\nAC1032\0\0\x01", 16)
                             << neither + u"řádek 2 obsahuje bajt NUL, jde o binární data."_s << QString();
     QTest::newRow("Windows-1250 text")
-        << u"old.txt"_s << false << QByteArray("C:\\a.dwg\r\nC:\\V\xfdkres.dwg\r\n")
+        << u"old.txt"_s << false << QByteArray("/a.dwg\r\n/V\xfdkres.dwg\r\n")
         << neither + u"řádek 2 není text v kódování UTF-8."_s << QString();
     QTest::newRow("double quote in a path")
         << u"quoted.txt"_s << false << QByteArray("/a.dwg\n/b\"x\".dwg\n")
@@ -603,11 +606,18 @@ void tst_ListMenu::badListRefusedWithItsLine_data()
         << neither + u"cesta na řádku 4 není v kódování názvů souborů."_s << QString();
     QTest::newRow("script of another shape")
         << u"foreign.scr"_s << false
-        << QByteArray("filedia\r\n0\r\n_open\r\n\"C:\\a.dwg\"\r\n_qsave\r\nfiledia\r\n1")
-        << neither + u"řádek 7 neodpovídá podobě skriptu, jakou program ukládá."_s << QString();
+        << QByteArray("filedia\r\n0\r\n_open\r\n\"/a.dwg\"\r\n_qsave\r\nfiledia\r\n1")
+        << neither + u"řádek 5 neodpovídá podobě skriptu, jakou program ukládá."_s << QString();
     QTest::newRow("line past the longest path")
         << u"long.txt"_s << false << QByteArray("/a.dwg\n/") + QByteArray(ListReader::MaxLineBytes, 'x') + "\n"
         << neither + u"řádek 2 je delší než %1 bajtů."_s.arg(ListReader::MaxLineBytes) << QString();
+    QTest::newRow("a note") << u"poznamka.txt"_s << false << QByteArray("toto je poznamka\n/a.dwg\n")
+                            << neither + u"řádek 1 není absolutní cesta."_s << QString();
+    QTest::newRow("a leading blank")
+        << u"seznam.txt"_s << false << QByteArray("/a.dwg\n  /tmp/lead space.dwg\n")
+        << neither + u"řádek 2 není absolutní cesta (začíná mezerou)"_s << QString();
+    QTest::newRow("a relative line") << u"seznam.txt"_s << false << QByteArray("/a.dwg\r\nrel_a.dwg\r\n")
+                                     << neither + u"řádek 2 není absolutní cesta."_s << QString();
     QTest::newRow("missing") << QString() << false << QByteArray()
                              << u"Seznam nelze načíst: soubor nebyl nalezen."_s << u"Soubor: <file>"_s;
     QTest::newRow("folder") << u"seznamy.txt"_s << true << QByteArray()
@@ -638,6 +648,110 @@ void tst_ListMenu::badListRefusedWithItsLine()
     // Nothing is added, not even the good lines.
     QCOMPARE(m_driver->entries(), before);
     QVERIFY(!QGuiApplication::overrideCursor());
+}
+
+void tst_ListMenu::sameListAsTheCommandLine_data()
+{
+    // "%1" stands for the volume's folder.
+    QTest::addColumn<QByteArray>("content");
+    // Under a Czech locale, where a list that is not UTF-8 is Windows-1250.
+    QTest::addColumn<bool>("czech");
+    // The entries, each below the volume's folder; none when refused.
+    QTest::addColumn<QStringList>("entries");
+    // The refusal both give, or empty.
+    QTest::addColumn<QString>("refusal");
+
+    const QStringList drawings = {u"a.dwg"_s, u"složka.dwg"_s, u"Výkres č.dwg"_s, u"b.dwg "_s};
+    // A byte-order mark, CR LF, an empty line, a folder named like a
+    // drawing, a blank at the end of a name.
+    QTest::newRow("list") << QByteArray("\xef\xbb\xbf%1/a.dwg\r\n%1/slo\xc5\xbeka.dwg\r\n\r\n%1/V\xc3\xbdkres "
+                                        "\xc4\x8d.dwg\r\n%1/b.dwg \r\n")
+                          << false << drawings << QString();
+    QTest::newRow("script saved again by an editor")
+        << QByteArray("filedia\n0\n<blocks>filedia\n1\n\n") << false << drawings << QString();
+    QTest::newRow("Windows-1250 list") << QByteArray("%1/a.dwg\r\n%1/slo\x9eka.dwg\r\n%1/V\xfdkres \xe8.dwg\r\n"
+                                                     "%1/b.dwg \r\n")
+                                       << true << drawings << QString();
+    QTest::newRow("Windows-1250 list, C locale")
+        << QByteArray("%1/a.dwg\r\n%1/slo\x9eka.dwg\r\n") << false << QStringList()
+        << u"line 2: not UTF-8 text"_s;
+    QTest::newRow("a note and a leading blank")
+        << QByteArray("toto je poznamka\n  /tmp/lead space.dwg\n") << false << QStringList()
+        << u"line 1: not an absolute path"_s;
+    QTest::newRow("a leading blank") << QByteArray("%1/a.dwg\n  /tmp/lead space.dwg\n") << false << QStringList()
+                                     << u"line 2: not an absolute path (it starts with a blank)"_s;
+    QTest::newRow("a relative line") << QByteArray("%1/a.dwg\nrel_a.dwg\n") << false << QStringList()
+                                     << u"line 2: not an absolute path"_s;
+}
+
+void tst_ListMenu::sameListAsTheCommandLine()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(bool, czech);
+    QFETCH(QStringList, entries);
+    QFETCH(QString, refusal);
+
+    for (const QString &name : {u"a.dwg"_s, u"Výkres č.dwg"_s, u"b.dwg "_s, u"složka.dwg/uvnitř.dwg"_s})
+        writeFile(QDir(m_vol).filePath(name), "AC1032");
+    QStringList expected;
+    for (const QString &entry : entries)
+        expected.append(QDir(m_vol).filePath(entry));
+    QByteArray blocks;
+    for (const QString &path : expected) {
+        blocks += "_open\n\"" + QFile::encodeName(path) + "\"\n_zoom\n_E\n_PURGE\n_B\n\n_N\n_qsave\n_close\n";
+    }
+    content.replace("<blocks>", blocks).replace("%1", QFile::encodeName(m_vol));
+    const QString list = m_tmp->filePath(u"seznam.txt"_s);
+    writeFile(list, content);
+
+    // The window, its list cleared first.
+    const QString locale = czech ? u"cs_CZ.UTF-8"_s : u"C.UTF-8"_s;
+    QStringList boxes;
+    {
+        const QByteArray saved = qgetenv("LC_ALL");
+        const auto restore = qScopeGuard([&saved] { qputenv("LC_ALL", saved); });
+        qputenv("LC_ALL", locale.toUtf8());
+        openWindow(m_vol);
+        QCOMPARE(m_driver->click(u"Button3"_s), NoBoxes);
+        m_openAnswer = list;
+        boxes = m_driver->trigger(u"NacistSeznam1"_s);
+    }
+
+    // The command line, with the same list and locale.
+    QProcess tool;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(u"LC_ALL"_s, locale);
+    tool.setProcessEnvironment(environment);
+    tool.setWorkingDirectory(m_tmp->path());
+    tool.start(QStringLiteral(TARVOLIN_SCRIPT_PROGRAM), {u"--list"_s, list, u"-o"_s, u"out.scr"_s});
+    QVERIFY(tool.waitForFinished(30'000));
+    QStringList reported = QString::fromUtf8(tool.readAllStandardError()).split(u'\n', Qt::SkipEmptyParts);
+    // The command line warns of names without ".dwg" at their end; the window
+    // takes them as silently as its "->" does.
+    reported.removeIf([](const QString &line) { return line.contains(u"does not end in .dwg"_s); });
+
+    if (!refusal.isEmpty()) {
+        // The window words the same refusal in Czech: the same file, the same line.
+        const QString line = refusal.section(u':', 0, 0).section(u' ', 1);
+        QCOMPARE(boxes.size(), 1);
+        const QString shown = WindowDriver::box(
+            u"Soubor „%1“ není seznam výkresů ani čisticí skript: řádek %2 "_s.arg(list, line));
+        QVERIFY2(boxes.first().startsWith(shown), qPrintable(boxes.first()));
+        QCOMPARE(reported, QStringList{u"tarvolin-script: list '%1' is neither a drawing list nor a cleaning "
+                                       "script: %2%3"_s.arg(list, refusal, refusal.endsWith(u')') ? u""_s : u"."_s)});
+        QCOMPARE(tool.exitCode(), 1);
+        QVERIFY(m_driver->entries().isEmpty());
+        QVERIFY(!QFileInfo::exists(m_tmp->filePath(u"out.scr"_s)));
+        return;
+    }
+    QCOMPARE(boxes, czech ? QStringList{WindowDriver::box(
+                                u"Seznam „%1“ není v UTF-8, načten jako Windows-1250."_s.arg(list))}
+                          : NoBoxes);
+    QCOMPARE(reported, czech ? QStringList{u"tarvolin-script: list '%1' is not UTF-8; read as Windows-1250"_s.arg(list)}
+                             : QStringList());
+    QCOMPARE(tool.exitCode(), 0);
+    QCOMPARE(m_driver->entries(), expected);
+    QCOMPARE(fileContent(m_tmp->filePath(u"out.scr"_s)), scriptOf(m_driver->entries()));
 }
 
 void tst_ListMenu::listSaveFailureShowsOneBox_data()
