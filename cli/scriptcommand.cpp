@@ -1,5 +1,6 @@
 #include "cli/scriptcommand.h"
 
+#include "cli/messagetext.h"
 #include "drawings/drawingcheck.h"
 #include "drawings/foldersearch.h"
 #include "drawings/pathjoin.h"
@@ -47,17 +48,6 @@ void reportLine(const QString &text)
 void report(const QString &text)
 {
     reportLine(QStringLiteral("tarvolin-script: ") + text);
-}
-
-QString quoted(const QString &path)
-{
-    return u'\'' + QDir::toNativeSeparators(path) + u'\'';
-}
-
-// The operating system's reason beside the text the window would show.
-QString failure(const QString &what, const QString &reason, const QString &windowText)
-{
-    return QStringLiteral("%1: %2 (%3)").arg(what, reason, windowText);
 }
 
 int printAndReport(const QString &text)
@@ -242,6 +232,7 @@ std::optional<QString> ScriptCommand::parse(const QStringList &arguments)
     parser.addOption(checkOption);
     parser.addOption(checkOnly);
     parser.addOption(output);
+    m_parts.addOptions(parser);
     parser.addPositionalArgument(QStringLiteral("PATH"),
                                  QStringLiteral("A folder of drawings or one drawing."),
                                  QStringLiteral("[PATH...]"));
@@ -257,6 +248,8 @@ std::optional<QString> ScriptCommand::parse(const QStringList &arguments)
         return QStringLiteral("Option 'check-only' writes no script, so 'o' has nothing to write");
     if (parser.values(list).count(QStringLiteral("-")) > 1)
         return QStringLiteral("The standard input can be read as a list only once");
+    if (auto usage = m_parts.take(parser, parser.value(output), !parser.isSet(checkOnly)))
+        return usage;
     m_helpWanted = parser.isSet(help);
     m_versionWanted = parser.isSet(version);
     m_help = parser.helpText();
@@ -362,6 +355,12 @@ bool ScriptCommand::check(const QStringList &entries) const
 
 int ScriptCommand::write(const QStringList &entries) const
 {
+    if (m_parts.isWanted()) {
+        const SplitWriting::Outcome outcome = m_parts.write(m_output, entries);
+        for (const QString &message : outcome.messages)
+            report(message);
+        return outcome.failed ? NotWritten : Written;
+    }
     int error = 0;
     if (m_output.isEmpty()) {
         if (const std::optional<QString> text = printScript(entries, &error)) {
@@ -372,11 +371,7 @@ int ScriptCommand::write(const QStringList &entries) const
         return Written;
     }
     if (const std::optional<QString> text = saveScript(m_output, entries, &error)) {
-        const QFileInfo target(m_output);
-        const QString reason = QFileInfo(target.absolutePath()).isDir()
-            ? qt_error_string(error)
-            : QStringLiteral("folder %1 does not exist").arg(quoted(target.absolutePath()));
-        report(failure(QStringLiteral("cannot write %1").arg(quoted(m_output)), reason, *text));
+        report(saveFailure(m_output, error, *text));
         return NotWritten;
     }
     return Written;
