@@ -167,17 +167,16 @@ SplitWriting::Outcome SplitWriting::write(const QString &target, const QStringLi
     }
     const PartRows parts = m_balanced ? balancedParts(drawingSizes(entries), m_number)
                                       : consecutiveParts(entries.size(), m_number);
-    const SavedParts saved = saveParts(target, entries, parts);
+    const WrittenParts written = writeParts(target, entries, parts);
+    const SavedParts &saved = written.saved;
     if (saved.error) {
         outcome.messages.append(QStringLiteral("%1; %2").arg(
             saveFailure(saved.failedFile, saved.osError, *saved.error),
             aftermathText(saved.written.size(), parts.size())));
         outcome.failed = true;
-        // The earlier run's parts above stay as they are: this run is no
-        // complete set to replace them.
         return outcome;
     }
-    for (const StalePart &part : removeStaleParts(target, parts.size())) {
+    for (const StalePart &part : written.stale) {
         switch (part.fate) {
         case StalePart::Fate::Removed:
             outcome.messages.append(removedText(part.fileName));

@@ -151,3 +151,11 @@ QList<StalePart> removeStaleParts(const QString &target, qsizetype written)
         stale.append(part);
     }
 }
+
+WrittenParts writeParts(const QString &target, const QStringList &entries, const PartRows &parts)
+{
+    WrittenParts written{ saveParts(target, entries, parts), {} };
+    if (!written.saved.error)
+        written.stale = removeStaleParts(target, parts.size());
+    return written;
+}

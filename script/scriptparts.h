@@ -80,3 +80,15 @@ struct StalePart
 // reads them), so an earlier run's part can't be run a second night beside
 // the new ones. Each one found, in the order of their numbers.
 QList<StalePart> removeStaleParts(const QString &target, qsizetype written);
+
+// What writing a list in parts came to.
+struct WrittenParts
+{
+    SavedParts saved;
+    // Looked at only when every part was saved: a set that lacks a part is
+    // no replacement for an earlier run's.
+    QList<StalePart> stale;
+};
+
+// saveParts, then, once every part is saved, removeStaleParts.
+WrittenParts writeParts(const QString &target, const QStringList &entries, const PartRows &parts);

@@ -19,6 +19,7 @@
 #include "window/folderpaths.h"
 #include "window/handlererror.h"
 #include "window/pushbutton.h"
+#include "window/splitsaving.h"
 #include "window/windowplacement.h"
 
 #include <QAction>
@@ -41,6 +42,7 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <limits>
 
 using namespace Qt::StringLiterals;
 
@@ -322,6 +324,9 @@ void TForm1::buildMenu()
     m_loadListAction->setObjectName(u"NacistSeznam1"_s);
     m_saveListAction = list->addAction(u"&Uložit seznam…"_s);
     m_saveListAction->setObjectName(u"UlozitSeznam1"_s);
+    list->addSeparator()->setObjectName(u"N3"_s);
+    m_saveSplitAction = list->addAction(u"Uložit &rozdělený…"_s);
+    m_saveSplitAction->setObjectName(u"UlozitRozdeleny1"_s);
 }
 
 void TForm1::buildShortcuts()
@@ -376,6 +381,7 @@ void TForm1::connectHandlers()
     connectHandler(m_subFoldersAction, &QAction::triggered, [this] { addFromSubFolders(); });
     connectHandler(m_loadListAction, &QAction::triggered, [this] { loadList(); });
     connectHandler(m_saveListAction, &QAction::triggered, [this] { saveList(); });
+    connectHandler(m_saveSplitAction, &QAction::triggered, [this] { saveSplitScript(); });
     // editTextChanged comes with every keystroke and with every choice from the list.
     connectHandler(m_maskBox, &QComboBox::editTextChanged, [this] { applyMask(); });
     connect(m_driveBox, &DriveComboBox::volumeVanished, this,
@@ -575,4 +581,33 @@ void TForm1::saveList()
     }
     if (error)
         throw fileError(*error, fileName);
+}
+
+void TForm1::saveSplitScript()
+{
+    const QStringList entries = m_drawings->list().entries();
+    if (entries.isEmpty())
+        throw HandlerError(emptyListText());
+    const int parts =
+        askPartCount(this, int(std::min<qsizetype>(entries.size(), std::numeric_limits<int>::max())));
+    if (parts == 0)
+        return;
+    // Offered as for "Ulož": the parts are named after the script.
+    const QString fileName = m_chooseSaveFile(this, dialogFolder(), DefaultScriptName);
+    if (fileName.isEmpty())
+        return;
+    WrittenParts written;
+    {
+        const BusyCursor busy;
+        written = runInBackground([&] { return saveSplit(entries, parts, fileName); });
+    }
+    if (const SavedParts &saved = written.saved; saved.error) {
+        // A refused drawing stops the save before the first part: the
+        // file named is the one chosen.
+        const HandlerError error =
+            fileError(*saved.error, saved.failedFile.isEmpty() ? fileName : saved.failedFile);
+        throw HandlerError(error.text(),
+                           error.detail() + u'\n' + partsAftermathText(saved.written.size(), parts));
+    }
+    reportStaleParts(this, written.stale);
 }
