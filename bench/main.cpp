@@ -1,5 +1,5 @@
 // tarvolin-bench: builds folders of 10,000 to 1,000,000 drawings, works the
-// real window and runs tarvolin-script on them, and sets each step against a
+// real window and runs tarvolin-script on them (whole and in parts), and sets each step against a
 // bare baseline run in the same process on the same data, once for each
 // collation locale asked for.
 //
@@ -14,6 +14,8 @@
 #include "resulttable.h"
 
 #include "drawings/heapsetup.h"
+#include "script/scriptparts.h"
+#include "script/scriptreader.h"
 #include "script/scriptwriter.h"
 #include "testsupport/windowdriver.h"
 
@@ -44,6 +46,8 @@ constexpr double MiB = 1024.0 * 1024.0;
 constexpr int TargetSize = 100000;
 constexpr double MemoryLimitMiB = 100;
 constexpr double GrowthLimit = 1.5;
+// Row 10: the night shared by eight CAD seats.
+constexpr int SplitParts = 8;
 
 QTextStream &out()
 {
@@ -105,7 +109,8 @@ QProcessEnvironment childEnvironment(const BenchLocale &locale)
 struct SizeResult
 {
     int entries = 0;
-    Best bare, scan, plainSortTime, sortOn, clear, addAll, save, plainSaveTime, remove, command, bareCommand;
+    Best bare, scan, plainSortTime, sortOn, clear, addAll, save, plainSaveTime, remove, command, bareCommand,
+        splitCommand;
     double peakMiB = 0;
     double childPeakMiB = -1;
     QString childNote;
@@ -184,6 +189,20 @@ void settleDisk()
     ::sync();
 }
 
+// How many drawings the parts of target hold together, or -1 when one of
+// them is no complete script or holds none.
+int drawingsInParts(const QString &target, int parts)
+{
+    int drawings = 0;
+    for (int part = 1; part <= parts; ++part) {
+        ScriptReader reader;
+        if (!reader.read(contentOf(partFileName(target, part))) || reader.paths().isEmpty())
+            return -1;
+        drawings += int(reader.paths().size());
+    }
+    return drawings;
+}
+
 // tarvolin-script as a user runs it: a process of its own, started and
 // waited for. Its exit status, or -1 if it didn't run to its end.
 int runCommand(QProcess &command)
@@ -204,6 +223,7 @@ SizeResult measure(const BenchFixture &fixture, const BenchLocale &locale, int r
     const QString plainSaved = QDir(fixture.root()).filePath(u"plain.scr"_s);
     const QString commandSaved = QDir(fixture.root()).filePath(u"command.scr"_s);
     const QString bareSaved = QDir(fixture.root()).filePath(u"bare.scr"_s);
+    const QString splitSaved = QDir(fixture.root()).filePath(u"split.scr"_s);
     // The window's lists take their order from the default locale as they are made.
     QLocale::setDefault(locale.locale);
     WindowDriver window(fixture.root(), {fixture.root()});
@@ -217,6 +237,11 @@ SizeResult measure(const BenchFixture &fixture, const BenchLocale &locale, int r
     bareCommand.setArguments({bareSaved, big});
     bareCommand.setProcessEnvironment(childEnvironment(locale));
     bareCommand.setProcessChannelMode(QProcess::ForwardedChannels);
+    QProcess splitCommand;
+    splitCommand.setProgram(QStringLiteral(TARVOLIN_SCRIPT_PATH));
+    splitCommand.setArguments({u"--split"_s, QString::number(SplitParts), u"-o"_s, splitSaved, big});
+    splitCommand.setProcessEnvironment(childEnvironment(locale));
+    splitCommand.setProcessChannelMode(QProcess::ForwardedChannels);
     window.setAnswer([&saved](const QString &, const QString &) { return saved; });
 
     for (int rep = 0; rep < repeat; ++rep) {
@@ -274,9 +299,18 @@ SizeResult measure(const BenchFixture &fixture, const BenchLocale &locale, int r
         result.command.take(secondsOf([&] { status = runCommand(command); }));
         if (status != 0 || contentOf(commandSaved) != bareBytes)
             fail(u"tarvolin-script did not write the script of the bare pass (exit status %1)"_s.arg(status));
+        int splitStatus = -1;
+        settleDisk();
+        result.splitCommand.take(secondsOf([&] { splitStatus = runCommand(splitCommand); }));
+        if (splitStatus != 0 || drawingsInParts(splitSaved, SplitParts) != n)
+            fail(u"tarvolin-script --split did not write %1 parts of %2 drawings (exit status %3)"_s.arg(SplitParts)
+                     .arg(n)
+                     .arg(splitStatus));
     }
     for (const QString &file : {saved, plainSaved, commandSaved, bareSaved})
         QFile::remove(file);
+    for (int part = 1; part <= SplitParts; ++part)
+        QFile::remove(partFileName(splitSaved, part));
     result.peakMiB = peakResidentBytes() / MiB;
     measureMemory(fixture, locale, result);
     return result;
@@ -394,6 +428,8 @@ int main(int argc, char *argv[])
                           worked ? mib(r.childPeakMiB) : r.childNote});
             addRatioRow(table, verdicts, name, u"9 tarvolin-script -o FILE DIR"_s, r, r.command, r.bareCommand,
                         1.5);
+            addRatioRow(table, verdicts, name, u"10 tarvolin-script --split 8 -o FILE DIR"_s, r, r.splitCommand,
+                        r.command, 1.5);
         }
         if (results[l].size() >= 2) {
             const SizeResult &small = results[l].begin()->second;
@@ -406,6 +442,8 @@ int main(int argc, char *argv[])
             addGrowthRow(table, verdicts, name, u"6 growth: \"Smaž vše\""_s, small, large, &SizeResult::clear);
             addGrowthRow(table, verdicts, name, u"6 growth: 9 tarvolin-script"_s, small, large,
                          &SizeResult::command);
+            addGrowthRow(table, verdicts, name, u"6 growth: 10 tarvolin-script --split 8"_s, small, large,
+                         &SizeResult::splitCommand);
         }
     }
     out() << Qt::endl << table.text() << Qt::endl;
@@ -415,6 +453,8 @@ int main(int argc, char *argv[])
     out() << "Row 9: tarvolin-script run as a process of its own; baseline: tarvolin-bare-script, a"
           << " process of plain C++ without Qt: one readdir pass, the match, the script's bytes, one"
           << " write, fsync, rename." << Qt::endl;
+    out() << "Row 10: tarvolin-script --split 8, which also reads every drawing's size, against row 9's"
+          << " tarvolin-script writing the one script." << Qt::endl;
     out() << "Whole run: "
           << duration(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count())
           << (verdicts.allMet ? ", every target met" : ", some targets NOT met") << Qt::endl;
