@@ -26,9 +26,9 @@ struct FolderContents;
 // Form1, the program's one window: the drive, folder and file browser on the
 // left, the transfer column, the drawing list, and the bar with Save, sort
 // and exit; the menu "Seznam" checks the list, collects from sub-folders,
-// keeps lists in files and saves the script in parts. Members are named by role; each control's object
-// name is the name the window has always known it by, and tests and screen
-// readers find it by that.
+// keeps lists in files and saves the script in parts. Members are named by
+// role; each control's object name is the name the window has always known
+// it by, and tests and screen readers find it by that.
 class TForm1 final : public QMainWindow
 {
     Q_OBJECT
