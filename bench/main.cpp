@@ -13,6 +13,7 @@
 #include "peakmemory.h"
 #include "resulttable.h"
 
+#include "drawings/drawingsizes.h"
 #include "drawings/heapsetup.h"
 #include "script/scriptparts.h"
 #include "script/scriptreader.h"
@@ -31,6 +32,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <numeric>
 #include <cstdio>
 #include <limits>
 #include <map>
@@ -110,7 +112,7 @@ struct SizeResult
 {
     int entries = 0;
     Best bare, scan, plainSortTime, sortOn, clear, addAll, save, plainSaveTime, remove, command, bareCommand,
-        splitCommand;
+        splitCommand, sizes, bareSizes;
     double peakMiB = 0;
     double childPeakMiB = -1;
     QString childNote;
@@ -255,6 +257,15 @@ SizeResult measure(const BenchFixture &fixture, const BenchLocale &locale, int r
             fail(u"the window did not show the folder"_s);
 
         const QStringList scanned = window.entries();
+        QList<QByteArray> encoded;
+        for (const QString &entry : scanned)
+            encoded.append(QFile::encodeName(entry));
+        QList<qint64> sizes;
+        qint64 bareTotal = 0;
+        result.sizes.take(secondsOf([&] { sizes = drawingSizes(scanned); }));
+        result.bareSizes.take(secondsOf([&] { bareTotal = bareSizeTotal(encoded); }));
+        if (std::accumulate(sizes.cbegin(), sizes.cend(), qint64(0)) != bareTotal)
+            fail(u"the drawings' sizes differ from the bare loop's"_s);
         QStringList plainSorted;
         result.plainSortTime.take(secondsOf([&] { plainSorted = plainSort(scanned); }));
         result.sortOn.take(secondsOf([&] { window.click(u"btnTridit"_s); }));
@@ -430,6 +441,10 @@ int main(int argc, char *argv[])
                         1.5);
             addRatioRow(table, verdicts, name, u"10 tarvolin-script --split 8 -o FILE DIR"_s, r, r.splitCommand,
                         r.command, 1.5);
+            table.addRow({name, u"  of which: the drawings' sizes"_s, QString::number(r.entries),
+                          duration(r.sizes.seconds), duration(r.bareSizes.seconds),
+                          QString::number(r.sizes.seconds / r.bareSizes.seconds, 'f', 2) + u'x', u"-"_s, u"-"_s,
+                          u""_s});
         }
         if (results[l].size() >= 2) {
             const SizeResult &small = results[l].begin()->second;
@@ -454,7 +469,8 @@ int main(int argc, char *argv[])
           << " process of plain C++ without Qt: one readdir pass, the match, the script's bytes, one"
           << " write, fsync, rename." << Qt::endl;
     out() << "Row 10: tarvolin-script --split 8, which also reads every drawing's size, against row 9's"
-          << " tarvolin-script writing the one script." << Qt::endl;
+          << " tarvolin-script writing the one script; below it, the sizes read in this process against a"
+          << " bare loop of fstatat, one thread, each folder opened once." << Qt::endl;
     out() << "Whole run: "
           << duration(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count())
           << (verdicts.allMet ? ", every target met" : ", some targets NOT met") << Qt::endl;
