@@ -154,6 +154,7 @@ QList<StalePart> removeStaleParts(const QString &target, qsizetype written)
 
 WrittenParts writeParts(const QString &target, const QStringList &entries, const PartRows &parts)
 {
+    Q_ASSERT(!parts.isEmpty());
     WrittenParts written{ saveParts(target, entries, parts), {} };
     if (!written.saved.error)
         written.stale = removeStaleParts(target, parts.size());

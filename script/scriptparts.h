@@ -90,5 +90,6 @@ struct WrittenParts
     QList<StalePart> stale;
 };
 
-// saveParts, then, once every part is saved, removeStaleParts.
+// saveParts, then, once every part is saved, removeStaleParts. Requires at
+// least one part: with none, every earlier part would count as left over.
 WrittenParts writeParts(const QString &target, const QStringList &entries, const PartRows &parts);
