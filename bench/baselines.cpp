@@ -12,6 +12,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <strings.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 int barePass(const QString &folder)
@@ -69,4 +70,26 @@ bool plainSave(const QString &target, const QByteArray &bytes)
         ::close(folder);
     }
     return ok;
+}
+
+qint64 bareSizeTotal(const QList<QByteArray> &paths)
+{
+    qint64 total = 0;
+    QByteArray folder;
+    int fd = -1;
+    for (const QByteArray &path : paths) {
+        const qsizetype nameStart = path.lastIndexOf('/') + 1;
+        if (fd < 0 || QByteArrayView(path.constData(), nameStart) != folder) {
+            if (fd >= 0)
+                ::close(fd);
+            folder = path.left(nameStart);
+            fd = ::open(folder.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+        }
+        struct stat status;
+        if (fd >= 0 && ::fstatat(fd, path.constData() + nameStart, &status, 0) == 0 && S_ISREG(status.st_mode))
+            total += status.st_size;
+    }
+    if (fd >= 0)
+        ::close(fd);
+    return total;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -18,3 +19,7 @@ QStringList plainSort(const QStringList &strings);
 // bytes written with one write() into a new file beside target, flushed to
 // disk with the folder, then renamed over target.
 bool plainSave(const QString &target, const QByteArray &bytes);
+
+// The sum of the regular files' sizes among paths (encoded), from one
+// fstatat each against their folder, opened once while it stays the same.
+qint64 bareSizeTotal(const QList<QByteArray> &paths);

@@ -32,10 +32,18 @@ std::string nameFor(int index, const char *suffix)
     return name + suffix;
 }
 
-bool touch(int folder, const std::string &name)
+// Sizes of 20 kB to 20 MB, spread over that range, so a split has sizes
+// to share out; sparse, so they take no disk space.
+off_t drawingSize(int index)
+{
+    return 20'000 + off_t(index) * 104'729 % 20'000'000;
+}
+
+bool touch(int folder, const std::string &name, off_t size = 0)
 {
     const int fd = ::openat(folder, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-    return fd >= 0 && ::close(fd) == 0;
+    const bool sized = fd >= 0 && (size == 0 || ::ftruncate(fd, size) == 0);
+    return fd >= 0 && ::close(fd) == 0 && sized;
 }
 
 // Removing two million files through QDir::removeRecursively takes far
@@ -72,7 +80,7 @@ BenchFixture::BenchFixture(int drawings)
         return;
     bool created = true;
     for (int i = 0; i < drawings && created; ++i) {
-        created = touch(folder, nameFor(i, i % 5 == 4 ? ".DWG" : ".dwg"))
+        created = touch(folder, nameFor(i, i % 5 == 4 ? ".DWG" : ".dwg"), drawingSize(i))
             && touch(folder, nameFor(i, OtherSuffixes[size_t(i) % OtherSuffixes.size()]));
     }
     ::close(folder);

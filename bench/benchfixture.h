@@ -5,7 +5,8 @@
 
 // A volume in a temporary folder: "big" holds the given number of entries
 // matching *.dwg (names of 20 to 60 bytes, some with Czech letters, some
-// ending in upper-case .DWG) and as many other files; "empty" holds nothing.
+// ending in upper-case .DWG; sparse files of 20 kB to 20 MB) and as many
+// other files; "empty" holds nothing.
 // Everything is removed again on destruction.
 class BenchFixture final
 {

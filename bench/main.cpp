@@ -1,5 +1,5 @@
 // tarvolin-bench: builds folders of 10,000 to 1,000,000 drawings, works the
-// real window and runs tarvolin-script on them, and sets each step against a
+// real window and runs tarvolin-script on them (whole and in parts), and sets each step against a
 // bare baseline run in the same process on the same data, once for each
 // collation locale asked for.
 //
@@ -14,7 +14,10 @@
 #include "peakmemory.h"
 #include "resulttable.h"
 
+#include "drawings/drawingsizes.h"
 #include "drawings/heapsetup.h"
+#include "script/scriptparts.h"
+#include "script/scriptreader.h"
 #include "script/scriptwriter.h"
 #include "testsupport/windowdriver.h"
 
@@ -30,6 +33,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <numeric>
 #include <cstdio>
 #include <limits>
 #include <map>
@@ -49,6 +53,8 @@ constexpr double GrowthLimit = 1.5;
 // what the process needs to start at all.
 constexpr int ListTargetSize = 1000000;
 constexpr double ListMemoryLimit = 3;
+// Row 11: the night shared by eight CAD seats.
+constexpr int SplitParts = 8;
 
 QTextStream &out()
 {
@@ -110,7 +116,8 @@ QProcessEnvironment childEnvironment(const BenchLocale &locale)
 struct SizeResult
 {
     int entries = 0;
-    Best bare, scan, plainSortTime, sortOn, clear, addAll, save, plainSaveTime, remove, command, bareCommand;
+    Best bare, scan, plainSortTime, sortOn, clear, addAll, save, plainSaveTime, remove, command, bareCommand,
+        splitCommand, sizes, bareSizes;
     Best listRead, bareListRead;
     double peakMiB = 0;
     // Row 10: the largest peak of its runs, and the size of the script read.
@@ -193,6 +200,20 @@ void settleDisk()
     ::sync();
 }
 
+// How many drawings the parts of target hold together, or -1 when one of
+// them is no complete script or holds none.
+int drawingsInParts(const QString &target, int parts)
+{
+    int drawings = 0;
+    for (int part = 1; part <= parts; ++part) {
+        ScriptReader reader;
+        if (!reader.read(contentOf(partFileName(target, part))) || reader.paths().isEmpty())
+            return -1;
+        drawings += int(reader.paths().size());
+    }
+    return drawings;
+}
+
 // tarvolin-script as a user runs it: a process of its own, started and
 // waited for. Its exit status, or -1 if it didn't run to its end.
 int runCommand(QProcess &command)
@@ -213,6 +234,7 @@ SizeResult measure(const BenchFixture &fixture, const BenchLocale &locale, int r
     const QString plainSaved = QDir(fixture.root()).filePath(u"plain.scr"_s);
     const QString commandSaved = QDir(fixture.root()).filePath(u"command.scr"_s);
     const QString bareSaved = QDir(fixture.root()).filePath(u"bare.scr"_s);
+    const QString splitSaved = QDir(fixture.root()).filePath(u"split.scr"_s);
     // The window's lists take their order from the default locale as they are made.
     QLocale::setDefault(locale.locale);
     WindowDriver window(fixture.root(), {fixture.root()});
@@ -226,6 +248,11 @@ SizeResult measure(const BenchFixture &fixture, const BenchLocale &locale, int r
     bareCommand.setArguments({bareSaved, big});
     bareCommand.setProcessEnvironment(childEnvironment(locale));
     bareCommand.setProcessChannelMode(QProcess::ForwardedChannels);
+    QProcess splitCommand;
+    splitCommand.setProgram(QStringLiteral(TARVOLIN_SCRIPT_PATH));
+    splitCommand.setArguments({u"--split"_s, QString::number(SplitParts), u"-o"_s, splitSaved, big});
+    splitCommand.setProcessEnvironment(childEnvironment(locale));
+    splitCommand.setProcessChannelMode(QProcess::ForwardedChannels);
     window.setAnswer([&saved](const QString &, const QString &) { return saved; });
 
     for (int rep = 0; rep < repeat; ++rep) {
@@ -239,6 +266,15 @@ SizeResult measure(const BenchFixture &fixture, const BenchLocale &locale, int r
             fail(u"the window did not show the folder"_s);
 
         const QStringList scanned = window.entries();
+        QList<QByteArray> encoded;
+        for (const QString &entry : scanned)
+            encoded.append(QFile::encodeName(entry));
+        QList<qint64> sizes;
+        qint64 bareTotal = 0;
+        result.sizes.take(secondsOf([&] { sizes = drawingSizes(scanned); }));
+        result.bareSizes.take(secondsOf([&] { bareTotal = bareSizeTotal(encoded); }));
+        if (std::accumulate(sizes.cbegin(), sizes.cend(), qint64(0)) != bareTotal)
+            fail(u"the drawings' sizes differ from the bare loop's"_s);
         QStringList plainSorted;
         result.plainSortTime.take(secondsOf([&] { plainSorted = plainSort(scanned); }));
         result.sortOn.take(secondsOf([&] { window.click(u"btnTridit"_s); }));
@@ -298,9 +334,18 @@ SizeResult measure(const BenchFixture &fixture, const BenchLocale &locale, int r
         result.listRead.take(list.seconds);
         result.listPeakMiB = std::max(result.listPeakMiB, list.peakBytes / MiB);
         result.listScriptMiB = QFileInfo(commandSaved).size() / MiB;
+        int splitStatus = -1;
+        settleDisk();
+        result.splitCommand.take(secondsOf([&] { splitStatus = runCommand(splitCommand); }));
+        if (splitStatus != 0 || drawingsInParts(splitSaved, SplitParts) != n)
+            fail(u"tarvolin-script --split did not write %1 parts of %2 drawings (exit status %3)"_s.arg(SplitParts)
+                     .arg(n)
+                     .arg(splitStatus));
     }
     for (const QString &file : {saved, plainSaved, commandSaved, bareSaved})
         QFile::remove(file);
+    for (int part = 1; part <= SplitParts; ++part)
+        QFile::remove(partFileName(splitSaved, part));
     result.peakMiB = peakResidentBytes() / MiB;
     measureMemory(fixture, locale, result);
     return result;
@@ -428,6 +473,12 @@ int main(int argc, char *argv[])
                           mib(r.listScriptMiB), QString::number(listRatio, 'f', 2) + u'x',
                           listJudged ? u"<= "_s + QString::number(ListMemoryLimit) + u'x' : u"(at 1000000)"_s,
                           listJudged ? verdicts.judge(listRatio <= ListMemoryLimit) : u"-"_s, u""_s});
+            addRatioRow(table, verdicts, name, u"11 tarvolin-script --split 8 -o FILE DIR"_s, r, r.splitCommand,
+                        r.command, 1.5);
+            table.addRow({name, u"  of which: the drawings' sizes"_s, QString::number(r.entries),
+                          duration(r.sizes.seconds), duration(r.bareSizes.seconds),
+                          QString::number(r.sizes.seconds / r.bareSizes.seconds, 'f', 2) + u'x', u"-"_s, u"-"_s,
+                          u""_s});
         }
         if (results[l].size() >= 2) {
             const SizeResult &small = results[l].begin()->second;
@@ -440,6 +491,8 @@ int main(int argc, char *argv[])
             addGrowthRow(table, verdicts, name, u"6 growth: \"Smaž vše\""_s, small, large, &SizeResult::clear);
             addGrowthRow(table, verdicts, name, u"6 growth: 9 tarvolin-script"_s, small, large,
                          &SizeResult::command);
+            addGrowthRow(table, verdicts, name, u"6 growth: 10 tarvolin-script --split 8"_s, small, large,
+                         &SizeResult::splitCommand);
         }
     }
     out() << Qt::endl << table.text() << Qt::endl;
@@ -454,6 +507,9 @@ int main(int argc, char *argv[])
           << " without Qt: one read of the file, a stat of each path, one write to /dev/null. Its memory"
           << " row: the process's peak resident memory (wait4 in tarvolin-measure) against the script's"
           << " size." << Qt::endl;
+    out() << "Row 11: tarvolin-script --split 8, which also reads every drawing's size, against row 9's"
+          << " tarvolin-script writing the one script; below it, the sizes read in this process against a"
+          << " bare loop of fstatat, one thread, each folder opened once." << Qt::endl;
     out() << "Whole run: "
           << duration(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count())
           << (verdicts.allMet ? ", every target met" : ", some targets NOT met") << Qt::endl;

@@ -3,14 +3,10 @@
 #include "script/listreader.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QStringList>
 
 namespace {
-
-QString quoted(const QString &path)
-{
-    return u'\'' + QDir::toNativeSeparators(path) + u'\'';
-}
 
 // "1 drawing", "2 drawings".
 QString counted(qsizetype count, const QString &noun)
@@ -61,6 +57,12 @@ QString findingText(const DrawingCheck &check, const DrawingCheck::Finding &find
 } // namespace
 
 namespace CliTexts {
+
+QString quoted(const QString &path)
+{
+    return u'\'' + QDir::toNativeSeparators(path) + u'\'';
+}
+
 
 QString description()
 {
@@ -212,6 +214,14 @@ QString failure(const QString &what, const QString &reason, const QString &windo
 QString moreProblems(qsizetype count)
 {
     return QStringLiteral("and %1 more").arg(count);
+}
+
+QString saveFailure(const QString &fileName, int osError, const QString &text)
+{
+    const QFileInfo target(fileName);
+    const QString reason = QFileInfo(target.absolutePath()).isDir() ? qt_error_string(osError)
+                                                                   : folderMissing(target.absolutePath());
+    return failure(cannotWrite(fileName), reason, text);
 }
 
 QString cannotWriteStandardOutput()

@@ -42,6 +42,9 @@ QString checkOnlyWithOutput();
 QString standardInputTwice();
 QString tryHelp();
 
+// A path as a message names it: quoted, with the system's own separators.
+QString quoted(const QString &path);
+
 // A line of the report on standard error: the program's name, then text.
 QString reported(const QString &text);
 // A failure: what failed, the system's reason, and in parentheses the text
@@ -50,6 +53,10 @@ QString failure(const QString &what, const QString &reason, const QString &windo
 // After the first problems reported, the count of the rest.
 QString moreProblems(qsizetype count);
 
+// A script that could not be saved as fileName, from the save's text and
+// osError; a folder that isn't there is named as the reason, since the
+// system's "No such file or directory" would point at the script itself.
+QString saveFailure(const QString &fileName, int osError, const QString &text);
 QString cannotWriteStandardOutput();
 QString cannotWrite(const QString &fileName);
 QString folderMissing(const QString &folder);

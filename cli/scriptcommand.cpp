@@ -170,6 +170,7 @@ std::optional<QString> ScriptCommand::parse(const QStringList &arguments)
     parser.addOption(checkOnly);
     parser.addOption(cadVersion);
     parser.addOption(output);
+    m_parts.addOptions(parser);
     parser.addPositionalArgument(QStringLiteral("PATH"), CliTexts::pathArgument(),
                                  QStringLiteral("[PATH...]"));
 
@@ -196,6 +197,8 @@ std::optional<QString> ScriptCommand::parse(const QStringList &arguments)
             return CliTexts::cadVersionUnknown(names, parser.value(cadVersion));
         }
     }
+    if (auto usage = m_parts.take(parser, parser.value(output), !parser.isSet(checkOnly)))
+        return usage;
     m_helpWanted = parser.isSet(help);
     m_versionWanted = parser.isSet(version);
     m_help = parser.helpText();
@@ -300,6 +303,12 @@ bool ScriptCommand::check(const QStringList &entries) const
 
 int ScriptCommand::write(const QStringList &entries) const
 {
+    if (m_parts.isWanted()) {
+        const SplitWriting::Outcome outcome = m_parts.write(m_output, entries);
+        for (const QString &message : outcome.messages)
+            report(message);
+        return outcome.failed ? NotWritten : Written;
+    }
     int error = 0;
     if (m_output.isEmpty()) {
         if (const std::optional<QString> text = printScript(entries, &error)) {
@@ -309,11 +318,7 @@ int ScriptCommand::write(const QStringList &entries) const
         return Written;
     }
     if (const std::optional<QString> text = saveScript(m_output, entries, &error)) {
-        const QFileInfo target(m_output);
-        const QString reason = QFileInfo(target.absolutePath()).isDir()
-            ? qt_error_string(error)
-            : CliTexts::folderMissing(target.absolutePath());
-        report(CliTexts::failure(CliTexts::cannotWrite(m_output), reason, *text));
+        report(CliTexts::saveFailure(m_output, error, *text));
         return NotWritten;
     }
     return Written;

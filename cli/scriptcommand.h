@@ -1,5 +1,6 @@
 #pragma once
 
+#include "cli/splitwriting.h"
 #include "drawings/drawinglist.h"
 #include "drawings/dwgversion.h"
 
@@ -9,13 +10,14 @@
 #include <optional>
 
 // tarvolin-script [--sort] [-r] [--check | --check-only] [--cad-version
-// RELEASE] [--list FILE]... [-o FILE] [PATH...]: the cleaning script for
-// drawings named on the command line or in lists, with the window's own list
-// rules, folder scan, tree walk, check, writer and save. Mistakes are
-// errors, never a script that quietly lacks a drawing: a PATH that is
-// missing or can't be read, a list that can't be taken, or an entry the
-// script can't hold (with no script to write, a finding of the check), is
-// reported (every one of them) and nothing is written. Sub-folders that can't be read are
+// RELEASE] [--list FILE]... [-o FILE [--split N | --per-script K]] [PATH...]:
+// the cleaning script for drawings named on the command line or in lists,
+// with the window's own list rules, folder scan, tree walk, check, writer
+// and save, whole or in parts. Mistakes are errors, never a script that
+// quietly lacks a drawing: a PATH that is missing or can't be read, a list
+// that can't be taken, or an entry the script can't hold (with no script to
+// write, a finding of the check), is reported (every one of them) and
+// nothing is written. Sub-folders that can't be read are
 // skipped, counted and reported once, and make the exit status 1.
 class ScriptCommand final
 {
@@ -53,6 +55,8 @@ private:
     QStringList m_lists;
     // Empty for the standard output.
     QString m_output;
+    // The script in parts named after m_output, when asked for.
+    SplitWriting m_parts;
     QStringList m_paths;
     QString m_help;
     bool m_helpWanted = false;

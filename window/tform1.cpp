@@ -21,6 +21,7 @@
 #include "window/folderpaths.h"
 #include "window/handlererror.h"
 #include "window/pushbutton.h"
+#include "window/splitsaving.h"
 #include "window/windowplacement.h"
 #include "window/windowtexts.h"
 
@@ -44,6 +45,7 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <limits>
 
 using namespace Qt::StringLiterals;
 
@@ -318,6 +320,9 @@ void TForm1::buildMenu()
     m_loadListAction->setObjectName(u"NacistSeznam1"_s);
     m_saveListAction = list->addAction(WindowTexts::saveListAction());
     m_saveListAction->setObjectName(u"UlozitSeznam1"_s);
+    list->addSeparator()->setObjectName(u"N3"_s);
+    m_saveSplitAction = list->addAction(u"Uložit &rozdělený…"_s);
+    m_saveSplitAction->setObjectName(u"UlozitRozdeleny1"_s);
 }
 
 void TForm1::buildShortcuts()
@@ -372,6 +377,7 @@ void TForm1::connectHandlers()
     connectHandler(m_subFoldersAction, &QAction::triggered, [this] { addFromSubFolders(); });
     connectHandler(m_loadListAction, &QAction::triggered, [this] { loadList(); });
     connectHandler(m_saveListAction, &QAction::triggered, [this] { saveList(); });
+    connectHandler(m_saveSplitAction, &QAction::triggered, [this] { saveSplitScript(); });
     // editTextChanged comes with every keystroke and with every choice from the list.
     connectHandler(m_maskBox, &QComboBox::editTextChanged, [this] { applyMask(); });
     connect(m_driveBox, &DriveComboBox::volumeVanished, this,
@@ -397,6 +403,20 @@ void TForm1::connectHandler(Sender *sender, Signal signal, Handler handler)
     connect(sender, signal, this, [this, handler] { runHandler(handler); });
 }
 
+namespace {
+
+// A message's own line breaks stay; whatever else it holds (a name's line
+// break, escape or tab) is shown as an escape.
+QString visibleLines(const QString &text)
+{
+    QStringList lines = text.split(u'\n');
+    for (QString &line : lines)
+        line = visibleText(line);
+    return lines.join(u'\n');
+}
+
+} // namespace
+
 void TForm1::runHandler(const std::function<void()> &handler)
 {
     try {
@@ -404,8 +424,8 @@ void TForm1::runHandler(const std::function<void()> &handler)
     } catch (const HandlerError &error) {
         QMessageBox box(QMessageBox::Critical,
                         applicationTitle(QCoreApplication::applicationFilePath()),
-                        visibleText(withFullStop(error.text())), QMessageBox::Ok, this);
-        box.setInformativeText(visibleText(error.detail()));
+                        visibleLines(withFullStop(error.text())), QMessageBox::Ok, this);
+        box.setInformativeText(visibleLines(error.detail()));
         box.exec();
     }
 }
@@ -584,4 +604,38 @@ void TForm1::saveList()
     }
     if (error)
         throw fileError(*error, fileName);
+}
+
+void TForm1::saveSplitScript()
+{
+    const QStringList entries = m_drawings->entries();
+    if (entries.isEmpty())
+        throw HandlerError(emptyListText());
+    const int parts =
+        askPartCount(this, int(std::min<qsizetype>(entries.size(), std::numeric_limits<int>::max())));
+    if (parts == 0)
+        return;
+    // Offered as for "Ulož": the parts are named after the script.
+    const QString fileName = m_chooseSaveFile(this, dialogFolder(), DefaultScriptName);
+    if (fileName.isEmpty())
+        return;
+    // Refused before any part, worded as "Ulož" words it.
+    if (const std::optional<ScriptRefusal> refusal = scriptRefusal(entries)) {
+        const HandlerError error = fileError(WindowTexts::scriptRefusal(*refusal), fileName);
+        throw HandlerError(error.text(), error.detail() + u'\n' + partsAftermathText(0, parts));
+    }
+    WrittenParts written;
+    {
+        const BusyCursor busy;
+        written = runInBackground([&] { return saveSplit(entries, parts, fileName); });
+    }
+    if (const SavedParts &saved = written.saved; saved.error) {
+        // A refused drawing stops the save before the first part: the
+        // file named is the one chosen.
+        const HandlerError error =
+            fileError(*saved.error, saved.failedFile.isEmpty() ? fileName : saved.failedFile);
+        throw HandlerError(error.text(),
+                           error.detail() + u'\n' + partsAftermathText(saved.written.size(), parts));
+    }
+    reportStaleParts(this, written.stale);
 }

@@ -25,10 +25,10 @@ struct FolderContents;
 
 // Form1, the program's one window: the drive, folder and file browser on the
 // left, the transfer column, the drawing list, and the bar with Save, sort
-// and exit; the menu "Seznam" checks the list, collects from sub-folders and
-// keeps lists in files. Members are named by role; each control's object
-// name is the name the window has always known it by, and tests and screen
-// readers find it by that.
+// and exit; the menu "Seznam" checks the list, collects from sub-folders,
+// keeps lists in files and saves the script in parts. Members are named by
+// role; each control's object name is the name the window has always known
+// it by, and tests and screen readers find it by that.
 class TForm1 final : public QMainWindow
 {
     Q_OBJECT
@@ -92,6 +92,7 @@ private:
     void addFromSubFolders();
     void loadList();
     void saveList();
+    void saveSplitScript();
     void scanFolder(const QString &folder, const FolderContents &contents);
 
     DrawingListModel *m_drawings;
@@ -122,4 +123,5 @@ private:
     QAction *m_subFoldersAction = nullptr;
     QAction *m_loadListAction = nullptr;
     QAction *m_saveListAction = nullptr;
+    QAction *m_saveSplitAction = nullptr;
 };

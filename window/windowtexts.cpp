@@ -2,6 +2,7 @@
 
 #include "script/ioerror.h"
 #include "script/listreader.h"
+#include "script/visibletext.h"
 
 #include <QDir>
 #include <QRegularExpression>
@@ -306,12 +307,12 @@ QString checkSummary(qsizetype checked, const QList<std::pair<DrawingCheck::Prob
 
 QString listEncodingNotice(const QString &fileName, const QString &encoding)
 {
-    return u"Seznam „%1“ není v UTF-8, načten jako %2."_s.arg(fileName, encoding);
+    return u"Seznam „%1“ není v UTF-8, načten jako %2."_s.arg(visibleText(fileName), encoding);
 }
 
 QString fileDetail(const QString &path)
 {
-    return u"Soubor: %1"_s.arg(path);
+    return u"Soubor: %1"_s.arg(visibleText(path));
 }
 
 QString scriptRefusal(const ScriptRefusal &refusal)
@@ -319,10 +320,10 @@ QString scriptRefusal(const ScriptRefusal &refusal)
     switch (refusal.reason) {
     case ScriptRefusal::Reason::BreaksTheCommand:
         return u"Cesta výkresu „%1“ obsahuje řídicí znak nebo uvozovky a do skriptu ji nelze zapsat"_s.arg(
-            refusal.path);
+            visibleText(refusal.path));
     case ScriptRefusal::Reason::NotInEncoding:
         return u"Cesta výkresu „%1“ obsahuje znaky, které do skriptu nelze zapsat beze změny"_s.arg(
-            refusal.path);
+            visibleText(refusal.path));
     }
     return QString();
 }
@@ -334,19 +335,19 @@ QString listUnreadable(int osError)
 
 QString listRefusal(const QString &fileName, const QString &refusal)
 {
-    const QString text = u"Soubor „%1“ není seznam výkresů ani čisticí skript"_s.arg(fileName);
+    const QString text = u"Soubor „%1“ není seznam výkresů ani čisticí skript"_s.arg(visibleText(fileName));
     const QString reason = listRefusalReason(listRefusalOf(refusal));
     return reason.isEmpty() ? text : text + u": "_s + reason;
 }
 
 QString folderGone(const QString &folder)
 {
-    return u"Složka „%1“ už neexistuje"_s.arg(folder);
+    return u"Složka „%1“ už neexistuje"_s.arg(visibleText(folder));
 }
 
 QString volumeGone(const QString &root)
 {
-    return u"Svazek %1 už není připojen"_s.arg(root);
+    return u"Svazek %1 už není připojen"_s.arg(visibleText(root));
 }
 
 QString foldersSkipped(int count)

@@ -9,8 +9,9 @@
 #include <utility>
 
 // Every text the window shows, in Czech, the users' language: a translator
-// or reviewer finds them all here. Names go in as the window shows them;
-// the error box escapes their control characters (visibleText). The one
+// or reviewer finds them all here. Names go in as the window shows them and
+// come out with their control characters escaped (visibleText), so a name's
+// line break can't pass for one of the message's own. The one
 // exception are the run time's own error texts of a failed save
 // (ioErrorText), which the window shows as they have always been.
 namespace WindowTexts {

@@ -204,7 +204,8 @@ void tst_ListMenu::seznamMenuAfterProgram()
     }
     QCOMPARE(list, (QStringList{u"ZkontrolovatVykresy1|&Zkontrolovat výkresy…"_s,
                                 u"PridatZPodslozek1|&Přidat výkresy z podsložek"_s, u"N2|"_s,
-                                u"NacistSeznam1|&Načíst seznam…"_s, u"UlozitSeznam1|&Uložit seznam…"_s}));
+                                u"NacistSeznam1|&Načíst seznam…"_s, u"UlozitSeznam1|&Uložit seznam…"_s,
+                                u"N3|"_s, u"UlozitRozdeleny1|Uložit &rozdělený…"_s}));
 }
 
 void tst_ListMenu::seznamKeys_data()
