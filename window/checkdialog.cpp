@@ -1,18 +1,19 @@
 #include "window/checkdialog.h"
 
 #include "window/checkfindingsmodel.h"
+#include "window/checkfindingssortmodel.h"
 
 #include <QDialogButtonBox>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
-#include <QSortFilterProxyModel>
 #include <QTableView>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
 
-CheckDialog::CheckDialog(const QStringList &entries, const DrawingCheck &check, QWidget *parent)
+CheckDialog::CheckDialog(const QStringList &entries, const DrawingCheck &check, const NameOrder &order,
+                         QWidget *parent)
     : QDialog(parent)
 {
     setObjectName(u"dlgKontrola"_s);
@@ -23,9 +24,8 @@ CheckDialog::CheckDialog(const QStringList &entries, const DrawingCheck &check, 
     summary->setObjectName(u"lblSouhrn"_s);
     summary->setTextInteractionFlags(Qt::TextSelectableByMouse);
 
-    auto *sorted = new QSortFilterProxyModel(this);
+    auto *sorted = new CheckFindingsSortModel(order, this);
     sorted->setSourceModel(findings);
-    sorted->setSortLocaleAware(true);
     auto *table = new QTableView;
     table->setObjectName(u"tblNalezy"_s);
     table->setModel(sorted);
