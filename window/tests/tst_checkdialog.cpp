@@ -26,17 +26,22 @@ QStringList column(const QAbstractItemModel *model, int column)
     return texts;
 }
 
-// What the table shows in column after the user clicked its header clicks
-// times.
-QStringList sortedByClicks(CheckDialog &dialog, int column, int clicks)
+// The entries a table sorted by them shows, each once: where the file
+// system ignores letter case (Windows), names that differ only in case are
+// one file listed twice, a second finding right beside the first.
+QStringList entriesOnce(const QAbstractItemModel *model)
 {
-    auto *table = dialog.findChild<QTableView *>(u"tblNalezy"_s);
-    QHeaderView *header = table->horizontalHeader();
-    for (int click = 0; click < clicks; ++click) {
-        QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
-                          QPoint(header->sectionViewportPosition(column) + 5, header->height() / 2));
-    }
-    return ::column(table->model(), column);
+    QStringList entries = column(model, CheckFindingsModel::EntryColumn);
+    entries.erase(std::unique(entries.begin(), entries.end()), entries.end());
+    return entries;
+}
+
+// Clicks the header of column, as the user sorts by it.
+void clickHeader(CheckDialog &dialog, int column)
+{
+    QHeaderView *header = dialog.findChild<QTableView *>(u"tblNalezy"_s)->horizontalHeader();
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                      QPoint(header->sectionViewportPosition(column) + 5, header->height() / 2));
 }
 
 } // namespace
@@ -62,7 +67,7 @@ void tst_CheckDialog::entriesSortInTheNameOrder_data()
     QTest::addColumn<QLocale>("locale");
     QTest::addColumn<QStringList>("names");
     QTest::addColumn<QStringList>("sorted");
-    // Every entry is missing: one finding each, so the table holds them all.
+    // Every entry is missing, so the table holds them all.
     QTest::newRow("C: letter case ignored, ties fixed")
         << QLocale::c() << QStringList{u"b.dwg"_s, u"a.dwg"_s, u"B.dwg"_s, u"A.dwg"_s, u"_.dwg"_s}
         << QStringList{u"_.dwg"_s, u"A.dwg"_s, u"a.dwg"_s, u"B.dwg"_s, u"b.dwg"_s};
@@ -96,16 +101,18 @@ void tst_CheckDialog::entriesSortInTheNameOrder()
     localeAware.setSourceModel(&findings);
     localeAware.setSortLocaleAware(true);
     localeAware.sort(CheckFindingsModel::EntryColumn);
-    QVERIFY(column(&localeAware, CheckFindingsModel::EntryColumn) != expected);
+    QVERIFY(entriesOnce(&localeAware) != expected);
 
     CheckDialog dialog(entries, check, NameOrder());
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
-    QCOMPARE(column(dialog.findChild<QTableView *>(u"tblNalezy"_s)->model(), CheckFindingsModel::EntryColumn),
-             entries);
-    QCOMPARE(sortedByClicks(dialog, CheckFindingsModel::EntryColumn, 1), expected);
+    const QAbstractItemModel *table = dialog.findChild<QTableView *>(u"tblNalezy"_s)->model();
+    clickHeader(dialog, CheckFindingsModel::EntryColumn);
+    QCOMPARE(entriesOnce(table), expected);
+    // A second click turns the order round.
+    clickHeader(dialog, CheckFindingsModel::EntryColumn);
     std::reverse(expected.begin(), expected.end());
-    QCOMPARE(sortedByClicks(dialog, CheckFindingsModel::EntryColumn, 1), expected);
+    QCOMPARE(entriesOnce(table), expected);
 }
 
 void tst_CheckDialog::findingsSortByTheirText()
@@ -135,7 +142,9 @@ void tst_CheckDialog::findingsSortByTheirText()
     CheckDialog dialog(entries, check, NameOrder());
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
-    QCOMPARE(sortedByClicks(dialog, CheckFindingsModel::FindingColumn, 1), expected);
+    clickHeader(dialog, CheckFindingsModel::FindingColumn);
+    QCOMPARE(column(dialog.findChild<QTableView *>(u"tblNalezy"_s)->model(), CheckFindingsModel::FindingColumn),
+             expected);
 }
 
 QTEST_MAIN(tst_CheckDialog)
