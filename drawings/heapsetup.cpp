@@ -17,9 +17,7 @@ void setUpHeapForLargeFolders()
     // The heap grows in steps of 64 MiB and keeps them, and its first step
     // is taken now and asked to be backed by huge pages where the system
     // offers them ("madvise" mode): the strings of a large folder then cost
-    // a page fault per 2 MiB rather than per 4 KiB. Filling 25 MiB of new
-    // strings, as tarvolin-script does for 100,000 drawings, took 80 ms of
-    // page faults on a virtual machine, 6 ms so.
+    // a page fault per 2 MiB rather than per 4 KiB.
     constexpr size_t Step = size_t(64) << 20;
     mallopt(M_TOP_PAD, int(Step));
     mallopt(M_TRIM_THRESHOLD, int(2 * Step));

@@ -28,10 +28,15 @@ public:
 
     // The positions of texts in ascending collation order, texts that collate
     // equal in the order of their UTF-16 code units: compare(), then
-    // QString's operator<, for every pair, at far less than a collation per
-    // comparison. A long list is worked on by every core, each thread with a
-    // collator of its own; the result is the same however it is split.
+    // QString's operator<, for every pair (NameOrder::sortPlain, the plain
+    // twin), at far less than a collation per comparison. With ICU, a list
+    // of at least twice TextsPerThread texts has its sort keys made by
+    // several cores, each thread with a collator of its own; the result is
+    // the same however the list is split.
     std::vector<qsizetype> order(const QStringList &texts) const;
+
+    // Fewer texts than this are not worth a thread of their own.
+    static constexpr qsizetype TextsPerThread = 4096;
 
 private:
     struct Collator;

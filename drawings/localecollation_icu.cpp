@@ -102,14 +102,13 @@ void appendSortKey(const UCollator *collator, QStringView folded, std::vector<ui
     }
 }
 
-// Below this many texts a slice isn't worth a thread.
-constexpr qsizetype SliceTexts = 4096;
 constexpr unsigned MaxSlices = 8;
 
 unsigned sliceCount(qsizetype count)
 {
     const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
-    return unsigned(std::clamp<qsizetype>(count / SliceTexts, 1, std::min(cores, MaxSlices)));
+    return unsigned(
+        std::clamp<qsizetype>(count / LocaleCollation::TextsPerThread, 1, std::min(cores, MaxSlices)));
 }
 
 // Runs work(collator, slice, first, last) over [0, count) cut into slices:

@@ -170,3 +170,9 @@ QStringList NameOrder::sorted(QStringList names) const
     sort(names);
     return names;
 }
+
+void NameOrder::sortPlain(QStringList &names) const
+{
+    std::stable_sort(names.begin(), names.end(),
+                     [this](const QString &a, const QString &b) { return lessThan(a, b); });
+}

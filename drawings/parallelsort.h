@@ -4,17 +4,24 @@
 #include <cstddef>
 #include <thread>
 
-// std::sort, but a long range is sorted in two halves on two threads and
-// then merged: sorting a folder of a million names waits on memory far more
-// than it computes, and a second core halves that wait. Short ranges, where
-// a thread costs more than it saves, stay on the caller's thread. less must
-// be safe to call from two threads at once (reading shared data only).
+// From this many elements on, parallelSort works on two threads.
+constexpr std::ptrdiff_t ParallelSortFrom = 64 * 1024;
+
+// Sorts [first, last) by less. For a total order (ties between different
+// elements broken, by position or code units, as every caller does) the
+// result is std::stable_sort's, its plain twin; elements less can't tell
+// apart end up in no particular order, as with std::sort.
+// A long range is sorted in two halves on two threads and then merged:
+// sorting a folder of a million names waits on memory far more than it
+// computes, and a second core shares that wait. A short range, where a
+// thread costs more than it saves, is std::sort on the caller's thread.
+// less must be safe to call from two threads at once (reading shared data
+// only).
 template <typename RandomIt, typename Less>
 void parallelSort(RandomIt first, RandomIt last, Less less)
 {
-    constexpr std::ptrdiff_t TwoThreadsFrom = 64 * 1024;
     const std::ptrdiff_t count = last - first;
-    if (count < TwoThreadsFrom || std::thread::hardware_concurrency() < 2) {
+    if (count < ParallelSortFrom || std::thread::hardware_concurrency() < 2) {
         std::sort(first, last, less);
         return;
     }

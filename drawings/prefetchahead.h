@@ -5,7 +5,9 @@
 // Each string of a long list is a block of its own somewhere on the heap: a
 // pass over the list waits on memory for every string, far longer than it
 // computes. Asking early for the string a few places ahead lets the memory
-// work while the present one is handled.
+// work while the present one is handled. Only a hint: where the compiler
+// has no prefetch this does nothing, the plain path, and no caller's result
+// depends on it.
 inline void prefetchAhead(const QStringList &strings, qsizetype index)
 {
     constexpr qsizetype Ahead = 8;

@@ -1,7 +1,6 @@
 #include "window/browsablevolumes.h"
 
 #include "window/folderpaths.h"
-#include "drawings/nameorder.h"
 
 #include <QSet>
 
@@ -31,7 +30,7 @@ bool isSnapImage(const MountedVolume &mount)
 
 } // namespace
 
-QStringList browsableVolumes(QList<MountedVolume> mounts)
+QStringList browsableVolumes(QList<MountedVolume> mounts, const NameOrder &order)
 {
     // Shortest root first, so that of several mounts of one device the one
     // nearest the top of the tree is met first and kept.
@@ -51,5 +50,5 @@ QStringList browsableVolumes(QList<MountedVolume> mounts)
         }
         roots.append(mount.rootPath);
     }
-    return NameOrder().sorted(roots);
+    return order.sorted(roots);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "drawings/nameorder.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QString>
@@ -12,11 +14,11 @@ struct MountedVolume
     QByteArray device;  // "/dev/sda1", "tmpfs", "server:/export", ...
 };
 
-// The mounts a user browses for drawings, sorted by root. Left out: the
-// kernel's and the session's own file systems mounted at or below /proc,
+// The roots of the mounts a user browses for drawings, in order. Left out:
+// the kernel's and the session's own file systems mounted at or below /proc,
 // /sys, /dev and /run (a disk that the desktop mounts below /run, such as
 // /run/media/USER/STICK, stays); snap packages' images below /snap; and
 // every further mount of a device node already listed, of which the one
 // nearest the top of the tree stays (a bind mount or a second subvolume adds
 // no drive of its own). Drive letters never match any of these.
-QStringList browsableVolumes(QList<MountedVolume> mounts);
+QStringList browsableVolumes(QList<MountedVolume> mounts, const NameOrder &order);

@@ -2,6 +2,7 @@
 
 #include "window/cadreleasesetting.h"
 #include "window/checkfindingsmodel.h"
+#include "window/checkfindingssortmodel.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -9,7 +10,6 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
-#include <QSortFilterProxyModel>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -17,7 +17,8 @@
 
 using namespace Qt::StringLiterals;
 
-CheckDialog::CheckDialog(const QStringList &entries, const DrawingCheck &check, QWidget *parent)
+CheckDialog::CheckDialog(const QStringList &entries, const DrawingCheck &check, const NameOrder &order,
+                         QWidget *parent)
     : QDialog(parent)
     , m_check(check.forCadRelease(savedCadRelease()))
 {
@@ -47,9 +48,8 @@ CheckDialog::CheckDialog(const QStringList &entries, const DrawingCheck &check, 
     cadRow->addWidget(m_cadRelease);
     cadRow->addStretch(1);
 
-    auto *sorted = new QSortFilterProxyModel(this);
+    auto *sorted = new CheckFindingsSortModel(order, this);
     sorted->setSourceModel(m_findings);
-    sorted->setSortLocaleAware(true);
     auto *table = new QTableView;
     table->setObjectName(u"tblNalezy"_s);
     table->setModel(sorted);

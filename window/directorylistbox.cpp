@@ -3,7 +3,6 @@
 #include "window/busycursor.h"
 #include "window/folderpaths.h"
 #include "drawings/pathjoin.h"
-#include "drawings/nameorder.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -18,8 +17,9 @@ constexpr int PathRole = Qt::UserRole;
 
 } // namespace
 
-DirectoryListBox::DirectoryListBox(QWidget *parent)
+DirectoryListBox::DirectoryListBox(NameOrder order, QWidget *parent)
     : QTreeWidget(parent)
+    , m_order(std::move(order))
 {
     setHeaderHidden(true);
     setRootIsDecorated(false);
@@ -120,7 +120,7 @@ void DirectoryListBox::fillItems(const QStringList &subFolders)
 
     const QIcon closedIcon = style()->standardIcon(QStyle::SP_DirClosedIcon);
     QList<QTreeWidgetItem *> children;
-    for (const QString &name : NameOrder().sorted(subFolders)) {
+    for (const QString &name : m_order.sorted(subFolders)) {
         auto *subFolder = new QTreeWidgetItem({name});
         subFolder->setData(0, PathRole, level.filePath(name));
         subFolder->setIcon(0, closedIcon);

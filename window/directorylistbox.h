@@ -1,6 +1,7 @@
 #pragma once
 
 #include "drawings/foldersearch.h"
+#include "drawings/nameorder.h"
 
 #include <QString>
 #include <QTreeWidget>
@@ -10,13 +11,14 @@
 // Enter) changes folder; an ancestor item goes up. Each folder shown is read
 // once, and what the read found goes out with the folder: first in
 // folderShown(), then, for a change of folder, in folderChanged(). The start
-// folder is shown without being a change.
+// folder is shown without being a change. Sub-folders are listed in the
+// order it is given.
 class DirectoryListBox final : public QTreeWidget
 {
     Q_OBJECT
 
 public:
-    explicit DirectoryListBox(QWidget *parent = nullptr);
+    explicit DirectoryListBox(NameOrder order, QWidget *parent = nullptr);
 
     // The browser folder: native separators, a trailing one only at a root.
     QString folder() const;
@@ -44,6 +46,7 @@ private:
     void fillItems(const QStringList &subFolders);
     void scrollToCurrentFolder();
 
+    const NameOrder m_order;
     // Both cleaned, with '/' separators; m_folder lies in m_root.
     QString m_root;
     QString m_folder;

@@ -34,7 +34,7 @@ DriveComboBox::DriveComboBox(VolumeSource volumes, QWidget *parent)
     connect(this, &QComboBox::activated, this, &DriveComboBox::choose);
 }
 
-QStringList DriveComboBox::mountedVolumes()
+QStringList DriveComboBox::mountedVolumes(const NameOrder &order)
 {
     QList<MountedVolume> mounts;
     for (const QStorageInfo &volume : QStorageInfo::mountedVolumes()) {
@@ -42,7 +42,7 @@ QStringList DriveComboBox::mountedVolumes()
         if (volume.isValid() && volume.isReady() && QFileInfo(volume.rootPath()).isDir())
             mounts.append({cleanedFolder(volume.rootPath()), volume.device()});
     }
-    return browsableVolumes(mounts);
+    return browsableVolumes(mounts, order);
 }
 
 void DriveComboBox::followFolder(const QString &folder)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "drawings/nameorder.h"
 #include "window/focusedwheelcombobox.h"
 
 #include <QString>
@@ -24,8 +25,9 @@ public:
 
     explicit DriveComboBox(VolumeSource volumes, QWidget *parent = nullptr);
 
-    // The mounted volumes worth browsing (browsableVolumes) that are ready.
-    static QStringList mountedVolumes();
+    // The mounted volumes worth browsing (browsableVolumes) that are ready,
+    // in order.
+    static QStringList mountedVolumes(const NameOrder &order);
 
     // The browser now shows folder: the shown volume remembers it. A folder
     // outside the shown volume (the start folder) selects the volume holding

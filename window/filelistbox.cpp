@@ -1,14 +1,14 @@
 #include "window/filelistbox.h"
 
 #include "drawings/foldersearch.h"
-#include "drawings/nameorder.h"
 
 #include <QStringListModel>
 
 #include <algorithm>
 
-FileListBox::FileListBox(QWidget *parent)
+FileListBox::FileListBox(NameOrder order, QWidget *parent)
     : QListView(parent)
+    , m_order(std::move(order))
     , m_model(new QStringListModel(this))
 {
     setModel(m_model);
@@ -63,7 +63,7 @@ void FileListBox::showFiles(const QStringList &allFiles)
                         [&name](const Wildcard &pattern) { return pattern.matches(name); }))
             files.append(name);
     }
-    NameOrder().sort(files);
+    m_order.sort(files);
     // One reset for the whole folder: row-by-row inserts would crawl on
     // folders of many thousand files.
     m_model->setStringList(files);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "drawings/nameorder.h"
 #include "drawings/wildcard.h"
 
 #include <QList>
@@ -9,17 +10,17 @@
 
 class QStringListModel;
 
-// The names of the ordinary files of one folder that match a mask, in
-// ascending order. Hidden files, system files (devices, FIFOs, sockets) and
-// folders are left out. A new folder comes with its files from the folder
-// list's one pass over it; the file list itself reads the folder only when
-// its mask changes.
+// The names of the ordinary files of one folder that match a mask, in the
+// order it is given. Hidden files, system files (devices, FIFOs, sockets)
+// and folders are left out. A new folder comes with its files from the
+// folder list's one pass over it; the file list itself reads the folder only
+// when its mask changes.
 class FileListBox final : public QListView
 {
     Q_OBJECT
 
 public:
-    explicit FileListBox(QWidget *parent = nullptr);
+    explicit FileListBox(NameOrder order, QWidget *parent = nullptr);
 
     const QString &folder() const { return m_folder; }
     // Shows folder with the names of its visible ordinary files
@@ -36,6 +37,7 @@ public:
 private:
     void showFiles(const QStringList &files);
 
+    const NameOrder m_order;
     QStringListModel *m_model;
     QString m_folder;
     QString m_mask = QStringLiteral("*.*");

@@ -111,7 +111,8 @@ void keepControlsWhole(QWidget *panel)
 } // namespace
 
 TForm1::TForm1(const QString &startFolder, QWidget *parent)
-    : TForm1(&DriveComboBox::mountedVolumes, startFolder, parent)
+    // Asked first while the window builds its drive box, after its order is made.
+    : TForm1([this] { return DriveComboBox::mountedVolumes(m_nameOrder); }, startFolder, parent)
 {
 }
 
@@ -226,9 +227,9 @@ QFrame *TForm1::buildTopBar()
 
 QWidget *TForm1::buildMiddleBand()
 {
-    m_folderList = new DirectoryListBox;
+    m_folderList = new DirectoryListBox(m_nameOrder);
     m_folderList->setObjectName(u"DirectoryListBox1"_s);
-    m_fileList = new FileListBox;
+    m_fileList = new FileListBox(m_nameOrder);
     m_fileList->setObjectName(u"FileListBox1"_s);
 
     QFrame *transferColumn = sunkenPanel(u"Panel3"_s);
@@ -540,7 +541,7 @@ void TForm1::checkDrawings()
         const BusyCursor busy;
         check = runInBackground([&entries] { return DrawingCheck::run(entries); });
     }
-    CheckDialog dialog(entries, check, this);
+    CheckDialog dialog(entries, check, m_nameOrder, this);
     if (dialog.exec() == QDialog::Accepted)
         m_drawings->removeRows(dialog.rowsFound());
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "drawings/nameorder.h"
 #include "window/drivecombobox.h"
 #include "window/openfilechooser.h"
 #include "window/savefilechooser.h"
@@ -95,6 +96,8 @@ private:
     void saveSplitScript();
     void scanFolder(const QString &folder, const FolderContents &contents);
 
+    // The one order of names the views show, made with the window.
+    const NameOrder m_nameOrder;
     DrawingListModel *m_drawings;
     // Where the file dialogs open (dialogFolder); follows the browser on every
     // change of folder, whether or not that folder can be read.

@@ -112,7 +112,7 @@ void tst_Drives::browsableVolumes()
 {
     QFETCH(QList<MountedVolume>, mounts);
     QFETCH(QStringList, expected);
-    QCOMPARE(::browsableVolumes(mounts), expected);
+    QCOMPARE(::browsableVolumes(mounts, NameOrder()), expected);
 }
 
 void tst_Drives::popupReadsVolumesAgain()

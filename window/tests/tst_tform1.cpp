@@ -14,7 +14,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QLocale>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QSplitter>
 #include <QStatusBar>
@@ -91,6 +93,7 @@ private slots:
     void addAllAndSelected();
     void removeCurrent();
     void sortingWithEntriesArriving();
+    void oneOrderFromTheStart();
     void maskBoxFiltersOnEveryKeystroke();
     void subFolderAndBackUp();
     void changeOfFolderScansDrawings();
@@ -303,6 +306,32 @@ void tst_TForm1::sortingWithEntriesArriving()
     QCOMPARE(driver.click(u"Button2"_s), NoBoxes);
     QCOMPARE(driver.entries(), joined(m_vol, {u"A.dwg"_s, u"b.dwg"_s, u"c.DWG"_s, u"A.dwg"_s}));
     QVERIFY(driver.saveEnabled());
+}
+
+void tst_TForm1::oneOrderFromTheStart()
+{
+    // Every view sorts by the one order the window made when it started, in
+    // the locale of the start: Czech here, "ch" after "h". A locale changed
+    // later (which only a test does) reaches none of them.
+    QLocale::setDefault(QLocale(QLocale::Czech, QLocale::Czechia));
+    const auto restore = qScopeGuard([] { QLocale::setDefault(QLocale::c()); });
+    const QString folder = QDir::toNativeSeparators(m_tmp->filePath(u"czech"_s));
+    for (const QString &name : {u"i"_s, u"ch"_s, u"h"_s}) {
+        writeFile(QDir(folder).filePath(name + u".dwg"_s), "x");
+        QVERIFY(QDir(folder).mkdir(name));
+    }
+    WindowDriver &driver = openWindow(folder, {folder});
+    QLocale::setDefault(QLocale::c());
+    // F5 reads the folder again, and each list sorts what it finds anew.
+    QCOMPARE(driver.press(u"DirectoryListBox1"_s, Qt::Key_F5), NoBoxes);
+    const QStringList czech = {u"h"_s, u"ch"_s, u"i"_s};
+    QStringList subFolders;
+    for (const QTreeWidgetItem *item : driver.folderItems().last(3))
+        subFolders.append(item->text(0));
+    QCOMPARE(subFolders, czech);
+    QCOMPARE(driver.fileNames(), (QStringList{u"h.dwg"_s, u"ch.dwg"_s, u"i.dwg"_s}));
+    QCOMPARE(driver.click(u"btnTridit"_s), NoBoxes);
+    QCOMPARE(driver.entries(), joined(folder, {u"h.dwg"_s, u"ch.dwg"_s, u"i.dwg"_s}));
 }
 
 void tst_TForm1::maskBoxFiltersOnEveryKeystroke()

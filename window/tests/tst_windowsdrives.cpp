@@ -41,7 +41,7 @@ private slots:
 
 void tst_WindowsDrives::driveBoxListsDriveLetters()
 {
-    const QStringList roots = DriveComboBox::mountedVolumes();
+    const QStringList roots = DriveComboBox::mountedVolumes(NameOrder());
     const QRegularExpression driveRoot(u"^[A-Z]:/$"_s);
     for (const QString &root : roots)
         QVERIFY2(driveRoot.match(root).hasMatch(), qPrintable(root));

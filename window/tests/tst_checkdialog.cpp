@@ -1,0 +1,151 @@
+#include "drawings/drawingcheck.h"
+#include "drawings/nameorder.h"
+#include "window/checkdialog.h"
+#include "window/checkfindingsmodel.h"
+
+#include <QDir>
+#include <QFile>
+#include <QHeaderView>
+#include <QLocale>
+#include <QSortFilterProxyModel>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <algorithm>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QStringList column(const QAbstractItemModel *model, int column)
+{
+    QStringList texts;
+    for (int row = 0; row < model->rowCount(); ++row)
+        texts.append(model->index(row, column).data().toString());
+    return texts;
+}
+
+// The entries a table sorted by them shows, each once: where the file
+// system ignores letter case (Windows), names that differ only in case are
+// one file listed twice, a second finding right beside the first.
+QStringList entriesOnce(const QAbstractItemModel *model)
+{
+    QStringList entries = column(model, CheckFindingsModel::EntryColumn);
+    entries.erase(std::unique(entries.begin(), entries.end()), entries.end());
+    return entries;
+}
+
+// Clicks the header of column, as the user sorts by it.
+void clickHeader(CheckDialog &dialog, int column)
+{
+    QHeaderView *header = dialog.findChild<QTableView *>(u"tblNalezy"_s)->horizontalHeader();
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                      QPoint(header->sectionViewportPosition(column) + 5, header->height() / 2));
+}
+
+} // namespace
+
+class tst_CheckDialog final : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void cleanup();
+    void entriesSortInTheNameOrder_data();
+    void entriesSortInTheNameOrder();
+    void findingsSortByTheirText();
+};
+
+void tst_CheckDialog::cleanup()
+{
+    QLocale::setDefault(QLocale::c());
+}
+
+void tst_CheckDialog::entriesSortInTheNameOrder_data()
+{
+    QTest::addColumn<QLocale>("locale");
+    QTest::addColumn<QStringList>("names");
+    QTest::addColumn<QStringList>("sorted");
+    // Every entry is missing, so the table holds them all.
+    QTest::newRow("C: letter case ignored, ties fixed")
+        << QLocale::c() << QStringList{u"b.dwg"_s, u"a.dwg"_s, u"B.dwg"_s, u"A.dwg"_s, u"_.dwg"_s}
+        << QStringList{u"_.dwg"_s, u"A.dwg"_s, u"a.dwg"_s, u"B.dwg"_s, u"b.dwg"_s};
+    QTest::newRow("cs_CZ: ch after h, letter case ignored")
+        << QLocale(QLocale::Czech, QLocale::Czechia)
+        << QStringList{u"i.dwg"_s, u"ch.dwg"_s, u"h.dwg"_s, u"Ch.dwg"_s, u"H.dwg"_s, u"č.dwg"_s, u"c.dwg"_s}
+        << QStringList{u"c.dwg"_s, u"č.dwg"_s, u"H.dwg"_s, u"h.dwg"_s, u"Ch.dwg"_s, u"ch.dwg"_s, u"i.dwg"_s};
+}
+
+void tst_CheckDialog::entriesSortInTheNameOrder()
+{
+    QFETCH(QLocale, locale);
+    QFETCH(QStringList, names);
+    QFETCH(QStringList, sorted);
+    QLocale::setDefault(locale);
+    const QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QDir dir(folder.path());
+    QStringList entries;
+    for (const QString &name : std::as_const(names))
+        entries.append(dir.filePath(name));
+    QStringList expected;
+    for (const QString &name : std::as_const(sorted))
+        expected.append(dir.filePath(name));
+    const DrawingCheck check = DrawingCheck::run(entries);
+
+    // The row only shows which rule sorts if the locale's plain text order,
+    // which the table once used, would sort otherwise.
+    CheckFindingsModel findings(entries, check);
+    QSortFilterProxyModel localeAware;
+    localeAware.setSourceModel(&findings);
+    localeAware.setSortLocaleAware(true);
+    localeAware.sort(CheckFindingsModel::EntryColumn);
+    QVERIFY(entriesOnce(&localeAware) != expected);
+
+    CheckDialog dialog(entries, check, NameOrder());
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    const QAbstractItemModel *table = dialog.findChild<QTableView *>(u"tblNalezy"_s)->model();
+    clickHeader(dialog, CheckFindingsModel::EntryColumn);
+    QCOMPARE(entriesOnce(table), expected);
+    // A second click turns the order round.
+    clickHeader(dialog, CheckFindingsModel::EntryColumn);
+    std::reverse(expected.begin(), expected.end());
+    QCOMPARE(entriesOnce(table), expected);
+}
+
+void tst_CheckDialog::findingsSortByTheirText()
+{
+    // The other columns keep the locale's text order.
+    QLocale::setDefault(QLocale(QLocale::Czech, QLocale::Czechia));
+    const QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QDir dir(folder.path());
+    QVERIFY(dir.mkdir(u"folder.dwg"_s));
+    QFile text(dir.filePath(u"text.dwg"_s));
+    QVERIFY(text.open(QIODevice::WriteOnly));
+    QVERIFY(text.write("no drawing") > 0);
+    text.close();
+    const QStringList entries = {dir.filePath(u"text.dwg"_s), dir.filePath(u"missing.dwg"_s),
+                                 dir.filePath(u"folder.dwg"_s), dir.filePath(u"text.dwg"_s)};
+    const DrawingCheck check = DrawingCheck::run(entries);
+    CheckFindingsModel findings(entries, check);
+    QSortFilterProxyModel localeAware;
+    localeAware.setSourceModel(&findings);
+    localeAware.setSortLocaleAware(true);
+    localeAware.sort(CheckFindingsModel::FindingColumn);
+    const QStringList expected = column(&localeAware, CheckFindingsModel::FindingColumn);
+    // Not a drawing twice, listed twice, missing, not a file.
+    QCOMPARE(expected.size(), 5);
+
+    CheckDialog dialog(entries, check, NameOrder());
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    clickHeader(dialog, CheckFindingsModel::FindingColumn);
+    QCOMPARE(column(dialog.findChild<QTableView *>(u"tblNalezy"_s)->model(), CheckFindingsModel::FindingColumn),
+             expected);
+}
+
+QTEST_MAIN(tst_CheckDialog)
+#include "tst_checkdialog.moc"
