@@ -54,17 +54,23 @@ QString quoted(const QString &path)
     return u'\'' + QDir::toNativeSeparators(path) + u'\'';
 }
 
-// The operating system's reason beside the text the window would show.
-QString failure(const QString &what, const QString &reason, const QString &windowText)
+// The reason beside the text the window would show for the same
+// operating-system error.
+QString failure(const QString &what, const QString &reason, int osError)
 {
-    return QStringLiteral("%1: %2 (%3)").arg(what, reason, windowText);
+    return QStringLiteral("%1: %2 (%3)").arg(what, reason, ioErrorText(osError));
+}
+
+// The same with the operating system's own words for the reason.
+QString failure(const QString &what, int osError)
+{
+    return failure(what, qt_error_string(osError), osError);
 }
 
 int printAndReport(const QString &text)
 {
     if (const int error = writeOut(text, stdout)) {
-        report(failure(QStringLiteral("cannot write to standard output"), qt_error_string(error),
-                       ioErrorText(error)));
+        report(failure(QStringLiteral("cannot write to standard output"), error));
         return NotWritten;
     }
     return Written;
@@ -280,8 +286,7 @@ DrawingList ScriptCommand::collect(QStringList &problems, int &skippedFolders) c
         const QString shown = standardInput ? QStringLiteral("the standard input")
                                             : QStringLiteral("list %1").arg(quoted(name));
         if (loaded.osError != 0) {
-            problems.append(failure(QStringLiteral("cannot read %1").arg(shown),
-                                    qt_error_string(loaded.osError), ioErrorText(loaded.osError)));
+            problems.append(failure(QStringLiteral("cannot read %1").arg(shown), loaded.osError));
         } else if (!loaded.refusal.isEmpty()) {
             // Nothing is taken from it, not even the lines before the bad one.
             problems.append(QStringLiteral("%1 is neither a drawing list nor a cleaning script: %2")
@@ -313,22 +318,20 @@ void ScriptCommand::addPath(DrawingList &list, const QString &path, const QStrin
     if (info.isDir()) {
         // The folder as the window would show it, so both give the same entries.
         const QString folder = folderText(text);
-        int error = 0;
-        QStringList paths;
+        OsResult<QStringList> found;
         if (m_recursive) {
-            const DrawingTree tree = searchDrawingTree(folder);
-            error = tree.osError;
-            skippedFolders += error == 0 ? tree.unreadableFolders : 0;
-            paths = tree.drawings;
+            const OsResult<DrawingTree> tree = searchDrawingTree(folder);
+            skippedFolders += tree.ok() ? tree.value().unreadableFolders : 0;
+            found = {tree.value().drawings, tree.error(), tree.path()};
         } else {
-            paths = searchDrawings(folder, &error);
+            found = searchDrawings(folder);
         }
-        if (error != 0) {
+        if (!found.ok()) {
             problems.append(QStringLiteral("cannot read folder %1%2: %3")
-                                .arg(quoted(path), from, qt_error_string(error)));
+                                .arg(quoted(path), from, qt_error_string(found.error())));
             return;
         }
-        list.add(paths);
+        list.add(found.value());
     } else if (info.exists()) {
         if (!text.endsWith(QStringLiteral(".dwg"), Qt::CaseInsensitive)) {
             report(QStringLiteral("warning: %1%2 does not end in .dwg; it is taken as given")
@@ -362,21 +365,21 @@ bool ScriptCommand::check(const QStringList &entries) const
 
 int ScriptCommand::write(const QStringList &entries) const
 {
-    int error = 0;
     if (m_output.isEmpty()) {
-        if (const std::optional<QString> text = printScript(entries, &error)) {
-            report(failure(QStringLiteral("cannot write to standard output"),
-                           qt_error_string(error), *text));
+        const OsResult<> printed = printScript(entries);
+        if (!printed.ok()) {
+            report(failure(QStringLiteral("cannot write to standard output"), printed.error()));
             return NotWritten;
         }
         return Written;
     }
-    if (const std::optional<QString> text = saveScript(m_output, entries, &error)) {
-        const QFileInfo target(m_output);
+    const OsResult<> saved = saveScript(m_output, entries);
+    if (!saved.ok()) {
+        const QFileInfo target(saved.path());
         const QString reason = QFileInfo(target.absolutePath()).isDir()
-            ? qt_error_string(error)
+            ? qt_error_string(saved.error())
             : QStringLiteral("folder %1 does not exist").arg(quoted(target.absolutePath()));
-        report(failure(QStringLiteral("cannot write %1").arg(quoted(m_output)), reason, *text));
+        report(failure(QStringLiteral("cannot write %1").arg(quoted(saved.path())), reason, saved.error()));
         return NotWritten;
     }
     return Written;

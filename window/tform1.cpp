@@ -7,6 +7,7 @@
 #include "script/ioerror.h"
 #include "script/listfile.h"
 #include "script/scriptfile.h"
+#include "script/scriptwriter.h"
 #include "window/applicationtitle.h"
 #include "window/backgroundwork.h"
 #include "window/busycursor.h"
@@ -349,8 +350,8 @@ void TForm1::connectBrowser()
     // On every folder shown: the file list first, then the label; on a
     // change of folder the scan comes after both (scanFolder, a handler).
     connect(m_folderList, &DirectoryListBox::folderShown, m_fileList,
-            [this](const QString &folder, const FolderContents &contents) {
-                m_fileList->setFolder(folder, contents.files);
+            [this](const QString &folder, const OsResult<FolderContents> &contents) {
+                m_fileList->setFolder(folder, contents.value().files);
             });
     connect(m_folderList, &DirectoryListBox::folderShown, m_folderLabel,
             [this](const QString &folder) { m_folderLabel->setFolder(folder); });
@@ -381,7 +382,7 @@ void TForm1::connectHandlers()
     connect(m_driveBox, &DriveComboBox::volumeVanished, this,
             [this](const QString &root) { runHandler([&] { reportVanishedVolume(root); }); });
     connect(m_folderList, &DirectoryListBox::folderChanged, this,
-            [this](const QString &folder, const FolderContents &contents) {
+            [this](const QString &folder, const OsResult<FolderContents> &contents) {
                 runHandler([&] { scanFolder(folder, contents); });
             });
 }
@@ -469,16 +470,22 @@ void TForm1::saveScript()
     const QString fileName = m_chooseSaveFile(this, dialogFolder(), DefaultScriptName);
     if (fileName.isEmpty())
         return;
-    std::optional<QString> error;
+    const QStringList entries = m_drawings->list().entries();
+    std::optional<QString> refusal;
+    OsResult<> saved;
     {
         // Only the write: the dialog is the user's time, and the error box
         // must not show a wait cursor.
         const BusyCursor busy;
-        error = ::saveScript(fileName, m_drawings->list().entries());
+        refusal = scriptRefusal(entries);
+        if (!refusal)
+            saved = ::saveScript(fileName, entries);
     }
     // A refused drawing too: the file named is the one left as it was.
-    if (error)
-        throw fileError(*error, fileName);
+    if (refusal)
+        throw fileError(*refusal, fileName);
+    if (!saved.ok())
+        throw fileError(ioErrorText(saved.error()), fileName);
 }
 
 void TForm1::quit()
@@ -497,17 +504,17 @@ void TForm1::reportVanishedVolume(const QString &root)
     throw HandlerError(u"Svazek %1 už není připojen"_s.arg(QDir::toNativeSeparators(root)));
 }
 
-void TForm1::scanFolder(const QString &folder, const FolderContents &contents)
+void TForm1::scanFolder(const QString &folder, const OsResult<FolderContents> &contents)
 {
     // The file list and label have already followed the browser; this only
     // refills the drawing list and moves where the script is saved. The
     // folder list's read of the new folder found its drawings already: a
     // second read would double the cost of opening a large folder.
     m_scriptFolder = joinPath(folder, QString());
-    m_drawings->list().replaceWithScan(folder, contents.drawings);
+    m_drawings->list().replaceWithScan(folder, contents.value().drawings);
     // The list is refilled all the same (empty): the box only says why.
     // Other failures to read the folder still pass silently.
-    if (isMissingFolderError(contents.osError))
+    if (isMissingFolderError(contents.error()))
         throw HandlerError(u"Složka „%1“ už neexistuje"_s.arg(folder));
 }
 
@@ -531,7 +538,8 @@ void TForm1::addFromSubFolders()
     {
         const BusyCursor busy;
         const QString folder = m_folderList->folder();
-        tree = runInBackground([&folder] { return searchDrawingTree(folder); });
+        // A top folder that can't be read is one of the folders skipped.
+        tree = runInBackground([&folder] { return searchDrawingTree(folder).value(); });
         m_drawings->list().addEntries(tree.drawings);
     }
     // Once for the whole walk, however many folders were skipped.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "drawings/osresult.h"
 #include "window/drivecombobox.h"
 #include "window/openfilechooser.h"
 #include "window/savefilechooser.h"
@@ -92,7 +93,7 @@ private:
     void addFromSubFolders();
     void loadList();
     void saveList();
-    void scanFolder(const QString &folder, const FolderContents &contents);
+    void scanFolder(const QString &folder, const OsResult<FolderContents> &contents);
 
     DrawingListModel *m_drawings;
     // Where the file dialogs open (dialogFolder); follows the browser on every
