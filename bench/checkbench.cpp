@@ -226,10 +226,10 @@ bool runCheckBench(QTextStream &out, int repeat)
     bool sane = true;
     for (int rep = 0; rep < repeat; ++rep) {
         DrawingListModel model;
-        DrawingTree walked;
+        OsResult<DrawingTree> walked;
         tree = std::min(tree, secondsOf([&] {
             walked = searchDrawingTree(root);
-            model.addEntries(walked.drawings);
+            model.addEntries(walked.value().drawings);
         }));
         int bareMatches = 0;
         bareTree = std::min(bareTree, secondsOf([&] {
@@ -237,7 +237,8 @@ bool runCheckBench(QTextStream &out, int repeat)
             bareMatches = bareWalk(path);
         }));
         entries = model.entries();
-        sane = sane && walked.unreadableFolders == 0 && entries.size() == Drawings && bareMatches == Drawings;
+        sane = sane && walked.ok() && walked.value().unreadableFolders == 0 && entries.size() == Drawings
+            && bareMatches == Drawings;
 
         QList<QByteArray> paths;
         paths.reserve(entries.size());

@@ -256,21 +256,19 @@ void ScriptCommand::addPath(DrawingList &list, const QString &path, QStringList 
     if (info.isDir()) {
         // The folder as the window would show it, so both give the same entries.
         const QString folder = folderText(text);
-        int error = 0;
-        QStringList paths;
+        OsResult<QStringList> found;
         if (m_recursive) {
-            const DrawingTree tree = searchDrawingTree(folder);
-            error = tree.osError;
-            skippedFolders += error == 0 ? tree.unreadableFolders : 0;
-            paths = tree.drawings;
+            const OsResult<DrawingTree> tree = searchDrawingTree(folder);
+            skippedFolders += tree.ok() ? tree.value().unreadableFolders : 0;
+            found = {tree.value().drawings, tree.error(), tree.path()};
         } else {
-            paths = searchDrawings(folder, &error);
+            found = searchDrawings(folder);
         }
-        if (error != 0) {
-            problems.append(CliTexts::cannotReadFolder(path, QString(), qt_error_string(error)));
+        if (!found.ok()) {
+            problems.append(CliTexts::cannotReadFolder(path, QString(), qt_error_string(found.error())));
             return;
         }
-        list.add(paths);
+        list.add(found.value());
     } else {
         addDrawing(list, text, path, QString(), problems);
     }
@@ -309,16 +307,18 @@ int ScriptCommand::write(const QStringList &entries) const
             report(message);
         return outcome.failed ? NotWritten : Written;
     }
-    int error = 0;
     if (m_output.isEmpty()) {
-        if (const std::optional<QString> text = printScript(entries, &error)) {
-            report(CliTexts::failure(CliTexts::cannotWriteStandardOutput(), qt_error_string(error), *text));
+        const OsResult<> printed = printScript(entries);
+        if (!printed.ok()) {
+            report(CliTexts::failure(CliTexts::cannotWriteStandardOutput(), qt_error_string(printed.error()),
+                                     ioErrorText(printed.error())));
             return NotWritten;
         }
         return Written;
     }
-    if (const std::optional<QString> text = saveScript(m_output, entries, &error)) {
-        report(CliTexts::saveFailure(m_output, error, *text));
+    const OsResult<> saved = saveScript(m_output, entries);
+    if (!saved.ok()) {
+        report(CliTexts::saveFailure(m_output, saved.error(), ioErrorText(saved.error())));
         return NotWritten;
     }
     return Written;

@@ -1,21 +1,26 @@
 #pragma once
 
+#include "drawings/osresult.h"
 #include "drawings/wildcard.h"
 
 #include <QString>
 #include <QStringList>
 
+// Each read below names the folder it was given (path()) and gives the
+// operating system's code of why the folder could not be read, or of why its
+// reading broke off (error(), 0 when it was read whole).
+
 // The names (without folder) of every entry of one folder that matches the
 // pattern: files, sub-folders and hidden entries alike, "." and ".." never, in
 // the order the file system returns them. A folder that can't be read, or
-// whose reading breaks off, yields nothing; osError, when given, receives the
-// operating system's code for why (0 when the folder was read whole). One pass over the directory, no stat per entry.
-QStringList searchFolder(const QString &folder, const Wildcard &pattern, int *osError = nullptr);
+// whose reading breaks off, yields no names. One pass over the directory, no
+// stat per entry.
+OsResult<QStringList> searchFolder(const QString &folder, const Wildcard &pattern);
 
 // The folder scan's search: every entry matching "*.dwg", whatever mask the
 // file list shows, joined to folder by joinPath, in the file system's order;
-// osError as for searchFolder.
-QStringList searchDrawings(const QString &folder, int *osError = nullptr);
+// nothing on failure, as searchFolder.
+OsResult<QStringList> searchDrawings(const QString &folder);
 
 // What the browser and the folder scan need of one folder, each list in the
 // order the file system returns the entries. Hidden means a name starting
@@ -29,16 +34,14 @@ struct FolderContents
     QStringList files;
     // The names of the entries searchDrawings finds.
     QStringList drawings;
-    // Why the folder could not be read, or why its reading broke off after
-    // the entries above: the operating system's code, as searchFolder gives
-    // it; 0 when it was read whole.
-    int osError = 0;
 };
 
 // All three from a single pass over the folder: a change of folder reads a
 // large folder once, not once for each list. An entry is stat'ed only when
-// the directory doesn't tell its type, or it is a link.
-FolderContents readFolderContents(const QString &folder);
+// the directory doesn't tell its type, or it is a link. A read that broke
+// off keeps the entries read before, beside its error: the browser shows
+// what it could read.
+OsResult<FolderContents> readFolderContents(const QString &folder);
 
 // Whether osError, a code the reads above give, says the folder isn't there:
 // no such path, or something other than a folder in its place. Told apart
@@ -55,13 +58,11 @@ struct DrawingTree
     // Folders that could not be read (the top one included) and were
     // skipped with whatever lies below them.
     int unreadableFolders = 0;
-    // Why the top folder itself could not be read: the operating system's
-    // code, as searchFolder gives it; 0 when it was read.
-    int osError = 0;
 };
 
-// Collects the drawings of folder and every folder below it. Links to
-// folders are not followed (so there are no loops and no drawing twice);
-// hidden folders are walked like any other. Safe to run on a thread of its
-// own: it touches nothing shared.
-DrawingTree searchDrawingTree(const QString &folder);
+// Collects the drawings of folder and every folder below it; the error is
+// the top folder's own, 0 when it was read. Links to folders are not
+// followed (so there are no loops and no drawing twice); hidden folders are
+// walked like any other. Safe to run on a thread of its own: it touches
+// nothing shared.
+OsResult<DrawingTree> searchDrawingTree(const QString &folder);

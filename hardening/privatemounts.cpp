@@ -31,6 +31,15 @@ bool PrivateMounts::mountTmpfs(const QString &folder, qint64 bytes)
         == 0;
 }
 
+bool PrivateMounts::bindMount(const QString &from, const QString &onto)
+{
+    if (!s_entered)
+        return false;
+    return ::mount(QFile::encodeName(from).constData(), QFile::encodeName(onto).constData(), nullptr,
+                   MS_BIND, nullptr)
+        == 0;
+}
+
 void PrivateMounts::unmount(const QString &folder)
 {
     ::umount2(QFile::encodeName(folder).constData(), MNT_DETACH);

@@ -3,8 +3,9 @@
 #include <QString>
 
 // A mount namespace of the test process's own, so a test can mount a tiny
-// file system that fills up, without root's mounts seeing it. enter() must run
-// before the process starts any thread, i.e. first thing in main().
+// file system that fills up, or a folder below itself, without root's mounts
+// seeing it. enter() must run before the process starts any thread, i.e.
+// first thing in main().
 class PrivateMounts final
 {
 public:
@@ -15,5 +16,9 @@ public:
     // Mounts an empty tmpfs of bytes on folder; false and nothing mounted on
     // failure. unmount() detaches it again.
     static bool mountTmpfs(const QString &folder, qint64 bytes);
+    // Mounts the folder from again on the folder onto: the same folder under
+    // a second path, with no link on the way. False and nothing mounted on
+    // failure; unmount(onto) detaches it again.
+    static bool bindMount(const QString &from, const QString &onto);
     static void unmount(const QString &folder);
 };

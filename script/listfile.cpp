@@ -1,5 +1,6 @@
 #include "script/listfile.h"
 
+#include "script/ioerror.h"
 #include "script/listreader.h"
 #include "script/scriptfile.h"
 #include "script/scriptwriter.h"
@@ -123,7 +124,11 @@ std::optional<QString> saveList(const QString &fileName, const QStringList &entr
 {
     if (auto refusal = scriptRefusal(entries))
         return refusal;
-    return saveContent(fileName, [&entries](QIODevice *device) { return writeList(entries, device); });
+    const OsResult<> saved =
+        saveContent(fileName, [&entries](QIODevice *device) { return writeList(entries, device); });
+    if (!saved.ok())
+        return ioErrorText(saved.error());
+    return std::nullopt;
 }
 
 #ifdef Q_OS_WIN

@@ -1,10 +1,11 @@
 #pragma once
 
+#include "drawings/osresult.h"
+
 #include <QString>
 #include <QStringList>
 
 #include <functional>
-#include <optional>
 
 class QIODevice;
 
@@ -20,20 +21,19 @@ using ContentWriter = std::function<bool(QIODevice *device)>;
 // the kernel's rule for links in sticky folders forbids it (another user's
 // link in /tmp): that is refused with EACCES and nothing is written. On
 // POSIX, a save ended by SIGINT, SIGTERM or SIGHUP removes its temporary
-// file first (TemporaryFileGuard). Returns the error text the user sees (without the closing full
-// stop), or nothing on success. osError, when given, receives the operating
-// system's code of the failure (errno, or GetLastError on Windows), 0 when
-// nothing failed. Every file the program saves goes through here, so all of
-// them keep the same promises and error texts.
-std::optional<QString> saveContent(const QString &fileName, const ContentWriter &write,
-                                   int *osError = nullptr);
+// file first (TemporaryFileGuard). The result names fileName and, on
+// failure, carries the operating system's code of the step that failed
+// (errno, or GetLastError on Windows), which each interface words itself
+// (the window's text is ioErrorText() of it). Every file the program saves
+// goes through here, so all of them keep the same promises and codes.
+OsResult<> saveContent(const QString &fileName, const ContentWriter &write);
 
-// Saves the script for entries under fileName as saveContent does; a list
-// that scriptRefusal refuses writes nothing and returns the refusal, with
-// osError 0.
-std::optional<QString> saveScript(const QString &fileName, const QStringList &entries,
-                                  int *osError = nullptr);
+// Saves the script for entries under fileName as saveContent does. entries
+// must pass scriptRefusal: a drawing the script can't hold is no failure of
+// the system, so the caller asks first and words the refusal itself.
+OsResult<> saveScript(const QString &fileName, const QStringList &entries);
 
-// Writes the script for entries to the standard output, with the same refusal
-// (nothing is printed) and the same error texts as saveScript.
-std::optional<QString> printScript(const QStringList &entries, int *osError = nullptr);
+// Writes the script for entries (which must pass scriptRefusal) to the
+// standard output; a failure carries its code as saveScript's does, with no
+// path.
+OsResult<> printScript(const QStringList &entries);

@@ -1,5 +1,7 @@
 #include "script/scriptparts.h"
 
+#include "script/ioerror.h"
+
 #include "script/scriptfile.h"
 #include "script/scriptreader.h"
 #include "script/scriptwriter.h"
@@ -125,7 +127,9 @@ SavedParts saveParts(const QString &target, const QStringList &entries, const Pa
         for (const qsizetype row : parts.at(part))
             partEntries.append(entries.at(row));
         const QString fileName = partFileName(target, part + 1);
-        if ((saved.error = saveScript(fileName, partEntries, &saved.osError))) {
+        if (const OsResult<> result = saveScript(fileName, partEntries); !result.ok()) {
+            saved.osError = result.error();
+            saved.error = ioErrorText(result.error());
             saved.failedFile = fileName;
             return saved;
         }

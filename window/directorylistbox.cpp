@@ -48,11 +48,11 @@ void DirectoryListBox::changeFolder(const QString &root, const QString &path)
 {
     // Covers the read of the new folder and everything done on its signals.
     const BusyCursor busy;
-    const FolderContents contents = readAndShow(root, path);
+    const OsResult<FolderContents> contents = readAndShow(root, path);
     emit folderChanged(folder(), contents);
 }
 
-FolderContents DirectoryListBox::readAndShow(const QString &root, const QString &path)
+OsResult<FolderContents> DirectoryListBox::readAndShow(const QString &root, const QString &path)
 {
     m_folder = cleanedFolder(path);
     m_root = cleanedFolder(root);
@@ -60,8 +60,8 @@ FolderContents DirectoryListBox::readAndShow(const QString &root, const QString 
     // file system ("/" or its drive).
     if (!isInsideFolder(m_folder, m_root))
         m_root = m_folder.left(m_folder.indexOf(u'/') + 1);
-    FolderContents contents = readFolderContents(m_folder);
-    fillItems(contents.subFolders);
+    const OsResult<FolderContents> contents = readFolderContents(m_folder);
+    fillItems(contents.value().subFolders);
     emit folderShown(folder(), contents);
     return contents;
 }

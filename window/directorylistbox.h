@@ -31,8 +31,8 @@ public:
 
 signals:
     // folder as folder() gives it; contents as read for it.
-    void folderShown(const QString &folder, const FolderContents &contents);
-    void folderChanged(const QString &folder, const FolderContents &contents);
+    void folderShown(const QString &folder, const OsResult<FolderContents> &contents);
+    void folderChanged(const QString &folder, const OsResult<FolderContents> &contents);
     void widthChanged(int width);
 
 protected:
@@ -40,7 +40,7 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
-    FolderContents readAndShow(const QString &root, const QString &path);
+    OsResult<FolderContents> readAndShow(const QString &root, const QString &path);
     void openItem(QTreeWidgetItem *item);
     void openParent();
     void fillItems(const QStringList &subFolders);

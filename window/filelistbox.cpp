@@ -34,7 +34,7 @@ void FileListBox::setMask(const QString &mask)
         if (!pattern.isEmpty())
             m_patterns.append(Wildcard(pattern));
     }
-    showFiles(m_folder.isEmpty() ? QStringList() : readFolderContents(m_folder).files);
+    showFiles(m_folder.isEmpty() ? QStringList() : readFolderContents(m_folder).value().files);
 }
 
 QStringList FileListBox::names() const

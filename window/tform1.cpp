@@ -351,8 +351,8 @@ void TForm1::connectBrowser()
     // On every folder shown: the file list first, then the label; on a
     // change of folder the scan comes after both (scanFolder, a handler).
     connect(m_folderList, &DirectoryListBox::folderShown, m_fileList,
-            [this](const QString &folder, const FolderContents &contents) {
-                m_fileList->setFolder(folder, contents.files);
+            [this](const QString &folder, const OsResult<FolderContents> &contents) {
+                m_fileList->setFolder(folder, contents.value().files);
             });
     connect(m_folderList, &DirectoryListBox::folderShown, m_folderLabel,
             [this](const QString &folder) { m_folderLabel->setFolder(folder); });
@@ -384,7 +384,7 @@ void TForm1::connectHandlers()
     connect(m_driveBox, &DriveComboBox::volumeVanished, this,
             [this](const QString &root) { runHandler([&] { reportVanishedVolume(root); }); });
     connect(m_folderList, &DirectoryListBox::folderChanged, this,
-            [this](const QString &folder, const FolderContents &contents) {
+            [this](const QString &folder, const OsResult<FolderContents> &contents) {
                 runHandler([&] { scanFolder(folder, contents); });
             });
 }
@@ -487,19 +487,21 @@ void TForm1::saveScript()
     if (fileName.isEmpty())
         return;
     const QStringList &entries = m_drawings->entries();
-    std::optional<QString> error;
+    std::optional<ScriptRefusal> refusal;
+    OsResult<> saved;
     {
         // Only the write: the dialog is the user's time, and the error box
         // must not show a wait cursor.
         const BusyCursor busy;
-        if (const std::optional<ScriptRefusal> refusal = scriptRefusal(entries))
-            error = WindowTexts::scriptRefusal(*refusal);
-        else
-            error = ::saveScript(fileName, entries);
+        refusal = scriptRefusal(entries);
+        if (!refusal)
+            saved = ::saveScript(fileName, entries);
     }
     // A refused drawing too: the file named is the one left as it was.
-    if (error)
-        throw fileError(*error, fileName);
+    if (refusal)
+        throw fileError(WindowTexts::scriptRefusal(*refusal), fileName);
+    if (!saved.ok())
+        throw fileError(ioErrorText(saved.error()), fileName);
 }
 
 void TForm1::quit()
@@ -518,17 +520,17 @@ void TForm1::reportVanishedVolume(const QString &root)
     throw HandlerError(WindowTexts::volumeGone(QDir::toNativeSeparators(root)));
 }
 
-void TForm1::scanFolder(const QString &folder, const FolderContents &contents)
+void TForm1::scanFolder(const QString &folder, const OsResult<FolderContents> &contents)
 {
     // The file list and label have already followed the browser; this only
     // refills the drawing list and moves where the script is saved. The
     // folder list's read of the new folder found its drawings already: a
     // second read would double the cost of opening a large folder.
     m_scriptFolder = joinPath(folder, QString());
-    m_drawings->replaceWithScan(folder, contents.drawings);
+    m_drawings->replaceWithScan(folder, contents.value().drawings);
     // The list is refilled all the same (empty): the box only says why.
     // Other failures to read the folder still pass silently.
-    if (isMissingFolderError(contents.osError))
+    if (isMissingFolderError(contents.error()))
         throw HandlerError(WindowTexts::folderGone(folder));
 }
 
@@ -552,7 +554,8 @@ void TForm1::addFromSubFolders()
     {
         const BusyCursor busy;
         const QString folder = m_folderList->folder();
-        tree = runInBackground([&folder] { return searchDrawingTree(folder); });
+        // A top folder that can't be read is one of the folders skipped.
+        tree = runInBackground([&folder] { return searchDrawingTree(folder).value(); });
         m_drawings->addEntries(tree.drawings);
     }
     // Once for the whole walk, however many folders were skipped.

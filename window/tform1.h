@@ -1,6 +1,7 @@
 #pragma once
 
 #include "drawings/nameorder.h"
+#include "drawings/osresult.h"
 #include "window/drivecombobox.h"
 #include "window/openfilechooser.h"
 #include "window/savefilechooser.h"
@@ -94,7 +95,7 @@ private:
     void loadList();
     void saveList();
     void saveSplitScript();
-    void scanFolder(const QString &folder, const FolderContents &contents);
+    void scanFolder(const QString &folder, const OsResult<FolderContents> &contents);
 
     // The one order of names the views show, made with the window.
     const NameOrder m_nameOrder;

@@ -61,6 +61,7 @@ private slots:
 #ifndef Q_OS_WIN
     void namesDecodeAsQtDecodesThem_data();
     void namesDecodeAsQtDecodesThem();
+    void treeEntersFoldersWhoseNamesDontDecode();
 #endif
 
 private:
@@ -145,13 +146,16 @@ void tst_FolderSearch::findsEveryKindOfMatchingEntry()
     QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("sub.dwg")));
     QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("sub")));
 
-    QStringList found = searchFolder(dir.path(), Wildcard(QStringLiteral("*.dwg")));
+    const OsResult<QStringList> search = searchFolder(dir.path(), Wildcard(QStringLiteral("*.dwg")));
+    QCOMPARE(search.error(), 0);
+    QCOMPARE(search.path(), dir.path());
+    QStringList found = search.value();
     found.sort();
     QCOMPARE(found, QStringList({QStringLiteral(".hidden.dwg"), QStringLiteral("B.DWG"), QStringLiteral("a.dwg"),
                                  QStringLiteral("sub.dwg"), QStringLiteral("výkres č. 1.dwg")}));
-    QVERIFY(searchFolder(dir.path(), Wildcard(QStringLiteral("*"))).size() == 8);
-    QVERIFY2(!searchFolder(dir.path(), Wildcard(QStringLiteral("*"))).contains(QStringLiteral(".")),
-             "'.' and '..' are never entries");
+    const QStringList every = searchFolder(dir.path(), Wildcard(QStringLiteral("*"))).value();
+    QCOMPARE(every.size(), 8);
+    QVERIFY2(!every.contains(QStringLiteral(".")), "'.' and '..' are never entries");
 }
 
 void tst_FolderSearch::keepsTheFileSystemOrder()
@@ -163,7 +167,7 @@ void tst_FolderSearch::keepsTheFileSystemOrder()
     // What the platform's own listing gives, unsorted, is the order to keep.
     const QStringList platformOrder =
         QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Unsorted);
-    QCOMPARE(searchFolder(dir.path(), Wildcard(QStringLiteral("*.dwg"))), platformOrder);
+    QCOMPARE(searchFolder(dir.path(), Wildcard(QStringLiteral("*.dwg"))).value(), platformOrder);
 }
 
 void tst_FolderSearch::hiddenEntriesAreScannedNotBrowsed()
@@ -193,8 +197,10 @@ void tst_FolderSearch::hiddenEntriesAreScannedNotBrowsed()
 #endif
 
     // The browser shows neither; the folder scan takes every drawing.
-    const FolderContents contents = readFolderContents(dir.path());
-    QCOMPARE(contents.osError, 0);
+    const OsResult<FolderContents> read = readFolderContents(dir.path());
+    QCOMPARE(read.error(), 0);
+    QCOMPARE(read.path(), dir.path());
+    const FolderContents &contents = read.value();
     QStringList files = contents.files;
     files.sort();
     QCOMPARE(files, QStringList({QStringLiteral("a.dwg"), QStringLiteral("notes.txt")}));
@@ -208,7 +214,7 @@ void tst_FolderSearch::hiddenEntriesAreScannedNotBrowsed()
     QStringList joined;
     for (const QString &name : contents.drawings)
         joined.append(joinPath(dir.path(), name));
-    QCOMPARE(searchDrawings(dir.path()), joined);
+    QCOMPARE(searchDrawings(dir.path()).value(), joined);
 }
 
 void tst_FolderSearch::unreadableFolderYieldsNothing_data()
@@ -245,17 +251,24 @@ void tst_FolderSearch::unreadableFolderYieldsNothing()
         QVERIFY(::chmod(QFile::encodeName(folder).constData(), 0) == 0);
 #endif
     }
-    int osError = 0;
-    QVERIFY(searchFolder(folder, Wildcard(QStringLiteral("*.dwg")), &osError).isEmpty());
-    QVERIFY(osError != 0);
-    // The browser's read fails alike and says why, for the window to tell a
-    // folder that vanished from one it may not read.
-    const FolderContents contents = readFolderContents(folder);
-    QVERIFY(contents.files.isEmpty());
-    QVERIFY(contents.subFolders.isEmpty());
-    QVERIFY(contents.drawings.isEmpty());
-    QCOMPARE(contents.osError, osError);
-    QCOMPARE(isMissingFolderError(contents.osError), missing);
+    const OsResult<QStringList> search = searchFolder(folder, Wildcard(QStringLiteral("*.dwg")));
+    QVERIFY(search.value().isEmpty());
+    QVERIFY(!search.ok());
+    QVERIFY(search.error() != 0);
+    QCOMPARE(search.path(), folder);
+    // The drawing scan and the browser's read fail alike and say why, for
+    // the window to tell a folder that vanished from one it may not read.
+    const OsResult<QStringList> scan = searchDrawings(folder);
+    QVERIFY(scan.value().isEmpty());
+    QCOMPARE(scan.error(), search.error());
+    QCOMPARE(scan.path(), folder);
+    const OsResult<FolderContents> read = readFolderContents(folder);
+    QVERIFY(read.value().files.isEmpty());
+    QVERIFY(read.value().subFolders.isEmpty());
+    QVERIFY(read.value().drawings.isEmpty());
+    QCOMPARE(read.error(), search.error());
+    QCOMPARE(read.path(), folder);
+    QCOMPARE(isMissingFolderError(read.error()), missing);
 #ifndef Q_OS_WIN
     ::chmod(QFile::encodeName(folder).constData(), 0700);
 #endif
@@ -281,7 +294,10 @@ void tst_FolderSearch::treeGivesFoldersBeforeSubFolders()
         touch(QDir(root).filePath(QStringLiteral("many/f%1/%1.dwg").arg(i)));
     }
 
-    const DrawingTree tree = searchDrawingTree(root);
+    const OsResult<DrawingTree> walk = searchDrawingTree(root);
+    QCOMPARE(walk.error(), 0);
+    QCOMPARE(walk.path(), root);
+    const DrawingTree &tree = walk.value();
     QCOMPARE(tree.unreadableFolders, 0);
     QCOMPARE(tree.drawings, walkedByQDir(root));
     QCOMPARE(tree.drawings.size(), 9 + 40);
@@ -290,7 +306,7 @@ void tst_FolderSearch::treeGivesFoldersBeforeSubFolders()
     QVERIFY(tree.drawings.contains(joinPath(joinPath(root, QStringLiteral("x.dwg")), QStringLiteral("inside.dwg"))));
     QVERIFY(tree.drawings.contains(joinPath(joinPath(root, QStringLiteral(".hidden")), QStringLiteral("g.dwg"))));
     // The top folder's own entries come first, as the folder scan gives them.
-    QCOMPARE(tree.drawings.mid(0, 4), searchDrawings(root));
+    QCOMPARE(tree.drawings.mid(0, 4), searchDrawings(root).value());
 }
 
 void tst_FolderSearch::treeFollowsNoLinks()
@@ -315,7 +331,7 @@ void tst_FolderSearch::treeFollowsNoLinks()
     QVERIFY(QFile::link(QStringLiteral("sub"), root + QStringLiteral("/sub-link.dwg")));
     QVERIFY(QFile::link(QStringLiteral("a.dwg"), root + QStringLiteral("/file-link.dwg")));
 
-    const DrawingTree tree = searchDrawingTree(root);
+    const DrawingTree tree = searchDrawingTree(root).value();
     QCOMPARE(tree.unreadableFolders, 0);
     QStringList found = tree.drawings;
     found.sort();
@@ -327,7 +343,7 @@ void tst_FolderSearch::treeFollowsNoLinks()
     // The folder asked for is walked even when it is itself a link.
     const QString rootLink = dir.filePath(QStringLiteral("root-link"));
     QVERIFY(QFile::link(root, rootLink));
-    QCOMPARE(searchDrawingTree(rootLink).drawings.size(), 4);
+    QCOMPARE(searchDrawingTree(rootLink).value().drawings.size(), 4);
 #endif
 }
 
@@ -351,14 +367,13 @@ void tst_FolderSearch::treeSkipsAndCountsUnreadableFolders()
     if (kind == QLatin1String("missing") || kind == QLatin1String("file")) {
         if (kind == QLatin1String("file"))
             touch(root);
-        int scanError = 0;
-        searchDrawings(root, &scanError);
-        const DrawingTree tree = searchDrawingTree(root);
-        QVERIFY(tree.drawings.isEmpty());
-        QCOMPARE(tree.unreadableFolders, 1);
+        const OsResult<DrawingTree> tree = searchDrawingTree(root);
+        QVERIFY(tree.value().drawings.isEmpty());
+        QCOMPARE(tree.value().unreadableFolders, 1);
         // The same reason the folder scan gives for it.
-        QVERIFY(tree.osError != 0);
-        QCOMPARE(tree.osError, scanError);
+        QVERIFY(tree.error() != 0);
+        QCOMPARE(tree.error(), searchDrawings(root).error());
+        QCOMPARE(tree.path(), root);
         return;
     }
 #ifndef Q_OS_WIN
@@ -392,9 +407,11 @@ void tst_FolderSearch::treeSkipsAndCountsUnreadableFolders()
         expected += reachable;
     }
 
-    const DrawingTree tree = searchDrawingTree(root);
+    const OsResult<DrawingTree> walk = searchDrawingTree(root);
+    const DrawingTree &tree = walk.value();
     QCOMPARE(tree.unreadableFolders, kind == QLatin1String("unreadable") ? 2 : 1);
-    QCOMPARE(tree.osError, 0);
+    // Only the top folder's own failure is the walk's.
+    QCOMPARE(walk.error(), 0);
     QStringList found = tree.drawings;
     found.sort();
     expected.sort();
@@ -443,8 +460,33 @@ void tst_FolderSearch::namesDecodeAsQtDecodesThem()
     QStringDecoder decode(QStringConverter::System,
                           QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom);
     const QString expected = decode(bytes);
-    QCOMPARE(searchFolder(dir.path(), Wildcard(QStringLiteral("*"))), QStringList{expected});
-    QCOMPARE(readFolderContents(dir.path()).files, QStringList{expected});
+    QCOMPARE(searchFolder(dir.path(), Wildcard(QStringLiteral("*"))).value(), QStringList{expected});
+    QCOMPARE(readFolderContents(dir.path()).value().files, QStringList{expected});
+}
+
+void tst_FolderSearch::treeEntersFoldersWhoseNamesDontDecode()
+{
+    // Their text names no folder, so the walk must open them by the bytes of
+    // their names; only the paths it gives are text.
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QByteArray folder = QFile::encodeName(dir.path()) + "/sub\xFF";
+    QCOMPARE(::mkdir(folder.constData(), 0700), 0);
+    const QByteArray drawing = folder + "/a.dwg";
+    const int fd = ::open(drawing.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    QVERIFY(fd >= 0);
+    ::close(fd);
+    // QTemporaryDir removes by decoded names, which miss these.
+    const auto remove = qScopeGuard([&] {
+        ::unlink(drawing.constData());
+        ::rmdir(folder.constData());
+    });
+
+    const OsResult<DrawingTree> walk = searchDrawingTree(dir.path());
+    QCOMPARE(walk.error(), 0);
+    QCOMPARE(walk.value().unreadableFolders, 0);
+    const QString shown = joinPath(dir.path(), QFile::decodeName("sub\xFF"));
+    QCOMPARE(walk.value().drawings, QStringList{joinPath(shown, QStringLiteral("a.dwg"))});
 }
 
 #endif

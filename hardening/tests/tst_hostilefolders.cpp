@@ -58,6 +58,7 @@ private slots:
     void oddNames();
     void tenThousandSubFolders();
     void symbolicLinkLoops();
+    void folderMountedBelowItself();
     void folderChangesWhileShown_data();
     void folderChangesWhileShown();
     void dialogsOpenInNearestFolder_data();
@@ -270,6 +271,26 @@ void tst_HostileFolders::symbolicLinkLoops()
     }
     QCOMPARE(m_driver->save(), QStringList());
     QCOMPARE(fileContent(m_target), scriptOf(m_driver->entries()));
+}
+
+void tst_HostileFolders::folderMountedBelowItself()
+{
+    // A bind mount is no link: only the walk's memory of the folders it has
+    // read keeps it from walking the folder again below itself and giving
+    // its drawings twice.
+    const QString tree = m_tmp->filePath(u"tree"_s);
+    const QString again = tree + u"/sub/again"_s;
+    QVERIFY(QDir().mkpath(again));
+    QVERIFY(createRawFile(QFile::encodeName(tree) + "/a.dwg"));
+    QVERIFY(createRawFile(QFile::encodeName(tree) + "/sub/b.dwg"));
+    if (!PrivateMounts::bindMount(tree, again))
+        QSKIP("a bind mount needs a mount namespace of our own (root with CAP_SYS_ADMIN)");
+    const auto unmount = qScopeGuard([&again] { PrivateMounts::unmount(again); });
+
+    openWindowIn(u"tree"_s);
+    QCOMPARE(m_driver->trigger(u"PridatZPodslozek1"_s), QStringList());
+    QCOMPARE(m_driver->entries(),
+             (QStringList{joinPath(tree, u"a.dwg"_s), joinPath(tree + u"/sub"_s, u"b.dwg"_s)}));
 }
 
 void tst_HostileFolders::folderChangesWhileShown_data()

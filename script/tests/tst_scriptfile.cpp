@@ -226,7 +226,9 @@ void tst_ScriptFile::newFileGetsUmaskPermissions()
     const QString target = dir.filePath(name);
     {
         const UmaskScope scope { mode_t(umask) };
-        QCOMPARE(saveScript(target, Drawings), std::optional<QString>());
+        const OsResult<> saved = saveScript(target, Drawings);
+        QCOMPARE(saved.error(), 0);
+        QCOMPARE(saved.path(), target);
     }
     QCOMPARE(contentOf(target), scriptOf(Drawings));
     QCOMPARE(modeOf(target), mode_t(0666 & ~umask));
@@ -239,7 +241,7 @@ void tst_ScriptFile::replacedFileKeepsPermissions()
     const QString target = dir.filePath(u"CISTI.scr"_s);
     writeFile(target, "old script", 0640);
 
-    QCOMPARE(saveScript(target, Drawings), std::optional<QString>());
+    QCOMPARE(saveScript(target, Drawings).error(), 0);
     QCOMPARE(contentOf(target), scriptOf(Drawings));
     QCOMPARE(modeOf(target), mode_t(0640));
     QCOMPARE(entriesOf(dir.path()), QStringList { u"CISTI.scr"_s });
@@ -312,13 +314,16 @@ void tst_ScriptFile::symbolicLinkNamesTheFileToWrite()
     }
 
     if (!followed) {
-        QCOMPARE(saveScript(link, Drawings), std::optional<QString>(u"File access denied"_s));
+        const OsResult<> saved = saveScript(link, Drawings);
+        QCOMPARE(saved.error(), EACCES);
+        // The name the user gave, not where the link leads.
+        QCOMPARE(saved.path(), link);
         QCOMPARE(contentOf(real), targetExists ? QByteArray("old script") : QByteArray("<unreadable>"));
         QCOMPARE(entriesOf(dir.filePath(u"real"_s)), targetExists ? QStringList{u"CISTI.scr"_s} : QStringList());
         QCOMPARE(entriesOf(dir.filePath(u"shared"_s)), QStringList{u"link.scr"_s});
         return;
     }
-    QCOMPARE(saveScript(link, Drawings), std::optional<QString>());
+    QCOMPARE(saveScript(link, Drawings).error(), 0);
     QVERIFY(QFileInfo(link).isSymLink());
     QCOMPARE(contentOf(real), scriptOf(Drawings));
     if (targetExists)
@@ -329,32 +334,30 @@ void tst_ScriptFile::symbolicLinkNamesTheFileToWrite()
 void tst_ScriptFile::failureKeepsTarget_data()
 {
     QTest::addColumn<QString>("target");
-    QTest::addColumn<QStringList>("entries");
-    QTest::addColumn<QString>("error");
+    // The code of the step that failed, each with its own text for the user
+    // (errorTexts).
+    QTest::addColumn<int>("error");
 
     // Root passes access() checks; the write bits must count all the same.
-    QTest::newRow("read-only file") << u"<dir>/CISTI.scr"_s << Drawings << u"File access denied"_s;
-    QTest::newRow("missing folder")
-        << u"<dir>/missing/CISTI.scr"_s << Drawings << u"File not found"_s;
-    QTest::newRow("folder") << u"<dir>"_s << Drawings << u"File access denied"_s;
-    QTest::newRow("full device") << u"/dev/full"_s << Drawings << u"I/O error 28"_s;
-    QTest::newRow("refused entry")
-        << u"<dir>/CISTI.scr"_s << QStringList { u"/d/a\"b.dwg"_s }
-        << u"Drawing path \"/d/a\"b.dwg\" holds a control character or a double quote and "
-           "cannot be written into the script"_s;
+    QTest::newRow("read-only file") << u"<dir>/CISTI.scr"_s << EACCES;
+    QTest::newRow("missing folder") << u"<dir>/missing/CISTI.scr"_s << ENOENT;
+    QTest::newRow("folder") << u"<dir>"_s << EISDIR;
+    QTest::newRow("full device") << u"/dev/full"_s << ENOSPC;
 }
 
 void tst_ScriptFile::failureKeepsTarget()
 {
     QFETCH(QString, target);
-    QFETCH(QStringList, entries);
-    QFETCH(QString, error);
+    QFETCH(int, error);
 
     QTemporaryDir dir;
     const QString existing = dir.filePath(u"CISTI.scr"_s);
     writeFile(existing, "old script", 0444);
 
-    QCOMPARE(saveScript(target.replace(u"<dir>"_s, dir.path()), entries), std::optional<QString>(error));
+    target.replace(u"<dir>"_s, dir.path());
+    const OsResult<> saved = saveScript(target, Drawings);
+    QCOMPARE(saved.error(), error);
+    QCOMPARE(saved.path(), target);
     QCOMPARE(contentOf(existing), QByteArray("old script"));
     QCOMPARE(modeOf(existing), mode_t(0444));
     QCOMPARE(entriesOf(dir.path()), QStringList { u"CISTI.scr"_s });
@@ -372,10 +375,10 @@ void tst_ScriptFile::fileSizeLimitKeepsOldContent()
     small.rlim_cur = 50;
     QCOMPARE(::setrlimit(RLIMIT_FSIZE, &small), 0);
     // Without SIGXFSZ ignored, the limit would end this test process here.
-    const std::optional<QString> error = saveScript(target, Drawings);
+    const OsResult<> saved = saveScript(target, Drawings);
     ::setrlimit(RLIMIT_FSIZE, &previous);
 
-    QCOMPARE(error, std::optional<QString>(u"I/O error %1"_s.arg(EFBIG)));
+    QCOMPARE(saved.error(), EFBIG);
     QCOMPARE(contentOf(target), QByteArray("old script"));
     QCOMPARE(entriesOf(dir.path()), QStringList { u"CISTI.scr"_s });
 }
@@ -392,10 +395,10 @@ void tst_ScriptFile::fifoIsWrittenInPlace()
         if (file.open(QIODevice::ReadOnly))
             received = file.readAll();
     });
-    const std::optional<QString> error = saveScript(fifo, Drawings);
+    const OsResult<> saved = saveScript(fifo, Drawings);
     reader.join();
 
-    QCOMPARE(error, std::optional<QString>());
+    QCOMPARE(saved.error(), 0);
     QCOMPARE(received, scriptOf(Drawings));
     QVERIFY(!QFileInfo(fifo).isFile());
     QCOMPARE(entriesOf(dir.path()), QStringList { u"CISTI.scr"_s });
@@ -417,10 +420,10 @@ void tst_ScriptFile::readerLeavingFifoIsAnError()
             ::close(fd);
     });
     // Without SIGPIPE held off, this would end the test process.
-    const std::optional<QString> error = saveScript(fifo, entries);
+    const OsResult<> saved = saveScript(fifo, entries);
     reader.join();
 
-    QCOMPARE(error, std::optional<QString>(u"I/O error %1"_s.arg(EPIPE)));
+    QCOMPARE(saved.error(), EPIPE);
 }
 
 void tst_ScriptFile::interruptedSaveLeavesNoTemporaryFile_data()
@@ -449,12 +452,12 @@ void tst_ScriptFile::interruptedSaveLeavesNoTemporaryFile()
     QVERIFY(child >= 0);
     if (child == 0) {
         std::signal(signal, ignored ? SIG_IGN : SIG_DFL);
-        const auto saved = saveContent(target, [signal](QIODevice *device) {
+        const OsResult<> saved = saveContent(target, [signal](QIODevice *device) {
             const bool first = device->write(QByteArray(4096, 'a')) == 4096;
             ::raise(signal);
             return first && device->write("end") == 3;
         });
-        ::_exit(saved ? 1 : 0);
+        ::_exit(saved.ok() ? 0 : 1);
     }
     int status = 0;
     QCOMPARE(::waitpid(child, &status, 0), child);

@@ -110,7 +110,9 @@ void tst_WindowsSave::newFileIsComplete()
 
     QTemporaryDir dir;
     const QString target = QDir::toNativeSeparators(dir.filePath(name));
-    QCOMPARE(saveScript(target, Drawings), std::optional<QString>());
+    const OsResult<> saved = saveScript(target, Drawings);
+    QCOMPARE(saved.error(), 0);
+    QCOMPARE(saved.path(), target);
     QCOMPARE(fileContent(target), scriptOf(Drawings));
     QCOMPARE(entriesOf(dir.path()), QStringList { name });
 }
@@ -121,7 +123,7 @@ void tst_WindowsSave::replacedFileKeepsAttributes()
     const QString target = QDir::toNativeSeparators(dir.filePath(u"CISTI.scr"_s));
     writeFile(target, "old script", FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_ARCHIVE);
 
-    QCOMPARE(saveScript(target, Drawings), std::optional<QString>());
+    QCOMPARE(saveScript(target, Drawings).error(), 0);
     QCOMPARE(fileContent(target), scriptOf(Drawings));
     QVERIFY2(attributesOf(target) & FILE_ATTRIBUTE_HIDDEN, "the replaced file was hidden");
     QCOMPARE(entriesOf(dir.path()), QStringList { u"CISTI.scr"_s });
@@ -133,7 +135,7 @@ void tst_WindowsSave::scriptIsInTheAnsiCodePage()
         QSKIP("needs the Czech setting of Windows (ANSI code page Windows-1250)");
     QTemporaryDir dir;
     const QString target = QDir::toNativeSeparators(dir.filePath(u"CISTI.scr"_s));
-    QCOMPARE(saveScript(target, { u"D:\\Výkresy\\Řez č. 1.dwg"_s }), std::optional<QString>());
+    QCOMPARE(saveScript(target, { u"D:\\Výkresy\\Řez č. 1.dwg"_s }).error(), 0);
     // ý, Ř and č in Windows-1250, as the CAD application reads the script.
     QCOMPARE(fileContent(target),
              QByteArray("filedia\r\n0\r\n_open\r\n\"D:\\V\xFDkresy\\\xD8"
@@ -144,38 +146,30 @@ void tst_WindowsSave::scriptIsInTheAnsiCodePage()
 void tst_WindowsSave::failureKeepsTarget_data()
 {
     QTest::addColumn<QString>("target");
-    QTest::addColumn<QStringList>("entries");
-    QTest::addColumn<QString>("error");
+    // The code of the step that failed, each with its own text for the user
+    // (errorTexts).
+    QTest::addColumn<int>("error");
 
-    QTest::newRow("read-only file") << u"<dir>\\CISTI.scr"_s << Drawings << u"File access denied"_s;
-    QTest::newRow("missing folder")
-        << u"<dir>\\missing\\CISTI.scr"_s << Drawings << u"Invalid filename"_s;
-    QTest::newRow("folder") << u"<dir>"_s << Drawings << u"File access denied"_s;
-    QTest::newRow("name Windows forbids")
-        << u"<dir>\\a<b.scr"_s << Drawings << u"I/O error %1"_s.arg(ERROR_INVALID_NAME);
-    QTest::newRow("double quote in an entry")
-        << u"<dir>\\CISTI.scr"_s << QStringList { u"D:\\a\" _erase.dwg"_s }
-        << u"Drawing path \"D:\\a\" _erase.dwg\" holds a control character or a double quote "
-           "and cannot be written into the script"_s;
-    // Written as "??.dwg", the script would open another drawing or none.
-    QTest::newRow("entry the ANSI code page can't hold")
-        << u"<dir>\\CISTI.scr"_s << QStringList { u"D:\\ok.dwg"_s, u"D:\\日本.dwg"_s }
-        << u"Drawing path \"D:\\日本.dwg\" holds characters that cannot be written unchanged "
-           "into the script"_s;
+    QTest::newRow("read-only file") << u"<dir>\\CISTI.scr"_s << int(ERROR_ACCESS_DENIED);
+    QTest::newRow("missing folder") << u"<dir>\\missing\\CISTI.scr"_s << int(ERROR_PATH_NOT_FOUND);
+    QTest::newRow("folder") << u"<dir>"_s << int(ERROR_ACCESS_DENIED);
+    QTest::newRow("name Windows forbids") << u"<dir>\\a<b.scr"_s << int(ERROR_INVALID_NAME);
 }
 
 void tst_WindowsSave::failureKeepsTarget()
 {
     QFETCH(QString, target);
-    QFETCH(QStringList, entries);
-    QFETCH(QString, error);
+    QFETCH(int, error);
 
     QTemporaryDir dir;
     const QString folder = QDir::toNativeSeparators(dir.path());
     const QString existing = folder + u"\\CISTI.scr"_s;
     writeFile(existing, "old script", FILE_ATTRIBUTE_READONLY);
 
-    QCOMPARE(saveScript(target.replace(u"<dir>"_s, folder), entries), std::optional<QString>(error));
+    target.replace(u"<dir>"_s, folder);
+    const OsResult<> saved = saveScript(target, Drawings);
+    QCOMPARE(saved.error(), error);
+    QCOMPARE(saved.path(), target);
     QCOMPARE(fileContent(existing), QByteArray("old script"));
     QVERIFY(attributesOf(existing) & FILE_ATTRIBUTE_READONLY);
     QCOMPARE(entriesOf(dir.path()), QStringList { u"CISTI.scr"_s });
@@ -193,10 +187,10 @@ void tst_WindowsSave::fileHeldByAnotherProgram()
     const HANDLE held = ::CreateFileW(wide(target), GENERIC_READ, FILE_SHARE_READ, nullptr,
                                       OPEN_EXISTING, 0, nullptr);
     QVERIFY(held != INVALID_HANDLE_VALUE);
-    const std::optional<QString> error = saveScript(target, Drawings);
+    const OsResult<> saved = saveScript(target, Drawings);
     ::CloseHandle(held);
 
-    QCOMPARE(error, std::optional<QString>(u"I/O error %1"_s.arg(ERROR_SHARING_VIOLATION)));
+    QCOMPARE(saved.error(), int(ERROR_SHARING_VIOLATION));
     QCOMPARE(fileContent(target), QByteArray("old script"));
     QCOMPARE(entriesOf(dir.path()), QStringList { u"CISTI.scr"_s });
 }
@@ -207,9 +201,9 @@ void tst_WindowsSave::deviceIsWrittenInPlace()
     QVERIFY(QDir::setCurrent(dir.path()));
     // The NUL device takes the script; no file is made for it, and no
     // temporary one is left.
-    const std::optional<QString> error = saveScript(u"NUL"_s, Drawings);
+    const OsResult<> saved = saveScript(u"NUL"_s, Drawings);
     QVERIFY(QDir::setCurrent(QDir::tempPath()));
-    QCOMPARE(error, std::optional<QString>());
+    QCOMPARE(saved.error(), 0);
     QCOMPARE(entriesOf(dir.path()), QStringList());
 }
 

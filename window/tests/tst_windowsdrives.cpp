@@ -76,7 +76,7 @@ void tst_WindowsDrives::rootEntriesGetTwoBackslashes()
     QVERIFY2(entries.contains(entry), qPrintable(entries.join(u'|')));
     QTemporaryDir dir;
     const QString script = dir.filePath(u"CISTI.scr"_s);
-    QCOMPARE(saveScript(script, { entry }), std::optional<QString>());
+    QCOMPARE(saveScript(script, { entry }).error(), 0);
     QVERIFY(fileContent(script).contains("_open\r\n\"" + root.toLatin1() + "\\" + drawing.toLatin1()
                                          + "\"\r\n"));
 }
