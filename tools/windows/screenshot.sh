@@ -23,7 +23,9 @@ install_missing wine wine64 locales xvfb xauth xdotool openbox imagemagick
 . tools/windows/czechwine.sh
 export LANG=cs_CZ.UTF-8
 
-folder="$scratch/Výkresy"
+# A folder a Czech office would have on C:, not the scratch folder's
+# random name, which the picture would show.
+folder="$WINEPREFIX/drive_c/Projekty/Rodinný dům Lipová/Výkresy"
 mkdir -p "$folder"
 for name in "Půdorys 1.NP.dwg" "Řez A-A.dwg" "Pohled jižní.dwg" "Situace.dwg" "poznámky.txt"; do
     : >"$folder/$name"
@@ -33,7 +35,7 @@ done
 xvfb-run -a -s "-screen 0 1100x500x24" sh -c '
     openbox >/dev/null 2>&1 &
     sleep 1
-    "$1" "$2" "Z:$(echo "$3" | tr / \\\\)" >/dev/null 2>&1 &
+    "$1" "$2" "$3" >/dev/null 2>&1 &
     window=$(timeout 60 xdotool search --sync --onlyvisible --name "^Tarvolin\$" | head -n 1) || exit 3
     xdotool windowmove "$window" 0 24
     sleep 2
@@ -42,5 +44,6 @@ xvfb-run -a -s "-screen 0 1100x500x24" sh -c '
     xdotool mousemove 0 0
     sleep 1
     import -window "$window" -frame -strip "$4"
-' sh "$WINE" "$program" "$folder" "$root/docs/windows.png" || fail "no window titled Tarvolin appeared"
+' sh "$WINE" "$program" 'C:\Projekty\Rodinný dům Lipová\Výkresy' "$root/docs/windows.png" ||
+    fail "no window titled Tarvolin appeared"
 echo "tools/windows/screenshot.sh: wrote docs/windows.png"
