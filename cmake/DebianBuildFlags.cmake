@@ -5,10 +5,13 @@
 # type keeps deciding optimisation and debug information.
 # Sanitizer and fuzz builds keep their own flags (_FORTIFY_SOURCE gets in
 # the sanitizers' way).
+# TARVOLIN_DEBIAN_HARDENED says whether they were applied.
+set(TARVOLIN_DEBIAN_HARDENED OFF)
 if(CMAKE_SYSTEM_NAME STREQUAL "Linux" AND NOT CMAKE_CROSSCOMPILING
    AND NOT TARVOLIN_SANITIZE AND NOT TARVOLIN_FUZZ)
     find_program(TARVOLIN_DPKG_BUILDFLAGS dpkg-buildflags)
     if(TARVOLIN_DPKG_BUILDFLAGS)
+        set(TARVOLIN_DEBIAN_HARDENED ON)
         foreach(kind CPPFLAGS CXXFLAGS LDFLAGS)
             execute_process(
                 COMMAND ${CMAKE_COMMAND} -E env DEB_BUILD_MAINT_OPTIONS=hardening=+all

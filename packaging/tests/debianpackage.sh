@@ -3,12 +3,14 @@
 # checkers (lintian, appstreamcli, desktop-file-validate) judge it, unpacks it
 # into a scratch root and checks that what a user installs is complete and
 # runs.
-# Usage: debianpackage.sh <cpack> <build>/CPackConfig.cmake <source>/LICENSE
+# Usage: debianpackage.sh <cpack> <build>/CPackConfig.cmake <source>/LICENSE hardened|plain
+# (whether the programs were built with Debian's hardening flags)
 set -eu
 
 cpack=$1
 config=$2
 license=$3
+hardening=$4
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 
@@ -42,8 +44,9 @@ fi
 echo "lintian:"
 cat "$scratch/lintian.log"
 # Informational, but what Debian's own build flags and strip avoid: a
-# package built without them shows these.
-if grep -E "hardening-|binary-has-unneeded-section" "$scratch/lintian.log" >&2; then
+# package built without them shows these. A sanitizer build goes without
+# them on purpose ("plain").
+if [ "$hardening" = hardened ] && grep -E "hardening-|binary-has-unneeded-section" "$scratch/lintian.log" >&2; then
     fail "the programs lack Debian's hardening or carry sections dh_strip removes (above)"
 fi
 

@@ -75,8 +75,9 @@ esac
 # While Tarvolin runs, neither the uninstaller nor another install may go
 # on: a silent run can't ask the user to close it, so it ends with status 4
 # and changes nothing.
-WINEQT_QPA_PLATFORM=offscreen "$wine" "C:\\Program Files\\Tarvolin\\bin\\tarvolin.exe" 'C:\' \
-    >"$scratch/running.log" 2>&1 &
+# The installed program has only Windows' own window system, so Wine needs a
+# display for it: a virtual one.
+xvfb-run -a "$wine" "C:\\Program Files\\Tarvolin\\bin\\tarvolin.exe" 'C:\' >"$scratch/running.log" 2>&1 &
 running=$!
 waited=0
 # The launcher's command line names the program too; only once Wine has
@@ -90,12 +91,11 @@ sleep 3
 # "_?=" runs the uninstaller in place, so its status is its own, not that
 # of the copy it otherwise hands over to.
 status=0; "$wine" "C:\\Program Files\\Tarvolin\\Uninstall.exe" /S '_?=C:\Program Files\Tarvolin' || status=$?
-[ "$status" -eq 4 ] || fail "the uninstaller went on while Tarvolin ran (status $status)"
+[ "$status" -eq 4 ] || fail "the uninstaller went on while Tarvolin ran (status $status): $(cat "$scratch/running.log")"
 [ -s "$installed/bin/tarvolin.exe" ] || fail "the uninstaller removed the running program"
 status=0; "$wine" "$installer" /S || status=$?
 [ "$status" -eq 4 ] || fail "the installer went on while Tarvolin ran (status $status)"
 [ -s "$installed/bin/tarvolin.exe" ] || fail "the refused install removed the running program"
-kill "$running" 2>/dev/null || true
 pkill -f '^C:.Program Files.Tarvolin.bin.tarvolin\.exe' || true
 wait "$running" 2>/dev/null || true
 

@@ -4,6 +4,8 @@
 #include <QString>
 #include <QTest>
 
+#include <memory>
+
 using namespace Qt::StringLiterals;
 
 // Named by QCOMPARE when the two paths disagree.
@@ -73,10 +75,15 @@ void tst_PathContent::sse2MatchesPlain()
             path[at] = QChar(unit);
             const PathContent plain = pathContentPlain(path);
             const PathContent fast = pathContentSse2(path);
-            QVERIFY2(fast == plain, qPrintable(u"U+%1 at %2: %3, plain %4"_s.arg(int(unit), 4, 16, QChar(u'0'))
-                                                   .arg(at)
-                                                   .arg(QString::fromLatin1(toString(fast)))
-                                                   .arg(QString::fromLatin1(toString(plain)))));
+            // The message only when they differ: toString's texts are the
+            // caller's to free, and a million of them would not be.
+            if (!(fast == plain)) {
+                const std::unique_ptr<char[]> fastText(toString(fast));
+                const std::unique_ptr<char[]> plainText(toString(plain));
+                QFAIL(qPrintable(u"U+%1 at %2: %3, plain %4"_s.arg(int(unit), 4, 16, QChar(u'0'))
+                                     .arg(at)
+                                     .arg(QString::fromLatin1(fastText.get()), QString::fromLatin1(plainText.get()))));
+            }
         }
     }
     // Random mixtures of ordinary and edge units, and of any units at all.
