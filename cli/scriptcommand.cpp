@@ -1,5 +1,8 @@
 #include "cli/scriptcommand.h"
 
+#include "cli/aftercommand.h"
+#include "cli/aftertexts.h"
+#include "cli/messages.h"
 #include "drawings/drawingcheck.h"
 #include "drawings/foldersearch.h"
 #include "drawings/pathjoin.h"
@@ -7,14 +10,12 @@
 #include "script/listfile.h"
 #include "script/scriptfile.h"
 #include "script/scriptwriter.h"
-#include "script/visibletext.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 
-#include <cerrno>
 #include <cstdio>
 
 namespace {
@@ -24,41 +25,6 @@ enum ExitStatus { Written = 0, NotWritten = 1, UsageError = 2, Found = 3 };
 // More than this many problems are summed up in one line: a folder of
 // unwritable names must not bury the first lines of the report.
 constexpr qsizetype MaxProblemLines = 100;
-
-// 0, or the errno of the write or flush that failed.
-int writeOut(const QString &text, std::FILE *stream)
-{
-    const QByteArray bytes = text.toLocal8Bit();
-    errno = 0;
-    if (std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stream) != size_t(bytes.size())
-        || std::fflush(stream) != 0)
-        return errno != 0 ? errno : EIO;
-    return 0;
-}
-
-// Every message line goes through here: the names it holds come from the
-// file system and must not reach the terminal as control characters.
-void reportLine(const QString &text)
-{
-    // Where the report itself can't be written there is nobody left to tell.
-    writeOut(visibleText(text) + u'\n', stderr);
-}
-
-void report(const QString &text)
-{
-    reportLine(QStringLiteral("tarvolin-script: ") + text);
-}
-
-QString quoted(const QString &path)
-{
-    return u'\'' + QDir::toNativeSeparators(path) + u'\'';
-}
-
-// The operating system's reason beside the text the window would show.
-QString failure(const QString &what, const QString &reason, const QString &windowText)
-{
-    return QStringLiteral("%1: %2 (%3)").arg(what, reason, windowText);
-}
 
 int printAndReport(const QString &text)
 {
@@ -79,19 +45,12 @@ QString findingText(const DrawingCheck::Finding &finding)
     case Problem::NotAFile: return QStringLiteral("not a regular file");
     case Problem::Unreadable: return QStringLiteral("unreadable (%1)").arg(qt_error_string(finding.osError));
     case Problem::NotADrawing: return QStringLiteral("not a drawing (no DWG version tag at its start)");
-    case Problem::InUse:
-        return QStringLiteral("in use (lock file %1)").arg(QDir::toNativeSeparators(finding.lockFile));
+    case Problem::InUse: return lockText(finding.lock);
     case Problem::ReadOnly: return QStringLiteral("read-only");
     case Problem::ListedTwice:
         return QStringLiteral("listed more than once (first as drawing %1)").arg(finding.firstRow + 1);
     }
     return QString();
-}
-
-// "1 drawing", "2 drawings".
-QString counted(qsizetype count, const QString &noun)
-{
-    return QStringLiteral("%1 %2%3").arg(count).arg(noun, count == 1 ? QString() : QStringLiteral("s"));
 }
 
 QString skippedText(int folders)
@@ -158,6 +117,9 @@ int ScriptCommand::run(const QStringList &arguments)
                                                             QCoreApplication::applicationVersion()));
     }
 
+    if (m_after.isRequested())
+        return m_after.run();
+
     QStringList problems;
     int skippedFolders = 0;
     const DrawingList list = collect(problems, skippedFolders);
@@ -204,7 +166,13 @@ std::optional<QString> ScriptCommand::parse(const QStringList &arguments)
         "not a drawing, in use (a lock file beside it), read-only, or listed more\n"
         "than once; then a line with the versions found.\n"
         "Exit status: 0 written, 1 refused, not written or sub-folders skipped,\n"
-        "2 usage error, 3 the check found something."));
+        "2 usage error, 3 the check found something.\n"
+        "--after SCRIPT, the morning after the run, tells from each drawing's\n"
+        "modification time whether the run saved it (at or after the run's start,\n"
+        "2 s allowed) and reports on standard error the drawings not saved,\n"
+        "missing, in use or saved out of order, how many were saved, where the run\n"
+        "stopped and how long each drawing took. -o FILE writes the script of the\n"
+        "drawings not saved. Exit status: 0 all saved, 1 error, 3 not all saved."));
     const QCommandLineOption help({ QStringLiteral("h"), QStringLiteral("help") },
                                   QStringLiteral("Show this help and exit."));
     const QCommandLineOption version({ QStringLiteral("v"), QStringLiteral("version") },
@@ -232,7 +200,8 @@ std::optional<QString> ScriptCommand::parse(const QStringList &arguments)
     const QCommandLineOption output({ QStringLiteral("o"), QStringLiteral("output") },
                                     QStringLiteral("Save the script to FILE, replacing it only "
                                                    "once complete, instead of printing it; "
-                                                   "'-' prints it."),
+                                                   "'-' prints it. With --after, the script of "
+                                                   "the drawings not saved."),
                                     QStringLiteral("FILE"));
     parser.addOption(help);
     parser.addOption(version);
@@ -242,6 +211,7 @@ std::optional<QString> ScriptCommand::parse(const QStringList &arguments)
     parser.addOption(checkOption);
     parser.addOption(checkOnly);
     parser.addOption(output);
+    AfterCommand::addOptions(parser);
     parser.addPositionalArgument(QStringLiteral("PATH"),
                                  QStringLiteral("A folder of drawings or one drawing."),
                                  QStringLiteral("[PATH...]"));
@@ -257,6 +227,14 @@ std::optional<QString> ScriptCommand::parse(const QStringList &arguments)
         return QStringLiteral("Option 'check-only' writes no script, so 'o' has nothing to write");
     if (parser.values(list).count(QStringLiteral("-")) > 1)
         return QStringLiteral("The standard input can be read as a list only once");
+    QStringList writingOptions;
+    for (const QCommandLineOption &option : {sort, recursive, list, checkOption, checkOnly}) {
+        if (parser.isSet(option))
+            writingOptions.append(option.names().constLast());
+    }
+    if (const std::optional<QString> usage =
+            m_after.takeOptions(parser, writingOptions, !parser.positionalArguments().isEmpty()))
+        return usage;
     m_helpWanted = parser.isSet(help);
     m_versionWanted = parser.isSet(version);
     m_help = parser.helpText();
@@ -372,11 +350,7 @@ int ScriptCommand::write(const QStringList &entries) const
         return Written;
     }
     if (const std::optional<QString> text = saveScript(m_output, entries, &error)) {
-        const QFileInfo target(m_output);
-        const QString reason = QFileInfo(target.absolutePath()).isDir()
-            ? qt_error_string(error)
-            : QStringLiteral("folder %1 does not exist").arg(quoted(target.absolutePath()));
-        report(failure(QStringLiteral("cannot write %1").arg(quoted(m_output)), reason, *text));
+        report(saveFailure(m_output, error, *text));
         return NotWritten;
     }
     return Written;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "cli/aftercommand.h"
 #include "drawings/drawinglist.h"
 
 #include <QString>
@@ -15,6 +16,8 @@
 // can't be taken, or an entry the script can't hold, is reported (every one
 // of them) and nothing is written. Sub-folders that can't be read are
 // skipped, counted and reported once, and make the exit status 1.
+// tarvolin-script --after SCRIPT, the morning after the run, is a mode of
+// its own (AfterCommand).
 class ScriptCommand final
 {
 public:
@@ -46,6 +49,8 @@ private:
     // Empty for the standard output.
     QString m_output;
     QStringList m_paths;
+    // --after, the morning after a run: a mode of its own.
+    AfterCommand m_after;
     QString m_help;
     bool m_helpWanted = false;
     bool m_versionWanted = false;

@@ -1,0 +1,316 @@
+#include "cli/aftercommand.h"
+
+#include "cli/aftertexts.h"
+#include "cli/messages.h"
+#include "drawings/runoutcome.h"
+#include "script/ioerror.h"
+#include "script/listfile.h"
+#include "script/scriptfile.h"
+#include "script/scriptwriter.h"
+
+#include <QCommandLineOption>
+#include <QCommandLineParser>
+#include <QDir>
+#include <QFileInfo>
+#include <QIODevice>
+#include <QRegularExpression>
+
+#include <cerrno>
+#include <cstdio>
+
+#ifdef Q_OS_WIN
+#include <fcntl.h>
+#include <io.h>
+#endif
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+enum ExitStatus { AllSaved = 0, Failed = 1, NotAllSaved = 3 };
+
+const QString AfterName = u"after"_s;
+const QString SinceName = u"since"_s;
+const QString CsvName = u"csv"_s;
+const QString OutputName = u"o"_s;
+const QString StandardStream = u"-"_s;
+
+QString native(const QString &path)
+{
+    return QDir::toNativeSeparators(path);
+}
+
+// What the report says of one drawing, or nothing for a drawing not worth a
+// line of its own. The drawings not saved from the stop on are counted in
+// the summary instead (-o has them); those the run went past are named.
+QString drawingText(const RunOutcome &outcome, qsizetype row, qsizetype namedNotSaved)
+{
+    using State = RunOutcome::State;
+    const DrawingTrace &trace = outcome.traces().at(row);
+    // A lock file beside a saved drawing would stop the next run all the same.
+    const QString lock = trace.lock.exists() ? u", yet "_s + lockText(trace.lock) : QString();
+    switch (outcome.states().at(row)) {
+    case State::Saved: return lock.isEmpty() ? QString() : u"saved"_s + lock;
+    case State::SavedOutOfOrder:
+        return u"saved out of order, at %1, after a drawing that was not saved"_s.arg(
+                   momentText(QDateTime::fromMSecsSinceEpoch(trace.modified)))
+            + lock;
+    case State::NotSaved: return row < namedNotSaved ? u"not saved"_s : QString();
+    case State::InUse: return u"not saved, "_s + lockText(trace.lock);
+    case State::Missing:
+        return trace.osError == 0 ? u"missing"_s : u"missing (%1)"_s.arg(qt_error_string(trace.osError));
+    }
+    return QString();
+}
+
+// A field of the table, quoted where a spreadsheet would split it.
+QString csvField(const QString &text)
+{
+    static const QRegularExpression special(u"[;\"\r\n]"_s);
+    if (!text.contains(special))
+        return text;
+    return u'"' + QString(text).replace(u"\""_s, u"\"\""_s) + u'"';
+}
+
+// One row per drawing, "path;state;modified", after a header row; CR LF
+// line ends and a byte-order mark, so a spreadsheet of any locale opens it
+// as UTF-8 text.
+QByteArray tableBytes(const RunOutcome &outcome)
+{
+    QByteArray bytes = "\xEF\xBB\xBFpath;state;modified\r\n";
+    for (qsizetype row = 0; row < outcome.entries().size(); ++row) {
+        const DrawingTrace &trace = outcome.traces().at(row);
+        const QString modified = trace.isFile ? momentText(QDateTime::fromMSecsSinceEpoch(trace.modified))
+                                              : QString();
+        bytes += (csvField(native(outcome.entries().at(row))) + u';' + stateText(outcome.states().at(row))
+                  + u';' + modified + u"\r\n"_s)
+                     .toUtf8();
+    }
+    return bytes;
+}
+
+// 0, or the errno of the write that failed.
+int printBytes(const QByteArray &bytes)
+{
+#ifdef Q_OS_WIN
+    // In text mode the C run time would turn every LF of the CR LF line
+    // ends into CR LF again.
+    ::_setmode(::_fileno(stdout), _O_BINARY);
+#endif
+    errno = 0;
+    if (std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout) != size_t(bytes.size())
+        || std::fflush(stdout) != 0)
+        return errno != 0 ? errno : EIO;
+    return 0;
+}
+
+} // namespace
+
+void AfterCommand::addOptions(QCommandLineParser &parser)
+{
+    parser.addOption(QCommandLineOption(
+        AfterName,
+        u"The morning after: read SCRIPT (or a list) the night's run worked through and report, "
+        "from each drawing's modification time, which drawings the run saved, which it did not, "
+        "where it stopped and how long it took. Takes no PATH."_s,
+        u"SCRIPT"_s));
+    parser.addOption(QCommandLineOption(
+        SinceName,
+        u"With --after: the run started at TIME (2026-12-15T22:00, '2026-12-15 22:00', or with an "
+        "offset such as +01:00), not at the script's modification time."_s,
+        u"TIME"_s));
+    parser.addOption(QCommandLineOption(
+        CsvName,
+        u"With --after: write a table of every drawing (path;state;modified, UTF-8) to FILE; "
+        "'-' prints it."_s,
+        u"FILE"_s));
+}
+
+std::optional<QString> AfterCommand::takeOptions(const QCommandLineParser &parser, const QStringList &otherModes,
+                                                 bool paths)
+{
+    if (!parser.isSet(AfterName)) {
+        for (const QString &name : {SinceName, CsvName}) {
+            if (parser.isSet(name))
+                return u"Option '%1' belongs to --after"_s.arg(name);
+        }
+        return std::nullopt;
+    }
+    for (const QString &name : {AfterName, SinceName, CsvName}) {
+        if (parser.values(name).size() > 1)
+            return u"Option '%1' given more than once"_s.arg(name);
+    }
+    if (!otherModes.isEmpty())
+        return u"Option 'after' reads a script that was run; '%1' belongs to writing one"_s.arg(otherModes.first());
+    if (paths)
+        return u"Option 'after' takes no PATH; the drawings are those of its SCRIPT"_s;
+    m_script = parser.value(AfterName);
+    if (m_script.isEmpty())
+        return u"Option 'after' needs a file name"_s;
+    if (parser.isSet(SinceName)) {
+        m_since = parseRunStart(parser.value(SinceName));
+        if (!m_since.isValid()) {
+            return u"Option 'since' takes a date and time such as 2026-12-15T22:00 or '2026-12-15 22:00', "
+                   "not '%1'"_s.arg(parser.value(SinceName));
+        }
+    } else if (m_script == StandardStream) {
+        return u"The standard input has no modification time: give the run's start with --since"_s;
+    }
+    if (parser.isSet(CsvName)) {
+        m_table = parser.value(CsvName);
+        if (m_table.isEmpty())
+            return u"Option 'csv' needs a file name; '-' prints the table"_s;
+    }
+    if (parser.isSet(OutputName))
+        m_remainder = parser.value(OutputName);
+    if (m_remainder == StandardStream && m_table == StandardStream)
+        return u"Options 'o' and 'csv' can't both print to the standard output"_s;
+    return std::nullopt;
+}
+
+int AfterCommand::run() const
+{
+    const bool standardInput = m_script == StandardStream;
+    const LoadedList loaded = standardInput ? loadListFromStandardInput() : loadList(m_script);
+    const QString shown = standardInput ? u"the standard input"_s : quoted(m_script);
+    if (loaded.osError != 0) {
+        report(withFullStop(failure(u"cannot read %1"_s.arg(shown), qt_error_string(loaded.osError),
+                                    ioErrorText(loaded.osError))));
+        return Failed;
+    }
+    if (!loaded.refusal.isEmpty()) {
+        report(withFullStop(u"%1 is neither a drawing list nor a cleaning script: %2"_s.arg(shown, loaded.refusal)));
+        return Failed;
+    }
+    QDateTime start = m_since;
+    if (!start.isValid()) {
+        start = QFileInfo(m_script).lastModified();
+        if (!start.isValid()) {
+            report(withFullStop(u"cannot read the modification time of %1"_s.arg(shown)));
+            return Failed;
+        }
+    }
+
+    const RunOutcome outcome(loaded.paths, traceDrawings(loaded.paths), start);
+    reportOutcome(outcome, m_since.isValid());
+    int status = outcome.allSaved() ? AllSaved : NotAllSaved;
+    if (!m_remainder.isNull() && writeRemainder(outcome) != 0)
+        status = Failed;
+    if (!m_table.isNull() && writeTable(outcome) != 0)
+        status = Failed;
+    return status;
+}
+
+void AfterCommand::reportOutcome(const RunOutcome &outcome, bool startGiven) const
+{
+    using State = RunOutcome::State;
+    const qsizetype total = outcome.entries().size();
+    const std::optional<qsizetype> stop = outcome.stopRow();
+    for (qsizetype row = 0; row < total; ++row) {
+        const QString text = drawingText(outcome, row, stop.value_or(total));
+        if (!text.isEmpty())
+            reportLine(native(outcome.entries().at(row)) + u": "_s + text);
+    }
+
+    report(u"run started %1 (%2)"_s.arg(momentText(outcome.runStart()),
+                                        startGiven ? u"--since"_s : u"the script's modification time"_s));
+    QString saved = u"saved %1 of %2"_s.arg(outcome.savedCount()).arg(counted(total, u"drawing"_s));
+    if (outcome.count(State::SavedOutOfOrder) > 0)
+        saved += u" (%1 out of order)"_s.arg(outcome.count(State::SavedOutOfOrder));
+    if (!outcome.allSaved()) {
+        saved += u"; not saved: %1"_s.arg(total - outcome.savedCount());
+        QStringList why;
+        if (outcome.count(State::Missing) > 0)
+            why.append(u"%1 missing"_s.arg(outcome.count(State::Missing)));
+        if (outcome.count(State::InUse) > 0)
+            why.append(u"%1 in use"_s.arg(outcome.count(State::InUse)));
+        if (!why.isEmpty())
+            saved += u" ("_s + why.join(u", "_s) + u')';
+    }
+    report(saved);
+    if (stop) {
+        report(u"stopped at drawing %1 of %2, %3: no drawing from there on was saved"_s.arg(*stop + 1).arg(total).arg(
+            quoted(outcome.entries().at(*stop))));
+    }
+    if (const std::optional<qint64> each = outcome.millisecondsPerDrawing()) {
+        report(u"saves from %1 to %2 (%3), %4 per drawing"_s.arg(
+            momentText(outcome.firstSave()), momentText(outcome.lastSave()),
+            durationText(outcome.firstSave().msecsTo(outcome.lastSave())), durationText(*each)));
+    } else if (outcome.savedCount() == 1) {
+        report(u"one save, at %1"_s.arg(momentText(outcome.firstSave())));
+    }
+}
+
+int AfterCommand::writeRemainder(const RunOutcome &outcome) const
+{
+    const QStringList remainder = outcome.remainder();
+    // As when writing any script: every entry that can't go into one is
+    // named, and nothing is written.
+    if (const QStringList refusals = scriptRefusals(remainder); !refusals.isEmpty()) {
+        for (const QString &refusal : refusals)
+            report(withFullStop(refusal));
+        return Failed;
+    }
+    int error = 0;
+    if (m_remainder == StandardStream) {
+        if (const std::optional<QString> text = printScript(remainder, &error)) {
+            report(failure(u"cannot write to standard output"_s, qt_error_string(error), *text));
+            return Failed;
+        }
+    } else if (const std::optional<QString> text = saveScript(m_remainder, remainder, &error)) {
+        report(saveFailure(m_remainder, error, *text));
+        return Failed;
+    }
+    return 0;
+}
+
+int AfterCommand::writeTable(const RunOutcome &outcome) const
+{
+    const QByteArray bytes = tableBytes(outcome);
+    if (m_table == StandardStream) {
+        if (const int error = printBytes(bytes)) {
+            report(failure(u"cannot write to standard output"_s, qt_error_string(error), ioErrorText(error)));
+            return Failed;
+        }
+        return 0;
+    }
+    int error = 0;
+    const std::optional<QString> text = saveContent(
+        m_table, [&bytes](QIODevice *device) { return device->write(bytes) == bytes.size(); }, &error);
+    if (text) {
+        report(saveFailure(m_table, error, *text));
+        return Failed;
+    }
+    return 0;
+}
+
+QDateTime parseRunStart(const QString &text)
+{
+    // The date, the time of day to the minute at least, and an optional zone.
+    static const QRegularExpression pattern(
+        uR"(^(\d{4})-(\d{2})-(\d{2})[T ](\d{2}):(\d{2})(?::(\d{2})(?:[.,](\d{1,9}))?)?(Z|[+-]\d{2}(?::?\d{2})?)?$)"_s);
+    const QRegularExpressionMatch match = pattern.match(text.trimmed());
+    if (!match.hasMatch())
+        return {};
+    const QDate date(match.captured(1).toInt(), match.captured(2).toInt(), match.captured(3).toInt());
+    const int milliseconds = match.captured(7).isEmpty() ? 0 : match.captured(7).left(3).leftJustified(3, u'0').toInt();
+    const QTime time(match.captured(4).toInt(), match.captured(5).toInt(), match.captured(6).toInt(), milliseconds);
+    if (!date.isValid() || !time.isValid())
+        return {};
+    const QString zone = match.captured(8);
+    if (zone.isEmpty()) {
+        const QDateTime local(date, time);
+        // A time the clock skips when summer time starts names no moment.
+        return local.isValid() && local.time() == time ? local : QDateTime();
+    }
+    int offset = 0;
+    if (zone != u"Z"_s) {
+        const QString digits = QString(zone).remove(u':');
+        const int hours = digits.mid(1, 2).toInt();
+        const int minutes = digits.size() > 3 ? digits.mid(3, 2).toInt() : 0;
+        if (hours > 23 || minutes > 59)
+            return {};
+        offset = (zone.startsWith(u'-') ? -1 : 1) * (hours * 3600 + minutes * 60);
+    }
+    return QDateTime(date, time, Qt::OffsetFromUTC, offset);
+}
