@@ -1,6 +1,7 @@
 #include "window/checkfindingsmodel.h"
 
 #include "script/ioerror.h"
+#include "window/runoutcometexts.h"
 
 #include <QDir>
 
@@ -41,7 +42,8 @@ QString findingText(const DrawingCheck::Finding &finding)
     case Problem::Unreadable: return u"nelze číst: "_s + withFullStop(ioErrorText(finding.osError));
     case Problem::NotADrawing: return u"není výkres DWG"_s;
     case Problem::InUse:
-        return u"otevřen jinde (zámek %1)"_s.arg(QDir::toNativeSeparators(finding.lockFile));
+        return u"otevřen jinde (zámek %1)"_s.arg(QDir::toNativeSeparators(finding.lock.path))
+            + lockDetailsText(finding.lock);
     case Problem::ReadOnly: return u"jen pro čtení"_s;
     case Problem::ListedTwice: return u"uveden vícekrát (poprvé na řádku %1)"_s.arg(finding.firstRow + 1);
     }

@@ -4,6 +4,7 @@
 #include "drawings/drawinglistmodel.h"
 #include "drawings/foldersearch.h"
 #include "drawings/pathjoin.h"
+#include "drawings/runoutcome.h"
 #include "script/ioerror.h"
 #include "script/listfile.h"
 #include "script/scriptfile.h"
@@ -19,11 +20,13 @@
 #include "window/folderpaths.h"
 #include "window/handlererror.h"
 #include "window/pushbutton.h"
+#include "window/runoutcomedialog.h"
 #include "window/windowplacement.h"
 
 #include <QAction>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 #include <QFrame>
@@ -108,6 +111,26 @@ void keepControlsWhole(QWidget *panel)
     keepControlsWide(panel);
     const QRect controls = panel->childrenRect();
     panel->setMinimumHeight(controls.bottom() + 1 + controls.top());
+}
+
+// The drawings of the list file or script fileName; a file that can't be
+// read or taken is a HandlerError naming it.
+QStringList loadedList(const QString &fileName)
+{
+    LoadedList loaded;
+    {
+        const BusyCursor busy;
+        loaded = ::loadList(fileName);
+    }
+    if (loaded.osError != 0)
+        throw fileError(ioErrorText(loaded.osError), fileName);
+    // Nothing is taken from a file that is neither kind, not even its good
+    // lines. The text names the file itself.
+    if (!loaded.refusal.isEmpty()) {
+        throw HandlerError(u"\"%1\" is neither a drawing list nor a cleaning script (%2)"_s.arg(
+            QDir::toNativeSeparators(fileName), loaded.refusal));
+    }
+    return loaded.paths;
 }
 
 } // namespace
@@ -322,6 +345,9 @@ void TForm1::buildMenu()
     m_loadListAction->setObjectName(u"NacistSeznam1"_s);
     m_saveListAction = list->addAction(u"&Uložit seznam…"_s);
     m_saveListAction->setObjectName(u"UlozitSeznam1"_s);
+    list->addSeparator()->setObjectName(u"N3"_s);
+    m_runOutcomeAction = list->addAction(u"&Výsledek běhu…"_s);
+    m_runOutcomeAction->setObjectName(u"VysledekBehu1"_s);
 }
 
 void TForm1::buildShortcuts()
@@ -335,6 +361,8 @@ void TForm1::buildShortcuts()
     m_subFoldersAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
     m_loadListAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
     m_saveListAction->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
+    // Beside the check's F7: one looks before the run, the other after it.
+    m_runOutcomeAction->setShortcut(QKeySequence(Qt::Key_F8));
 
     // Only while the drawing list has the focus: elsewhere Delete belongs to
     // the mask box's text.
@@ -376,6 +404,7 @@ void TForm1::connectHandlers()
     connectHandler(m_subFoldersAction, &QAction::triggered, [this] { addFromSubFolders(); });
     connectHandler(m_loadListAction, &QAction::triggered, [this] { loadList(); });
     connectHandler(m_saveListAction, &QAction::triggered, [this] { saveList(); });
+    connectHandler(m_runOutcomeAction, &QAction::triggered, [this] { showRunOutcome(); });
     // editTextChanged comes with every keystroke and with every choice from the list.
     connectHandler(m_maskBox, &QComboBox::editTextChanged, [this] { applyMask(); });
     connect(m_driveBox, &DriveComboBox::volumeVanished, this,
@@ -547,20 +576,7 @@ void TForm1::loadList()
     const QString fileName = m_chooseOpenFile(this, dialogFolder());
     if (fileName.isEmpty())
         return;
-    LoadedList loaded;
-    {
-        const BusyCursor busy;
-        loaded = ::loadList(fileName);
-    }
-    if (loaded.osError != 0)
-        throw fileError(ioErrorText(loaded.osError), fileName);
-    // Nothing is taken from a file that is neither kind, not even its good
-    // lines. The text names the file itself.
-    if (!loaded.refusal.isEmpty()) {
-        throw HandlerError(u"\"%1\" is neither a drawing list nor a cleaning script (%2)"_s.arg(
-            QDir::toNativeSeparators(fileName), loaded.refusal));
-    }
-    m_drawings->list().addEntries(loaded.paths);
+    m_drawings->list().addEntries(loadedList(fileName));
 }
 
 void TForm1::saveList()
@@ -575,4 +591,30 @@ void TForm1::saveList()
     }
     if (error)
         throw fileError(*error, fileName);
+}
+
+void TForm1::showRunOutcome()
+{
+    const QString fileName = m_chooseOpenFile(this, dialogFolder());
+    if (fileName.isEmpty())
+        return;
+    const QStringList entries = loadedList(fileName);
+    // The run started, as far as anyone knows, when its script was saved.
+    const QDateTime start = QFileInfo(fileName).lastModified();
+    RunOutcome outcome;
+    {
+        const BusyCursor busy;
+        outcome = runInBackground([&entries, &start] { return RunOutcome(entries, traceDrawings(entries), start); });
+    }
+    RunOutcomeDialog dialog(fileName, std::move(outcome), this);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    // The remainder continues the run, so it keeps the script's order:
+    // sorting goes off, and "Ulož" writes the drawings as the run would
+    // have met them.
+    DrawingList &list = m_drawings->list();
+    list.clearAll();
+    if (list.isSorted())
+        list.toggleSorting();
+    list.addEntries(dialog.outcome().remainder());
 }

@@ -25,8 +25,8 @@ struct FolderContents;
 
 // Form1, the program's one window: the drive, folder and file browser on the
 // left, the transfer column, the drawing list, and the bar with Save, sort
-// and exit; the menu "Seznam" checks the list, collects from sub-folders and
-// keeps lists in files. Members are named by role; each control's object
+// and exit; the menu "Seznam" checks the list, collects from sub-folders,
+// keeps lists in files, and tells what the night's run cleaned. Members are named by role; each control's object
 // name is the name the window has always known it by, and tests and screen
 // readers find it by that.
 class TForm1 final : public QMainWindow
@@ -45,7 +45,7 @@ public:
 
     // Answers the save dialogs, of the script and of a drawing list.
     void setSaveFileChooser(SaveFileChooser chooser);
-    // Answers the open dialog of "Načíst seznam…".
+    // Answers the open dialogs of "Načíst seznam…" and "Výsledek běhu…".
     void setOpenFileChooser(OpenFileChooser chooser);
 
     // Before the window is first shown: the designed place and size where
@@ -92,6 +92,7 @@ private:
     void addFromSubFolders();
     void loadList();
     void saveList();
+    void showRunOutcome();
     void scanFolder(const QString &folder, const FolderContents &contents);
 
     DrawingListModel *m_drawings;
@@ -122,4 +123,5 @@ private:
     QAction *m_subFoldersAction = nullptr;
     QAction *m_loadListAction = nullptr;
     QAction *m_saveListAction = nullptr;
+    QAction *m_runOutcomeAction = nullptr;
 };
