@@ -59,6 +59,7 @@ void RunOutcome::classify()
     const qint64 earliestSave = m_runStart.toMSecsSinceEpoch() - TimeStepAllowance;
     m_states.resize(m_traces.size());
     m_counts.fill(0);
+    m_firstSavedRow = 0;
     m_afterLastSaved = 0;
     m_firstSave = std::numeric_limits<qint64>::max();
     m_lastSave = std::numeric_limits<qint64>::min();
@@ -77,6 +78,8 @@ void RunOutcome::classify()
         m_states[row] = state;
         ++m_counts[size_t(state)];
         if (isSaved(state)) {
+            if (m_afterLastSaved == 0)
+                m_firstSavedRow = row;
             m_afterLastSaved = row + 1;
             m_firstSave = std::min(m_firstSave, trace.modified);
             m_lastSave = std::max(m_lastSave, trace.modified);
@@ -107,7 +110,7 @@ std::optional<qint64> RunOutcome::millisecondsPerDrawing() const
 {
     if (savedCount() < 2)
         return std::nullopt;
-    return (m_lastSave - m_firstSave) / (savedCount() - 1);
+    return (m_lastSave - m_firstSave) / (m_afterLastSaved - 1 - m_firstSavedRow);
 }
 
 QStringList RunOutcome::remainder() const

@@ -89,9 +89,10 @@ public:
     // invalid when none was.
     QDateTime firstSave() const;
     QDateTime lastSave() const;
-    // The time from the first save to the last, shared among the saves after
-    // the first (each of them took one drawing's open, zoom, purge and save);
-    // none with fewer than two saves.
+    // The time from the first save to the last, shared among the drawings
+    // the run went through meanwhile: those after the first saved one in the
+    // script, up to the last saved one, each took its turn, whether the run
+    // saved it or failed on it. None with fewer than two saves.
     std::optional<qint64> millisecondsPerDrawing() const;
     // The drawings not saved, in the script's order: what is left to run.
     QStringList remainder() const;
@@ -104,7 +105,9 @@ private:
     QDateTime m_runStart;
     QList<State> m_states;
     std::array<qsizetype, StateCount> m_counts{};
-    // The row after the last drawing saved; 0 when none was.
+    // The row of the first drawing saved, and the one after the last; both 0
+    // when none was.
+    qsizetype m_firstSavedRow = 0;
     qsizetype m_afterLastSaved = 0;
     qint64 m_firstSave = 0;
     qint64 m_lastSave = 0;
