@@ -1,15 +1,10 @@
 #include "testsupport/nightrun.h"
 
 #include "script/scriptfile.h"
+#include "testsupport/testfiles.h"
 
 #include <QDir>
 #include <QFile>
-
-bool setModified(const QString &path, const QDateTime &time)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadWrite) && file.setFileTime(time, QFileDevice::FileModificationTime);
-}
 
 namespace {
 

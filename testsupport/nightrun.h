@@ -4,9 +4,6 @@
 #include <QString>
 #include <QStringList>
 
-// Sets a file's modification time; false when it can't.
-bool setModified(const QString &path, const QDateTime &time);
-
 // A night's run faked on the disk, as the tests of the morning after find
 // it: eight drawings 01.dwg to 08.dwg in folder, in that order in the
 // script CISTI.scr beside them, saved at 22:00:00 on 15 December 2026 (local

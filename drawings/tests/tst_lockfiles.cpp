@@ -1,5 +1,5 @@
 #include "drawings/lockfiles.h"
-#include "testsupport/nightrun.h"
+#include "testsupport/testfiles.h"
 
 #include <QDir>
 #include <QFile>

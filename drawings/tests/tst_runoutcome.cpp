@@ -1,5 +1,6 @@
 #include "drawings/runoutcome.h"
 #include "testsupport/nightrun.h"
+#include "testsupport/testfiles.h"
 
 #include <QDir>
 #include <QFile>
