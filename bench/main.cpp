@@ -7,6 +7,7 @@
 //   tarvolin-bench --checks                 (only the check and tree-walk rows)
 //   tarvolin-bench --memory FOLDER LOCALE   (internal: the memory figure, in a child)
 
+#include "afterbench.h"
 #include "baselines.h"
 #include "benchfixture.h"
 #include "checkbench.h"
@@ -32,6 +33,7 @@
 #include <cstdio>
 #include <limits>
 #include <map>
+#include <optional>
 #include <vector>
 
 #include <unistd.h>
@@ -106,6 +108,7 @@ struct SizeResult
 {
     int entries = 0;
     Best bare, scan, plainSortTime, sortOn, clear, addAll, save, plainSaveTime, remove, command, bareCommand;
+    Best after, bareAfter;
     double peakMiB = 0;
     double childPeakMiB = -1;
     QString childNote;
@@ -218,6 +221,8 @@ SizeResult measure(const BenchFixture &fixture, const BenchLocale &locale, int r
     bareCommand.setProcessEnvironment(childEnvironment(locale));
     bareCommand.setProcessChannelMode(QProcess::ForwardedChannels);
     window.setAnswer([&saved](const QString &, const QString &) { return saved; });
+    // Made from the first scan: the script of the folder, and a run's traces.
+    std::optional<AfterBench> after;
 
     for (int rep = 0; rep < repeat; ++rep) {
         int matches = 0;
@@ -230,6 +235,11 @@ SizeResult measure(const BenchFixture &fixture, const BenchLocale &locale, int r
             fail(u"the window did not show the folder"_s);
 
         const QStringList scanned = window.entries();
+        if (!after) {
+            after.emplace(QDir(fixture.root()).filePath(u"after.scr"_s), scanned);
+            if (!after->isValid())
+                fail(u"the script and the run's traces for --after could not be made"_s);
+        }
         QStringList plainSorted;
         result.plainSortTime.take(secondsOf([&] { plainSorted = plainSort(scanned); }));
         result.sortOn.take(secondsOf([&] { window.click(u"btnTridit"_s); }));
@@ -274,6 +284,14 @@ SizeResult measure(const BenchFixture &fixture, const BenchLocale &locale, int r
         result.command.take(secondsOf([&] { status = runCommand(command); }));
         if (status != 0 || contentOf(commandSaved) != bareBytes)
             fail(u"tarvolin-script did not write the script of the bare pass (exit status %1)"_s.arg(status));
+
+        double afterSeconds = 0;
+        double bareAfterSeconds = 0;
+        QString failure;
+        if (!after->measure(childEnvironment(locale), afterSeconds, bareAfterSeconds, failure))
+            fail(failure);
+        result.after.take(afterSeconds);
+        result.bareAfter.take(bareAfterSeconds);
     }
     for (const QString &file : {saved, plainSaved, commandSaved, bareSaved})
         QFile::remove(file);
@@ -394,6 +412,7 @@ int main(int argc, char *argv[])
                           worked ? mib(r.childPeakMiB) : r.childNote});
             addRatioRow(table, verdicts, name, u"9 tarvolin-script -o FILE DIR"_s, r, r.command, r.bareCommand,
                         1.5);
+            addRatioRow(table, verdicts, name, u"10 tarvolin-script --after SCRIPT"_s, r, r.after, r.bareAfter, 2);
         }
         if (results[l].size() >= 2) {
             const SizeResult &small = results[l].begin()->second;
@@ -415,6 +434,9 @@ int main(int argc, char *argv[])
     out() << "Row 9: tarvolin-script run as a process of its own; baseline: tarvolin-bare-script, a"
           << " process of plain C++ without Qt: one readdir pass, the match, the script's bytes, one"
           << " write, fsync, rename." << Qt::endl;
+    out() << "Row 10: tarvolin-script --after on the script of the folder, three fifths of its drawings saved"
+          << " after the script's time; baseline: tarvolin-bare-after, a process of plain C++: one read of the"
+          << " script, one stat per drawing, the folder read once for lock files." << Qt::endl;
     out() << "Whole run: "
           << duration(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count())
           << (verdicts.allMet ? ", every target met" : ", some targets NOT met") << Qt::endl;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <thread>
 
 #ifdef Q_OS_WIN
 #include <QFileInfo>
@@ -13,29 +14,55 @@
 #include <cerrno>
 #endif
 
+namespace {
+
+// Where the entry is, and when it was last changed.
+void lookAt(const QString &entry, DrawingTrace &trace)
+{
+#ifdef Q_OS_WIN
+    const QFileInfo info(entry);
+    trace.isFile = info.isFile();
+    if (trace.isFile)
+        trace.modified = info.lastModified().toMSecsSinceEpoch();
+#else
+    struct stat status;
+    if (::stat(QFile::encodeName(entry).constData(), &status) != 0) {
+        trace.osError = errno == ENOENT || errno == ENOTDIR ? 0 : errno;
+    } else if (S_ISREG(status.st_mode)) {
+        trace.isFile = true;
+        trace.modified = modifiedMilliseconds(status);
+    }
+#endif
+}
+
+} // namespace
+
 QList<DrawingTrace> traceDrawings(const QStringList &entries)
 {
     QList<DrawingTrace> traces(entries.size());
+    const auto lookAtRows = [&entries, &traces](qsizetype from, qsizetype to) {
+        for (qsizetype row = from; row < to; ++row)
+            lookAt(entries.at(row), traces[row]);
+    };
+    // A night's script holds thousands of drawings, each a wait on the file
+    // system (a share's round trip, or the kernel's path walk): a second
+    // core halves it. Short lists aren't worth a thread.
+    constexpr qsizetype TwoThreadsFrom = 4096;
+    const qsizetype middle = entries.size() / 2;
+    if (entries.size() >= TwoThreadsFrom && std::thread::hardware_concurrency() >= 2) {
+        traces.detach();
+        std::thread secondHalf(lookAtRows, middle, entries.size());
+        lookAtRows(0, middle);
+        secondHalf.join();
+    } else {
+        lookAtRows(0, entries.size());
+    }
+    // Each folder is read once for its lock files, so this stays on one thread.
     LockFiles lockFiles;
     for (qsizetype row = 0; row < entries.size(); ++row) {
-        const QString &entry = entries.at(row);
         DrawingTrace &trace = traces[row];
-#ifdef Q_OS_WIN
-        const QFileInfo info(entry);
-        trace.isFile = info.isFile();
         if (trace.isFile)
-            trace.modified = info.lastModified().toMSecsSinceEpoch();
-#else
-        struct stat status;
-        if (::stat(QFile::encodeName(entry).constData(), &status) != 0) {
-            trace.osError = errno == ENOENT || errno == ENOTDIR ? 0 : errno;
-        } else if (S_ISREG(status.st_mode)) {
-            trace.isFile = true;
-            trace.modified = modifiedMilliseconds(status);
-        }
-#endif
-        if (trace.isFile)
-            trace.lock = lockFiles.besideDrawing(entry, trace.modified);
+            trace.lock = lockFiles.besideDrawing(entries.at(row), trace.modified);
     }
     return traces;
 }
