@@ -5,7 +5,7 @@
 
 using namespace Qt::StringLiterals;
 
-QString lockText(const LockFile &lock)
+QString lockText(const DrawingLock &lock)
 {
     QString text = u"in use (lock file %1)"_s.arg(QDir::toNativeSeparators(lock.path));
     const LockHolder &holder = lock.holder;

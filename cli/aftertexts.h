@@ -13,7 +13,7 @@
 // "in use (lock file /data/plan.dwl), held by jnovak on PC-042 since
 // 2026-12-15 17:32, probably stale": each part of the holder only where the
 // lock file spells it.
-QString lockText(const LockFile &lock);
+QString lockText(const DrawingLock &lock);
 
 // A drawing's state as the report and the table name it.
 QString stateText(RunOutcome::State state);

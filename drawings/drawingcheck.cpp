@@ -91,7 +91,7 @@ DrawingCheck DrawingCheck::run(const QStringList &entries)
                 if (!check.m_versions.at(row))
                     found(Problem::NotADrawing);
             }
-            LockFile lock = lockFiles.besideDrawing(entry, info.lastModified().toMSecsSinceEpoch());
+            DrawingLock lock = lockFiles.besideDrawing(entry, info.lastModified().toMSecsSinceEpoch());
             if (lock.exists())
                 found(Problem::InUse).lock = std::move(lock);
             if (!info.isWritable())
@@ -199,7 +199,7 @@ DrawingCheck DrawingCheck::run(const QStringList &entries)
                         found(Problem::NotADrawing);
                 }
 
-                LockFile lock = lockFiles.besideDrawing(entry, modifiedMilliseconds(status));
+                DrawingLock lock = lockFiles.besideDrawing(entry, modifiedMilliseconds(status));
                 if (lock.exists())
                     found(Problem::InUse).lock = std::move(lock);
                 if (refusesWriting(path.constData(), status))

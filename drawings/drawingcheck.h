@@ -51,7 +51,7 @@ public:
         qsizetype row = -1;
         Problem problem = Problem::Missing;
         // InUse: the lock file found (LockFiles), with its holder.
-        LockFile lock;
+        DrawingLock lock;
         // ListedTwice: the row of the first entry naming the same file.
         qsizetype firstRow = -1;
         // Unreadable: the operating system's error code, for ioErrorText().

@@ -294,7 +294,7 @@ LockHolder parseLockFile(const QByteArray &content)
     return text.trimmed().startsWith(u'<') ? fromXml(text) : fromLines(text);
 }
 
-LockFile lockFileFound(QString path, const QByteArray &head, qint64 lockModified, qint64 drawingModified)
+DrawingLock lockFileFound(QString path, const QByteArray &head, qint64 lockModified, qint64 drawingModified)
 {
     return {std::move(path), parseLockFile(head), lockModified < drawingModified};
 }

@@ -30,7 +30,7 @@ struct LockHolder
 LockHolder parseLockFile(const QByteArray &content);
 
 // A lock file found beside a drawing.
-struct LockFile
+struct DrawingLock
 {
     // The drawing's folder as the entry names it, then the lock file's name
     // as the folder spells it; null when there is none.
@@ -64,7 +64,7 @@ public:
     // The lock file beside the drawing entry (an existing file), read for
     // its holder and held against the drawing's modification time
     // (milliseconds since the epoch); no path when there is none.
-    LockFile besideDrawing(const QString &entry, qint64 drawingModified);
+    DrawingLock besideDrawing(const QString &entry, qint64 drawingModified);
 
 private:
     // The lookup itself: a folder read once per folder on POSIX, the names

@@ -41,4 +41,4 @@ constexpr qsizetype ReadLimit = 4096;
 // The lock file found at path, whose first bytes (up to ReadLimit) are head
 // and whose modification time is lockModified, for a drawing modified at
 // drawingModified (both milliseconds since the epoch).
-LockFile lockFileFound(QString path, const QByteArray &head, qint64 lockModified, qint64 drawingModified);
+DrawingLock lockFileFound(QString path, const QByteArray &head, qint64 lockModified, qint64 drawingModified);

@@ -163,7 +163,7 @@ LockFiles::LockFiles()
 
 LockFiles::~LockFiles() = default;
 
-LockFile LockFiles::besideDrawing(const QString &entry, qint64 drawingModified)
+DrawingLock LockFiles::besideDrawing(const QString &entry, qint64 drawingModified)
 {
     QString lockFile = m_folders->besideDrawing(entry);
     if (lockFile.isNull())

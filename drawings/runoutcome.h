@@ -25,7 +25,7 @@ struct DrawingTrace
     // The file's modification time, in milliseconds since the epoch.
     qint64 modified = 0;
     // A lock file beside the file (LockFiles), with its holder.
-    LockFile lock;
+    DrawingLock lock;
 };
 
 // Looks at each entry on the disk: one stat each (on Windows the file's

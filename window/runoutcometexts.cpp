@@ -6,7 +6,7 @@
 
 using namespace Qt::StringLiterals;
 
-QString lockDetailsText(const LockFile &lock)
+QString lockDetailsText(const DrawingLock &lock)
 {
     const LockHolder &holder = lock.holder;
     QStringList held;
@@ -22,7 +22,7 @@ QString lockDetailsText(const LockFile &lock)
     return text;
 }
 
-QString outcomeStateText(RunOutcome::State state, const LockFile &lock)
+QString outcomeStateText(RunOutcome::State state, const DrawingLock &lock)
 {
     using State = RunOutcome::State;
     // A lock file beside a saved drawing would stop the next run all the same.

@@ -14,12 +14,12 @@
 // as far as the lock file spells it (": jnovak na PC-042 od 15. 12. 17:32"),
 // then the hint that the lock was left behind (", pravděpodobně zbylý
 // zámek"); empty when there is neither.
-QString lockDetailsText(const LockFile &lock);
+QString lockDetailsText(const DrawingLock &lock);
 
 // A drawing's state in the outcome's table: "uložen", "uložen mimo pořadí",
 // "neuložen", "otevřen: jnovak na PC-042 od 15. 12. 17:32", "chybí"; a saved
 // drawing with a lock file beside it says that too.
-QString outcomeStateText(RunOutcome::State state, const LockFile &lock);
+QString outcomeStateText(RunOutcome::State state, const DrawingLock &lock);
 
 // A moment in the local time: "15. 12. 2026 22:00:41".
 QString outcomeMomentText(const QDateTime &moment);

@@ -152,7 +152,7 @@ void tst_LockFiles::staleWhenOlderThanTheDrawing()
     QVERIFY(setModified(lockFile, saved.addMSecs(-lockAge)));
 
     LockFiles lockFiles;
-    const LockFile lock = lockFiles.besideDrawing(drawing, saved.toMSecsSinceEpoch());
+    const DrawingLock lock = lockFiles.besideDrawing(drawing, saved.toMSecsSinceEpoch());
     QCOMPARE(lock.path, lockFile);
     QCOMPARE(lock.holder.user, u"jnovak"_s);
     QCOMPARE(lock.probablyStale, stale);
@@ -173,12 +173,12 @@ void tst_LockFiles::lockFileThatCantBeRead()
     QCOMPARE(::mkfifo(QFile::encodeName(dir.filePath(u"fifo.dwl"_s)).constData(), 0644), 0);
 #endif
     LockFiles lockFiles;
-    const LockFile folder = lockFiles.besideDrawing(drawing, 0);
+    const DrawingLock folder = lockFiles.besideDrawing(drawing, 0);
     QCOMPARE(folder.path, QDir::toNativeSeparators(dir.filePath(u"plan.dwl"_s)));
     QVERIFY(folder.holder.isEmpty());
     QVERIFY(!folder.probablyStale);
 #ifndef Q_OS_WIN
-    const LockFile fifo = lockFiles.besideDrawing(fifoDrawing, 0);
+    const DrawingLock fifo = lockFiles.besideDrawing(fifoDrawing, 0);
     QCOMPARE(fifo.path, QDir::toNativeSeparators(dir.filePath(u"fifo.dwl"_s)));
     QVERIFY(fifo.holder.isEmpty());
 #endif

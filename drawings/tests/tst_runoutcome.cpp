@@ -204,7 +204,7 @@ void tst_RunOutcome::nightRunFixture()
     QCOMPARE(outcome.stopRow(), 5);
     QCOMPARE(outcome.remainder(), (QStringList{run.drawing(4), run.drawing(6), run.drawing(7), run.drawing(8)}));
     QCOMPARE(::saves(outcome, run.start), u"first 40 s, last 200 s, 40000 ms each"_s);
-    const LockFile &lock = outcome.traces().at(6).lock;
+    const DrawingLock &lock = outcome.traces().at(6).lock;
     QCOMPARE(lock.path, QDir::toNativeSeparators(run.folder + u"/07.dwl"_s));
     QCOMPARE(lock.holder.user, u"jnovak"_s);
     QCOMPARE(lock.holder.machine, u"PC-042"_s);
