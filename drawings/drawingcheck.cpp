@@ -91,9 +91,10 @@ DrawingCheck DrawingCheck::run(const QStringList &entries)
                 if (!check.m_versions.at(row))
                     found(Problem::NotADrawing);
             }
-            DrawingLock lock = lockFiles.besideDrawing(entry, info.lastModified().toMSecsSinceEpoch());
-            if (lock.exists())
-                found(Problem::InUse).lock = std::move(lock);
+            if (QString lockFile = lockFiles.besideDrawing(entry); !lockFile.isNull()) {
+                found(Problem::InUse).lock =
+                    readLockFile(std::move(lockFile), info.lastModified().toMSecsSinceEpoch());
+            }
             if (!info.isWritable())
                 found(Problem::ReadOnly);
         }
@@ -199,9 +200,8 @@ DrawingCheck DrawingCheck::run(const QStringList &entries)
                         found(Problem::NotADrawing);
                 }
 
-                DrawingLock lock = lockFiles.besideDrawing(entry, modifiedMilliseconds(status));
-                if (lock.exists())
-                    found(Problem::InUse).lock = std::move(lock);
+                if (QString lockFile = lockFiles.besideDrawing(entry); !lockFile.isNull())
+                    found(Problem::InUse).lock = readLockFile(std::move(lockFile), modifiedMilliseconds(status));
                 if (refusesWriting(path.constData(), status))
                     found(Problem::ReadOnly);
             }

@@ -45,6 +45,14 @@ struct DrawingLock
     bool exists() const { return !path.isNull(); }
 };
 
+// The lock file found at path (LockFiles::besideDrawing), read for its
+// holder and held against the modification time of its drawing
+// (milliseconds since the epoch). A lock file that can't be read (held open
+// by its writer, a FIFO, a folder) still locks its drawing: it names no
+// holder then, and passes for fresh. Nothing waits on it, and its access
+// time is left alone where the system allows it.
+DrawingLock readLockFile(QString path, qint64 drawingModified);
+
 // Finds the lock files beside drawings: "plan.dwl" or "plan.dwl2" beside
 // "plan.dwg". A drawing opened from Windows or over an SMB share gets a
 // lock file whose letter case is the opener's ("Plan.dwg", "PLAN.DWL"), so a
@@ -61,10 +69,10 @@ public:
     LockFiles(const LockFiles &) = delete;
     LockFiles &operator=(const LockFiles &) = delete;
 
-    // The lock file beside the drawing entry (an existing file), read for
-    // its holder and held against the drawing's modification time
-    // (milliseconds since the epoch); no path when there is none.
-    DrawingLock besideDrawing(const QString &entry, qint64 drawingModified);
+    // The lock file beside the drawing entry, as entry names its folder and
+    // the folder spells the lock file's name; a null text when there is
+    // none. Only the folder is read (on Windows, the names looked up).
+    QString besideDrawing(const QString &entry);
 
 private:
     // The lookup itself: a folder read once per folder on POSIX, the names

@@ -163,14 +163,14 @@ LockFiles::LockFiles()
 
 LockFiles::~LockFiles() = default;
 
-DrawingLock LockFiles::besideDrawing(const QString &entry, qint64 drawingModified)
+QString LockFiles::besideDrawing(const QString &entry)
 {
-    QString lockFile = m_folders->besideDrawing(entry);
-    if (lockFile.isNull())
-        return {};
+    return m_folders->besideDrawing(entry);
+}
+
+DrawingLock readLockFile(QString lockFile, qint64 drawingModified)
+{
     // Non-blocking: a FIFO in a lock file's place must not stall the look.
-    // A lock file that can't be read still locks its drawing; it names no
-    // holder then, and passes for fresh.
     QByteArray head;
     qint64 lockModified = drawingModified;
     const int fd = openLeavingAccessTime(QFile::encodeName(lockFile).constData(),

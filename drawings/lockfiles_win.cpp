@@ -30,11 +30,13 @@ LockFiles::LockFiles()
 
 LockFiles::~LockFiles() = default;
 
-DrawingLock LockFiles::besideDrawing(const QString &entry, qint64 drawingModified)
+QString LockFiles::besideDrawing(const QString &entry)
 {
-    QString lockFile = m_folders->besideDrawing(entry);
-    if (lockFile.isNull())
-        return {};
+    return m_folders->besideDrawing(entry);
+}
+
+DrawingLock readLockFile(QString lockFile, qint64 drawingModified)
+{
     // The CAD application that holds the drawing may hold its lock file open
     // too, without sharing it for reading: the lock is reported all the same,
     // without a holder.

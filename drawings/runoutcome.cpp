@@ -40,29 +40,34 @@ void lookAt(const QString &entry, DrawingTrace &trace)
 QList<DrawingTrace> traceDrawings(const QStringList &entries)
 {
     QList<DrawingTrace> traces(entries.size());
-    const auto lookAtRows = [&entries, &traces](qsizetype from, qsizetype to) {
+    DrawingTrace *const trace = traces.data();
+    const auto lookAtRows = [&entries, trace](qsizetype from, qsizetype to) {
         for (qsizetype row = from; row < to; ++row)
-            lookAt(entries.at(row), traces[row]);
+            lookAt(entries.at(row), trace[row]);
     };
-    // A night's script holds thousands of drawings, each a wait on the file
-    // system (a share's round trip, or the kernel's path walk): a second
-    // core halves it. Short lists aren't worth a thread.
+    // A night's script holds thousands of drawings, each look a wait on the
+    // file system (a share's round trip, or the kernel's path walk), so a
+    // long list is looked at on two threads. Finding the lock files needs
+    // only the drawings' folders, each read once, not the looks: this thread
+    // finds them first, then takes its part of the looks, a third, which
+    // about evens out the two threads' work. Short lists aren't worth a
+    // thread.
     constexpr qsizetype TwoThreadsFrom = 4096;
-    const qsizetype middle = entries.size() / 2;
-    if (entries.size() >= TwoThreadsFrom && std::thread::hardware_concurrency() >= 2) {
-        traces.detach();
-        std::thread secondHalf(lookAtRows, middle, entries.size());
-        lookAtRows(0, middle);
-        secondHalf.join();
-    } else {
-        lookAtRows(0, entries.size());
-    }
-    // Each folder is read once for its lock files, so this stays on one thread.
+    const bool twoThreads = entries.size() >= TwoThreadsFrom && std::thread::hardware_concurrency() >= 2;
+    const qsizetype split = twoThreads ? entries.size() / 3 : entries.size();
+    std::thread otherPart;
+    if (twoThreads)
+        otherPart = std::thread(lookAtRows, split, entries.size());
     LockFiles lockFiles;
+    QStringList lockFileOf(entries.size());
+    for (qsizetype row = 0; row < entries.size(); ++row)
+        lockFileOf[row] = lockFiles.besideDrawing(entries.at(row));
+    lookAtRows(0, split);
+    if (otherPart.joinable())
+        otherPart.join();
     for (qsizetype row = 0; row < entries.size(); ++row) {
-        DrawingTrace &trace = traces[row];
-        if (trace.isFile)
-            trace.lock = lockFiles.besideDrawing(entries.at(row), trace.modified);
+        if (trace[row].isFile && !lockFileOf.at(row).isNull())
+            trace[row].lock = readLockFile(lockFileOf.at(row), trace[row].modified);
     }
     return traces;
 }

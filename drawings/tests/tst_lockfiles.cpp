@@ -152,7 +152,8 @@ void tst_LockFiles::staleWhenOlderThanTheDrawing()
     QVERIFY(setModified(lockFile, saved.addMSecs(-lockAge)));
 
     LockFiles lockFiles;
-    const DrawingLock lock = lockFiles.besideDrawing(drawing, saved.toMSecsSinceEpoch());
+    QCOMPARE(lockFiles.besideDrawing(drawing), lockFile);
+    const DrawingLock lock = readLockFile(lockFile, saved.toMSecsSinceEpoch());
     QCOMPARE(lock.path, lockFile);
     QCOMPARE(lock.holder.user, u"jnovak"_s);
     QCOMPARE(lock.probablyStale, stale);
@@ -173,16 +174,18 @@ void tst_LockFiles::lockFileThatCantBeRead()
     QCOMPARE(::mkfifo(QFile::encodeName(dir.filePath(u"fifo.dwl"_s)).constData(), 0644), 0);
 #endif
     LockFiles lockFiles;
-    const DrawingLock folder = lockFiles.besideDrawing(drawing, 0);
-    QCOMPARE(folder.path, QDir::toNativeSeparators(dir.filePath(u"plan.dwl"_s)));
+    const QString folderLock = lockFiles.besideDrawing(drawing);
+    QCOMPARE(folderLock, QDir::toNativeSeparators(dir.filePath(u"plan.dwl"_s)));
+    const DrawingLock folder = readLockFile(folderLock, 0);
+    QCOMPARE(folder.path, folderLock);
     QVERIFY(folder.holder.isEmpty());
     QVERIFY(!folder.probablyStale);
 #ifndef Q_OS_WIN
-    const DrawingLock fifo = lockFiles.besideDrawing(fifoDrawing, 0);
-    QCOMPARE(fifo.path, QDir::toNativeSeparators(dir.filePath(u"fifo.dwl"_s)));
-    QVERIFY(fifo.holder.isEmpty());
+    const QString fifoLock = lockFiles.besideDrawing(fifoDrawing);
+    QCOMPARE(fifoLock, QDir::toNativeSeparators(dir.filePath(u"fifo.dwl"_s)));
+    QVERIFY(readLockFile(fifoLock, 0).holder.isEmpty());
 #endif
-    QVERIFY(!lockFiles.besideDrawing(QDir::toNativeSeparators(dir.filePath(u"other.dwg"_s)), 0).exists());
+    QVERIFY(lockFiles.besideDrawing(QDir::toNativeSeparators(dir.filePath(u"other.dwg"_s))).isNull());
 }
 
 QTEST_GUILESS_MAIN(tst_LockFiles)

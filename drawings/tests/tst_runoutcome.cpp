@@ -66,6 +66,7 @@ private slots:
     void classified_data();
     void classified();
     void startMovedWithoutLookingAgain();
+    void longListLookedAtOnTwoThreads();
     void nightRunFixture();
 
 private:
@@ -190,6 +191,37 @@ void tst_RunOutcome::startMovedWithoutLookingAgain()
     QCOMPARE(outcome.stopRow(), 0);
     QVERIFY(!outcome.firstSave().isValid());
     QCOMPARE(outcome.millisecondsPerDrawing(), std::nullopt);
+}
+
+// Long lists are looked at in parts on two threads: every row must still be
+// told by its own drawing, lock files included, on either side of the split.
+void tst_RunOutcome::longListLookedAtOnTwoThreads()
+{
+    constexpr int Count = 6000;
+    QStringList entries;
+    QString expected;
+    for (int row = 0; row < Count; ++row) {
+        entries.append(QDir::toNativeSeparators(m_dir->filePath(u"%1.dwg"_s.arg(row))));
+        // Saved but for every seventh, which the run failed on; every 1000th
+        // is locked, every 1500th missing.
+        const bool missing = row % 1500 == 700;
+        const bool saved = row % 7 != 3;
+        const bool locked = row % 1000 == 999;
+        if (!missing) {
+            QVERIFY(writeFile(entries.last(), "AC1032"));
+            QVERIFY(setModified(entries.last(), m_start.addSecs(saved ? row : -60)));
+        }
+        if (locked)
+            QVERIFY(writeFile(m_dir->filePath(u"%1.dwl"_s.arg(row)), "jnovak"));
+        const QString code = missing ? u"M"_s : !saved ? (locked ? u"U"_s : u"N"_s) : row < 3 ? u"S"_s : u"O"_s;
+        expected += (row == 0 ? QString() : u" "_s) + code;
+    }
+    const RunOutcome outcome(entries, traceDrawings(entries), m_start);
+    QCOMPARE(codes(outcome), expected);
+    for (int row = 999; row < Count; row += 1000) {
+        QCOMPARE(outcome.traces().at(row).lock.holder.user, u"jnovak"_s);
+        QVERIFY(!outcome.traces().at(row - 1).lock.exists());
+    }
 }
 
 // The fixture the command line's and the window's tests share is what it
