@@ -40,29 +40,6 @@ QString native(const QString &path)
     return QDir::toNativeSeparators(path);
 }
 
-// What the report says of one drawing, or nothing for a drawing not worth a
-// line of its own. The drawings not saved from the stop on are counted in
-// the summary instead (-o has them); those the run went past are named.
-QString drawingText(const RunOutcome &outcome, qsizetype row, qsizetype namedNotSaved)
-{
-    using State = RunOutcome::State;
-    const DrawingTrace &trace = outcome.traces().at(row);
-    // A lock file beside a saved drawing would stop the next run all the same.
-    const QString lock = trace.lock.exists() ? u", yet "_s + lockText(trace.lock) : QString();
-    switch (outcome.states().at(row)) {
-    case State::Saved: return lock.isEmpty() ? QString() : u"saved"_s + lock;
-    case State::SavedOutOfOrder:
-        return u"saved out of order, at %1, after a drawing that was not saved"_s.arg(
-                   momentText(QDateTime::fromMSecsSinceEpoch(trace.modified)))
-            + lock;
-    case State::NotSaved: return row < namedNotSaved ? u"not saved"_s : QString();
-    case State::InUse: return u"not saved, "_s + lockText(trace.lock);
-    case State::Missing:
-        return trace.osError == 0 ? u"missing"_s : u"missing (%1)"_s.arg(qt_error_string(trace.osError));
-    }
-    return QString();
-}
-
 // A field of the table, quoted where a spreadsheet would split it.
 QString csvField(const QString &text)
 {
@@ -203,42 +180,11 @@ int AfterCommand::run() const
 
 void AfterCommand::reportOutcome(const RunOutcome &outcome, bool startGiven) const
 {
-    using State = RunOutcome::State;
-    const qsizetype total = outcome.entries().size();
-    const std::optional<qsizetype> stop = outcome.stopRow();
-    for (qsizetype row = 0; row < total; ++row) {
-        const QString text = drawingText(outcome, row, stop.value_or(total));
-        if (!text.isEmpty())
-            reportLine(native(outcome.entries().at(row)) + u": "_s + text);
-    }
-
-    report(u"run started %1 (%2)"_s.arg(momentText(outcome.runStart()),
-                                        startGiven ? u"--since"_s : u"the script's modification time"_s));
-    QString saved = u"saved %1 of %2"_s.arg(outcome.savedCount()).arg(counted(total, u"drawing"_s));
-    if (outcome.count(State::SavedOutOfOrder) > 0)
-        saved += u" (%1 out of order)"_s.arg(outcome.count(State::SavedOutOfOrder));
-    if (!outcome.allSaved()) {
-        saved += u"; not saved: %1"_s.arg(total - outcome.savedCount());
-        QStringList why;
-        if (outcome.count(State::Missing) > 0)
-            why.append(u"%1 missing"_s.arg(outcome.count(State::Missing)));
-        if (outcome.count(State::InUse) > 0)
-            why.append(u"%1 in use"_s.arg(outcome.count(State::InUse)));
-        if (!why.isEmpty())
-            saved += u" ("_s + why.join(u", "_s) + u')';
-    }
-    report(saved);
-    if (stop) {
-        report(u"stopped at drawing %1 of %2, %3: no drawing from there on was saved"_s.arg(*stop + 1).arg(total).arg(
-            quoted(outcome.entries().at(*stop))));
-    }
-    if (const std::optional<qint64> each = outcome.millisecondsPerDrawing()) {
-        report(u"saves from %1 to %2 (%3), %4 per drawing"_s.arg(
-            momentText(outcome.firstSave()), momentText(outcome.lastSave()),
-            durationText(outcome.firstSave().msecsTo(outcome.lastSave())), durationText(*each)));
-    } else if (outcome.savedCount() == 1) {
-        report(u"one save, at %1"_s.arg(momentText(outcome.firstSave())));
-    }
+    const OutcomeReport lines = outcomeReport(outcome, startGiven);
+    for (const QString &line : lines.drawings)
+        reportLine(line);
+    for (const QString &line : lines.summary)
+        report(line);
 }
 
 int AfterCommand::writeRemainder(const RunOutcome &outcome) const

@@ -5,6 +5,7 @@
 
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 
 // The command line's words for lock files and for the run's outcome, kept
 // together here: the check's and --after's lines, the summary and the table
@@ -24,3 +25,17 @@ QString momentText(const QDateTime &moment);
 // A length of time as people read it: "0.8 s", "41 s", "2 min 30 s",
 // "5 h 11 min".
 QString durationText(qint64 milliseconds);
+
+// The report on a run's outcome.
+struct OutcomeReport
+{
+    // "path: what", for each drawing worth a line of its own, in the
+    // script's order: those not saved before the run stopped (the ones from
+    // there on are counted in the summary instead), the missing, those in use
+    // or with a lock file beside them, and those saved out of order.
+    QStringList drawings;
+    // When the run started (startGiven: by --since, else by the script's
+    // time), how many were saved, where the run stopped, the saves' span.
+    QStringList summary;
+};
+OutcomeReport outcomeReport(const RunOutcome &outcome, bool startGiven);

@@ -1,6 +1,7 @@
 #include "drawings/runoutcome.h"
 
 #include <algorithm>
+#include <atomic>
 #include <limits>
 #include <thread>
 
@@ -41,30 +42,32 @@ QList<DrawingTrace> traceDrawings(const QStringList &entries)
 {
     QList<DrawingTrace> traces(entries.size());
     DrawingTrace *const trace = traces.data();
-    const auto lookAtRows = [&entries, trace](qsizetype from, qsizetype to) {
-        for (qsizetype row = from; row < to; ++row)
-            lookAt(entries.at(row), trace[row]);
+    // Rows are taken a chunk at a time by whichever thread is free.
+    std::atomic<qsizetype> nextRow = 0;
+    const auto lookAtRemainingRows = [&entries, trace, &nextRow] {
+        constexpr qsizetype Chunk = 256;
+        for (qsizetype from = nextRow.fetch_add(Chunk); from < entries.size(); from = nextRow.fetch_add(Chunk)) {
+            for (qsizetype row = from; row < std::min(from + Chunk, entries.size()); ++row)
+                lookAt(entries.at(row), trace[row]);
+        }
     };
     // A night's script holds thousands of drawings, each look a wait on the
     // file system (a share's round trip, or the kernel's path walk), so a
     // long list is looked at on two threads. Finding the lock files needs
     // only the drawings' folders, each read once, not the looks: this thread
-    // finds them first, then takes its part of the looks, a third, which
-    // about evens out the two threads' work. Short lists aren't worth a
-    // thread.
+    // finds them while the other looks, then joins it. Short lists aren't
+    // worth a thread.
     constexpr qsizetype TwoThreadsFrom = 4096;
-    const bool twoThreads = entries.size() >= TwoThreadsFrom && std::thread::hardware_concurrency() >= 2;
-    const qsizetype split = twoThreads ? entries.size() / 3 : entries.size();
-    std::thread otherPart;
-    if (twoThreads)
-        otherPart = std::thread(lookAtRows, split, entries.size());
+    std::thread helper;
+    if (entries.size() >= TwoThreadsFrom && std::thread::hardware_concurrency() >= 2)
+        helper = std::thread(lookAtRemainingRows);
     LockFiles lockFiles;
     QStringList lockFileOf(entries.size());
     for (qsizetype row = 0; row < entries.size(); ++row)
         lockFileOf[row] = lockFiles.besideDrawing(entries.at(row));
-    lookAtRows(0, split);
-    if (otherPart.joinable())
-        otherPart.join();
+    lookAtRemainingRows();
+    if (helper.joinable())
+        helper.join();
     for (qsizetype row = 0; row < entries.size(); ++row) {
         if (trace[row].isFile && !lockFileOf.at(row).isNull())
             trace[row].lock = readLockFile(lockFileOf.at(row), trace[row].modified);
