@@ -436,7 +436,8 @@ int main(int argc, char *argv[])
           << " write, fsync, rename." << Qt::endl;
     out() << "Row 10: tarvolin-script --after on the script of the folder, three fifths of its drawings saved"
           << " after the script's time; baseline: tarvolin-bare-after, a process of plain C++: one read of the"
-          << " script, one stat per drawing, the folder read once for lock files." << Qt::endl;
+          << " script, one stat per drawing, the folder read once for lock files. Row 11 is its look at the"
+          << " drawings alone, after the list is read, in this process." << Qt::endl;
     out() << "Whole run: "
           << duration(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count())
           << (verdicts.allMet ? ", every target met" : ", some targets NOT met") << Qt::endl;
