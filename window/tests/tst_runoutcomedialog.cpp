@@ -146,6 +146,8 @@ void tst_RunOutcomeDialog::nightRunShown()
 // and the same drawings are told again.
 void tst_RunOutcomeDialog::startChangedTellsAgain()
 {
+    // Taken before 07 was last saved: left behind, most likely.
+    QVERIFY(setModified(QDir(m_run.folder).filePath(u"07.dwl"_s), QDateTime(QDate(2026, 12, 15), QTime(11, 0))));
     openWindow();
     QList<Shown> shown;
     m_driver->setDialogHandler([&shown](QDialog *dialog) {
@@ -162,7 +164,8 @@ void tst_RunOutcomeDialog::startChangedTellsAgain()
              (QStringList{u"01.dwg|uložen|15. 12. 2026 22:00:40"_s, u"02.dwg|uložen|15. 12. 2026 22:01:20"_s,
                           u"03.dwg|uložen|15. 12. 2026 22:02:00"_s, u"04.dwg|uložen|15. 12. 2026 12:00:00"_s,
                           u"05.dwg|uložen|15. 12. 2026 22:03:20"_s, u"06.dwg|chybí|"_s,
-                          u"07.dwg|uložen mimo pořadí; otevřen: %1|15. 12. 2026 12:00:00"_s.arg(Held),
+                          u"07.dwg|uložen mimo pořadí; otevřen: %1, pravděpodobně zbylý zámek|15. 12. 2026 12:00:00"_s.arg(
+                              Held),
                           u"08.dwg|uložen mimo pořadí|15. 12. 2026 12:00:00"_s}));
     QVERIFY2(shown.first().summary.startsWith(u"Uloženo výkresů: 7 z 8. Mimo pořadí: 2 · Chybí: 1\nUkládal od "_s),
              qPrintable(shown.first().summary));
