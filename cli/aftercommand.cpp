@@ -15,7 +15,6 @@
 #include <QIODevice>
 #include <QRegularExpression>
 
-#include <cerrno>
 #include <cstdio>
 
 #ifdef Q_OS_WIN
@@ -74,11 +73,7 @@ int printBytes(const QByteArray &bytes)
     // ends into CR LF again.
     ::_setmode(::_fileno(stdout), _O_BINARY);
 #endif
-    errno = 0;
-    if (std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout) != size_t(bytes.size())
-        || std::fflush(stdout) != 0)
-        return errno != 0 ? errno : EIO;
-    return 0;
+    return writeBytes(bytes, stdout);
 }
 
 } // namespace

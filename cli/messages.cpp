@@ -8,14 +8,18 @@
 
 #include <cerrno>
 
-int writeOut(const QString &text, std::FILE *stream)
+int writeBytes(const QByteArray &bytes, std::FILE *stream)
 {
-    const QByteArray bytes = text.toLocal8Bit();
     errno = 0;
     if (std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stream) != size_t(bytes.size())
         || std::fflush(stream) != 0)
         return errno != 0 ? errno : EIO;
     return 0;
+}
+
+int writeOut(const QString &text, std::FILE *stream)
+{
+    return writeBytes(text.toLocal8Bit(), stream);
 }
 
 void reportLine(const QString &text)

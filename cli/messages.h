@@ -1,13 +1,16 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 #include <cstdio>
 
 // How tarvolin-script speaks to its user: every mode reports through here.
 
-// Writes text to stream in the local encoding and flushes it; 0, or the
-// errno of the write or flush that failed.
+// Writes bytes to stream and flushes it; 0, or the errno of the write or
+// flush that failed.
+int writeBytes(const QByteArray &bytes, std::FILE *stream);
+// The same for text, in the local encoding.
 int writeOut(const QString &text, std::FILE *stream);
 
 // Every message line goes through here: the names it holds come from the
