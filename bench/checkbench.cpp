@@ -4,9 +4,11 @@
 
 #include "drawings/drawingcheck.h"
 #include "drawings/foldersearch.h"
+#include "drawings/runoutcome.h"
 #include "window/drawinglistmodel.h"
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QList>
@@ -18,6 +20,7 @@
 #include <limits>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include <dirent.h>
@@ -166,6 +169,45 @@ int bareCheckLoop(const QList<QByteArray> &paths)
     return found;
 }
 
+// What the morning after does for each path, with nothing around it: stat,
+// and each folder read once for its lock files, matched in ASCII letter
+// case only. Counts the drawings modified at or after earliestSave
+// (seconds), and those older with a lock file beside them.
+std::pair<int, int> bareAfterLoop(const QList<QByteArray> &paths, time_t earliestSave)
+{
+    int saved = 0;
+    int inUse = 0;
+    std::string folder;
+    std::vector<std::string> locks;
+    std::string lock;
+    for (const QByteArray &path : paths) {
+        struct stat status;
+        if (::stat(path.constData(), &status) != 0 || !S_ISREG(status.st_mode))
+            continue;
+        const char *slash = std::strrchr(path.constData(), '/');
+        const size_t nameStart = slash ? size_t(slash - path.constData()) + 1 : 0;
+        if (std::string_view(path.constData(), nameStart) != folder) {
+            folder.assign(path.constData(), nameStart);
+            locks = lockNames(folder.empty() ? std::string(".") : folder);
+        }
+        const char *dot = std::strrchr(path.constData() + nameStart, '.');
+        const size_t stem = dot ? size_t(dot - path.constData()) : size_t(path.size());
+        bool locked = false;
+        for (const char *suffix : {".dwl", ".dwl2"}) {
+            lock.assign(path.constData() + nameStart, stem - nameStart);
+            lock += suffix;
+            locked = locked || std::any_of(locks.cbegin(), locks.cend(), [&lock](const std::string &name) {
+                         return ::strcasecmp(name.c_str(), lock.c_str()) == 0;
+                     });
+        }
+        if (status.st_mtim.tv_sec >= earliestSave)
+            ++saved;
+        else if (locked)
+            ++inUse;
+    }
+    return {saved, inUse};
+}
+
 // opendir/readdir down the tree, counting the names that end in ".dwg" in
 // any letter case; nothing is decoded, joined or kept.
 int bareWalk(std::string &path)
@@ -220,6 +262,8 @@ bool runCheckBench(QTextStream &out, int repeat)
 
     double bareCheck = std::numeric_limits<double>::infinity();
     double check = bareCheck;
+    double bareAfter = bareCheck;
+    double after = bareCheck;
     double bareTree = bareCheck;
     double tree = bareCheck;
     QStringList entries;
@@ -251,6 +295,18 @@ bool runCheckBench(QTextStream &out, int repeat)
         // Per folder: one not a drawing, one read-only, one in use.
         const int expected = 3 * Groups * FoldersPerGroup;
         sane = sane && bareFound == expected && checked.findings().size() == expected;
+
+        // The morning after a run that saved none of them: every drawing
+        // looked at, the lock files read.
+        const QDateTime start = QDateTime::currentDateTime().addSecs(3600);
+        std::pair<int, int> bareTold;
+        bareAfter = std::min(bareAfter, secondsOf([&] {
+            bareTold = bareAfterLoop(paths, time_t(start.toSecsSinceEpoch()) - RunOutcome::TimeStepAllowance / 1000);
+        }));
+        RunOutcome told;
+        after = std::min(after, secondsOf([&] { told = RunOutcome(entries, traceDrawings(entries), start); }));
+        sane = sane && bareTold == std::pair(0, Groups * FoldersPerGroup)
+            && told.count(RunOutcome::State::InUse) == Groups * FoldersPerGroup;
     }
     if (!sane) {
         out << "tarvolin-bench: the check or the walk did not find what the tree holds" << Qt::endl;
@@ -268,6 +324,7 @@ bool runCheckBench(QTextStream &out, int repeat)
     };
     row(u"7 check (same system calls)"_s, check, bareCheck, CheckLimit);
     row(u"8 drawings from 1,000 sub-folders"_s, tree, bareTree, TreeLimit);
+    row(u"13 --after's look (same system calls)"_s, after, bareAfter, CheckLimit);
     out << Qt::endl << table.text() << Qt::endl;
     return allMet;
 }

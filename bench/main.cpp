@@ -7,6 +7,7 @@
 //   tarvolin-bench --checks                 (only the check and tree-walk rows)
 //   tarvolin-bench --memory FOLDER LOCALE   (internal: the memory figure, in a child)
 
+#include "afterbench.h"
 #include "baselines.h"
 #include "benchfixture.h"
 #include "checkbench.h"
@@ -37,6 +38,7 @@
 #include <cstdio>
 #include <limits>
 #include <map>
+#include <optional>
 #include <vector>
 
 #include <unistd.h>
@@ -119,6 +121,7 @@ struct SizeResult
     Best bare, scan, plainSortTime, sortOn, clear, addAll, save, plainSaveTime, remove, command, bareCommand,
         splitCommand, sizes, bareSizes;
     Best listRead, bareListRead;
+    Best after, bareAfter;
     double peakMiB = 0;
     // Row 10: the largest peak of its runs, and the size of the script read.
     double listPeakMiB = 0;
@@ -254,6 +257,8 @@ SizeResult measure(const BenchFixture &fixture, const BenchLocale &locale, int r
     splitCommand.setProcessEnvironment(childEnvironment(locale));
     splitCommand.setProcessChannelMode(QProcess::ForwardedChannels);
     window.setAnswer([&saved](const QString &, const QString &) { return saved; });
+    // Made from the first scan: the script of the folder, and a run's traces.
+    std::optional<AfterBench> after;
 
     for (int rep = 0; rep < repeat; ++rep) {
         int matches = 0;
@@ -275,6 +280,11 @@ SizeResult measure(const BenchFixture &fixture, const BenchLocale &locale, int r
         result.bareSizes.take(secondsOf([&] { bareTotal = bareSizeTotal(encoded); }));
         if (std::accumulate(sizes.cbegin(), sizes.cend(), qint64(0)) != bareTotal)
             fail(u"the drawings' sizes differ from the bare loop's"_s);
+        if (!after) {
+            after.emplace(QDir(fixture.root()).filePath(u"after.scr"_s), scanned);
+            if (!after->isValid())
+                fail(u"the script and the run's traces for --after could not be made"_s);
+        }
         QStringList plainSorted;
         result.plainSortTime.take(secondsOf([&] { plainSorted = plainSort(scanned); }));
         result.sortOn.take(secondsOf([&] { window.click(u"btnTridit"_s); }));
@@ -341,6 +351,13 @@ SizeResult measure(const BenchFixture &fixture, const BenchLocale &locale, int r
             fail(u"tarvolin-script --split did not write %1 parts of %2 drawings (exit status %3)"_s.arg(SplitParts)
                      .arg(n)
                      .arg(splitStatus));
+        double afterSeconds = 0;
+        double bareAfterSeconds = 0;
+        QString failure;
+        if (!after->measure(environment, afterSeconds, bareAfterSeconds, failure))
+            fail(failure);
+        result.after.take(afterSeconds);
+        result.bareAfter.take(bareAfterSeconds);
     }
     for (const QString &file : {saved, plainSaved, commandSaved, bareSaved})
         QFile::remove(file);
@@ -479,6 +496,7 @@ int main(int argc, char *argv[])
                           duration(r.sizes.seconds), duration(r.bareSizes.seconds),
                           QString::number(r.sizes.seconds / r.bareSizes.seconds, 'f', 2) + u'x', u"-"_s, u"-"_s,
                           u""_s});
+            addRatioRow(table, verdicts, name, u"12 tarvolin-script --after SCRIPT"_s, r, r.after, r.bareAfter, 2);
         }
         if (results[l].size() >= 2) {
             const SizeResult &small = results[l].begin()->second;
@@ -491,7 +509,7 @@ int main(int argc, char *argv[])
             addGrowthRow(table, verdicts, name, u"6 growth: \"Smaž vše\""_s, small, large, &SizeResult::clear);
             addGrowthRow(table, verdicts, name, u"6 growth: 9 tarvolin-script"_s, small, large,
                          &SizeResult::command);
-            addGrowthRow(table, verdicts, name, u"6 growth: 10 tarvolin-script --split 8"_s, small, large,
+            addGrowthRow(table, verdicts, name, u"6 growth: 11 tarvolin-script --split 8"_s, small, large,
                          &SizeResult::splitCommand);
         }
     }
@@ -510,6 +528,10 @@ int main(int argc, char *argv[])
     out() << "Row 11: tarvolin-script --split 8, which also reads every drawing's size, against row 9's"
           << " tarvolin-script writing the one script; below it, the sizes read in this process against a"
           << " bare loop of fstatat, one thread, each folder opened once." << Qt::endl;
+    out() << "Row 12: tarvolin-script --after on the script of the folder, three fifths of its drawings saved"
+          << " after the script's time; baseline: tarvolin-bare-after, a process of plain C++: one read of the"
+          << " script, one stat per drawing, the folder read once for lock files. Row 13 is its look at the"
+          << " drawings alone, after the list is read, in this process." << Qt::endl;
     out() << "Whole run: "
           << duration(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count())
           << (verdicts.allMet ? ", every target met" : ", some targets NOT met") << Qt::endl;

@@ -1,5 +1,7 @@
 #include "cli/clitexts.h"
 
+#include "cli/aftertexts.h"
+
 #include "script/listreader.h"
 
 #include <QDir>
@@ -7,12 +9,6 @@
 #include <QStringList>
 
 namespace {
-
-// "1 drawing", "2 drawings".
-QString counted(qsizetype count, const QString &noun)
-{
-    return QStringLiteral("%1 %2%3").arg(count).arg(noun, count == 1 ? QString() : QStringLiteral("s"));
-}
 
 // How the check's report names a version: "R14 (AC1014)", "2018 and later
 // (AC1032)".
@@ -43,8 +39,7 @@ QString findingText(const DrawingCheck &check, const DrawingCheck::Finding &find
     case Problem::NewerThanCad:
         return QStringLiteral("newer than CAD release %1 opens: %2")
             .arg(check.cadRelease()->release(), versionText(*check.versions().at(finding.row)));
-    case Problem::InUse:
-        return QStringLiteral("in use (lock file %1)").arg(QDir::toNativeSeparators(finding.lockFile));
+    case Problem::InUse: return lockText(finding.lock);
     case Problem::ReadOnly: return QStringLiteral("read-only");
     case Problem::FolderReadOnly:
         return QStringLiteral("folder not writable (the CAD application saves beside the drawing)");
@@ -63,6 +58,10 @@ QString quoted(const QString &path)
     return u'\'' + QDir::toNativeSeparators(path) + u'\'';
 }
 
+QString counted(qsizetype count, const QString &noun)
+{
+    return QStringLiteral("%1 %2%3").arg(count).arg(noun, count == 1 ? QString() : QStringLiteral("s"));
+}
 
 QString description()
 {
@@ -94,7 +93,13 @@ QString description()
         "a path of 260 characters or more; under --check-only a name the script\n"
         "cannot hold. Then a line with the versions found, oldest first.\n"
         "Exit status: 0 written, 1 refused, not written or sub-folders skipped,\n"
-        "2 usage error, 3 the check found something.")
+        "2 usage error, 3 the check found something.\n"
+        "--after SCRIPT, the morning after the run, tells from each drawing's\n"
+        "modification time whether the run saved it (at or after the run's start,\n"
+        "2 s allowed) and reports on standard error the drawings not saved,\n"
+        "missing, in use or saved out of order, how many were saved, where the run\n"
+        "stopped and how long each drawing took. -o FILE writes the script of the\n"
+        "drawings not saved. Exit status: 0 all saved, 1 error, 3 not all saved.")
         .arg(ListReader::MaxDrawings)
         .arg(ListReader::MaxLineBytes);
 }
@@ -141,7 +146,7 @@ QString checkOnlyOption()
 QString outputOption()
 {
     return QStringLiteral("Save the script to FILE, replacing it only once complete, instead of "
-                          "printing it; '-' prints it.");
+                          "printing it; '-' prints it. With --after, the script of the drawings not saved.");
 }
 
 QString pathArgument()

@@ -44,6 +44,8 @@ QString tryHelp();
 
 // A path as a message names it: quoted, with the system's own separators.
 QString quoted(const QString &path);
+// "1 drawing", "2 drawings".
+QString counted(qsizetype count, const QString &noun);
 
 // A line of the report on standard error: the program's name, then text.
 QString reported(const QString &text);

@@ -1,6 +1,8 @@
 #include "cli/scriptcommand.h"
 
+#include "cli/aftercommand.h"
 #include "cli/clitexts.h"
+#include "cli/messages.h"
 #include "drawings/drawingcheck.h"
 #include "drawings/foldersearch.h"
 #include "drawings/pathjoin.h"
@@ -8,7 +10,6 @@
 #include "script/listfile.h"
 #include "script/scriptfile.h"
 #include "script/scriptwriter.h"
-#include "script/visibletext.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -16,7 +17,6 @@
 #include <QFileInfo>
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdio>
 
 namespace {
@@ -26,30 +26,6 @@ enum ExitStatus { Written = 0, NotWritten = 1, UsageError = 2, Found = 3 };
 // More than this many problems are summed up in one line: a folder of
 // unwritable names must not bury the first lines of the report.
 constexpr qsizetype MaxProblemLines = 100;
-
-// 0, or the errno of the write or flush that failed.
-int writeOut(const QString &text, std::FILE *stream)
-{
-    const QByteArray bytes = text.toLocal8Bit();
-    errno = 0;
-    if (std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stream) != size_t(bytes.size())
-        || std::fflush(stream) != 0)
-        return errno != 0 ? errno : EIO;
-    return 0;
-}
-
-// Every message line goes through here: the names it holds come from the
-// file system and must not reach the terminal as control characters.
-void reportLine(const QString &text)
-{
-    // Where the report itself can't be written there is nobody left to tell.
-    writeOut(visibleText(text) + u'\n', stderr);
-}
-
-void report(const QString &text)
-{
-    reportLine(CliTexts::reported(text));
-}
 
 int printAndReport(const QString &text)
 {
@@ -116,6 +92,9 @@ int ScriptCommand::run(const QStringList &arguments)
                                                     QCoreApplication::applicationVersion()));
     }
 
+    if (m_after.isRequested())
+        return m_after.run();
+
     QStringList problems;
     int skippedFolders = 0;
     const DrawingList list = collect(problems, skippedFolders);
@@ -171,6 +150,7 @@ std::optional<QString> ScriptCommand::parse(const QStringList &arguments)
     parser.addOption(cadVersion);
     parser.addOption(output);
     m_parts.addOptions(parser);
+    AfterCommand::addOptions(parser);
     parser.addPositionalArgument(QStringLiteral("PATH"), CliTexts::pathArgument(),
                                  QStringLiteral("[PATH...]"));
 
@@ -198,6 +178,16 @@ std::optional<QString> ScriptCommand::parse(const QStringList &arguments)
         }
     }
     if (auto usage = m_parts.take(parser, parser.value(output), !parser.isSet(checkOnly)))
+        return usage;
+    QStringList writingOptions;
+    for (const QCommandLineOption &option : {sort, recursive, list, checkOption, checkOnly, cadVersion}) {
+        if (parser.isSet(option))
+            writingOptions.append(option.names().constLast());
+    }
+    if (m_parts.isWanted())
+        writingOptions.append(m_parts.optionName());
+    if (const std::optional<QString> usage =
+            m_after.takeOptions(parser, writingOptions, !parser.positionalArguments().isEmpty()))
         return usage;
     m_helpWanted = parser.isSet(help);
     m_versionWanted = parser.isSet(version);

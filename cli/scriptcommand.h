@@ -1,5 +1,6 @@
 #pragma once
 
+#include "cli/aftercommand.h"
 #include "cli/splitwriting.h"
 #include "drawings/drawinglist.h"
 #include "drawings/dwgversion.h"
@@ -19,6 +20,8 @@
 // write, a finding of the check), is reported (every one of them) and
 // nothing is written. Sub-folders that can't be read are
 // skipped, counted and reported once, and make the exit status 1.
+// tarvolin-script --after SCRIPT, the morning after the run, is a mode of
+// its own (AfterCommand).
 class ScriptCommand final
 {
 public:
@@ -61,6 +64,8 @@ private:
     // The script in parts named after m_output, when asked for.
     SplitWriting m_parts;
     QStringList m_paths;
+    // --after, the morning after a run: a mode of its own.
+    AfterCommand m_after;
     QString m_help;
     bool m_helpWanted = false;
     bool m_versionWanted = false;

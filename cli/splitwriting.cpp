@@ -127,6 +127,11 @@ void SplitWriting::addOptions(QCommandLineParser &parser) const
     parser.addOption(m_perScriptOption);
 }
 
+QString SplitWriting::optionName() const
+{
+    return (m_balanced ? m_splitOption : m_perScriptOption).names().constFirst();
+}
+
 std::optional<QString> SplitWriting::take(const QCommandLineParser &parser, const QString &output,
                                           bool writesScript)
 {

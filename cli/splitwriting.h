@@ -28,6 +28,9 @@ public:
                                 bool writesScript);
     // Whether the script is to be written in parts.
     bool isWanted() const { return m_number > 0; }
+    // The option that asked for parts, as a usage error of another mode
+    // names it; only when isWanted().
+    QString optionName() const;
 
     struct Outcome
     {

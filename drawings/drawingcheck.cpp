@@ -7,7 +7,6 @@
 #include <QHash>
 
 #include <algorithm>
-#include <array>
 #include <map>
 
 #ifdef Q_OS_WIN
@@ -16,17 +15,12 @@
 
 #include <windows.h>
 #else
-#include "drawings/casefold.h"
-
-#include <QByteArrayView>
-#include <QStringDecoder>
+#include "drawings/posixfiles.h"
 
 #include <cerrno>
-#include <string>
-#include <string_view>
+#include <functional>
 #include <unordered_map>
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -35,30 +29,6 @@
 namespace {
 
 constexpr qsizetype HeadSize = 6;
-
-// Lock files sit beside the drawing under its name with the extension
-// replaced: "plan.dwl" and "plan.dwl2" for "plan.dwg".
-constexpr std::array<const char *, 2> LockSuffixes = {".dwl", ".dwl2"};
-
-// Where the extension of the path's file name starts (its last dot), or the
-// path's end when the name has none. Works alike on the text and on its
-// encoded bytes, as separators and dots are ASCII in both.
-template <typename Path, typename Char>
-qsizetype extensionStart(const Path &path, Char separator, Char otherSeparator)
-{
-    for (qsizetype i = path.size() - 1; i >= 0; --i) {
-        if (path.at(i) == Char(u'.'))
-            return i;
-        if (path.at(i) == separator || path.at(i) == otherSeparator)
-            break;
-    }
-    return path.size();
-}
-
-QString lockFileText(const QString &entry, qsizetype extension, const char *suffix)
-{
-    return entry.left(extension) + QLatin1String(suffix);
-}
 
 // For each entry, whether the script can't hold its name. Most lists hold no
 // such name: one pass over the whole list says so, and only a list that
@@ -159,6 +129,7 @@ DrawingCheck DrawingCheck::run(const QStringList &entries, std::optional<DwgVers
     QHash<QString, qsizetype> firstRowOf;
     // Lists hold a folder's drawings together; each folder is asked once.
     QHash<QString, bool> folderRefuses;
+    LockFiles lockFiles;
     for (qsizetype row = 0; row < entries.size(); ++row) {
         const QString &entry = entries.at(row);
         const auto found = [&](Problem problem) -> Finding & {
@@ -190,13 +161,9 @@ DrawingCheck DrawingCheck::run(const QStringList &entries, std::optional<DwgVers
                 if (!check.m_versions.at(row))
                     found(untaggedHeadProblem(head));
             }
-            const qsizetype extension = extensionStart(entry, QChar(u'\\'), QChar(u'/'));
-            for (const char *suffix : LockSuffixes) {
-                const QString lockFile = lockFileText(entry, extension, suffix);
-                if (QFileInfo::exists(lockFile)) {
-                    found(Problem::InUse).lockFile = lockFile;
-                    break;
-                }
+            if (QString lockFile = lockFiles.besideDrawing(entry); !lockFile.isNull()) {
+                found(Problem::InUse).lock =
+                    readLockFile(std::move(lockFile), info.lastModified().toMSecsSinceEpoch());
             }
             if (!info.isWritable())
                 found(Problem::ReadOnly);
@@ -251,152 +218,6 @@ int readHead(int fd, QByteArray &head)
     head = QByteArray(bytes, got);
     return 0;
 }
-
-// open() that leaves the access time alone where the system lets it:
-// O_NOATIME is refused (EPERM) for a file of another owner unless the
-// caller may act as its owner, and then the file is opened as usual.
-int openLeavingAccessTime(const char *path, int flags)
-{
-#ifdef O_NOATIME
-    const int fd = ::open(path, flags | O_NOATIME);
-    if (fd >= 0 || errno != EPERM)
-        return fd;
-#endif
-    return ::open(path, flags);
-}
-
-// Whether the name ends in a lock file's suffix in any letter case. No
-// letter beyond ASCII folds to one of the suffix's characters, so the bytes
-// tell without decoding the name.
-bool hasLockSuffix(QByteArrayView name)
-{
-    return std::any_of(LockSuffixes.cbegin(), LockSuffixes.cend(), [name](const char *suffix) {
-        const QByteArrayView ending(suffix);
-        return name.size() >= ending.size() && name.last(ending.size()).compare(ending, Qt::CaseInsensitive) == 0;
-    });
-}
-
-// The lock files beside the drawings checked. A drawing opened from Windows
-// or over an SMB share gets a lock file whose letter case is the opener's
-// ("Plan.dwg", "PLAN.DWL"), so a lock file matches its drawing in any letter
-// case. Looking up every spelling is out of the question, so each folder is
-// read once, when the first of its drawings is checked, and only the names
-// with a lock file's suffix are kept.
-class LockFiles final
-{
-public:
-    // The lock file beside the drawing at path (entry's encoded bytes), as
-    // entry names its folder and the folder spells the lock file's name; a
-    // null text when there is none.
-    QString besideDrawing(const QByteArray &path, const QString &entry)
-    {
-        const qsizetype nameStart = path.lastIndexOf('/') + 1;
-        const Folder &folder = folderOf(std::string_view(path.constData(), size_t(nameStart)));
-        const qsizetype extension = extensionStart(entry, QChar(u'/'), QChar(u'/'));
-        if (!folder.listed)
-            return exactlySpelt(path, entry, extension);
-        if (folder.lockFiles.isEmpty())
-            return {};
-        const qsizetype entryNameStart = entry.lastIndexOf(u'/') + 1;
-        const QStringView stem = QStringView(entry).sliced(entryNameStart, extension - entryNameStart);
-        for (const char *suffix : LockSuffixes) {
-            foldInto(stem, m_key);
-            m_key.append(QLatin1StringView(suffix));
-            const auto spellings = folder.lockFiles.constFind(m_key);
-            if (spellings == folder.lockFiles.cend())
-                continue;
-            // "plan.dwl" and "PLAN.DWL" can sit side by side here; the
-            // drawing's own spelling, where it is one of them, is named, so
-            // the finding doesn't depend on the folder's order.
-            const QString exact = stem.toString() + QLatin1StringView(suffix);
-            const QString &name = spellings->contains(exact) ? exact : spellings->constFirst();
-            return entry.left(entryNameStart) + name;
-        }
-        return {};
-    }
-
-private:
-    struct Folder
-    {
-        // False when the folder can't be read (search permission without
-        // read permission) or its reading broke off.
-        bool listed = false;
-        // The names with a lock file's suffix, by their case-folded text.
-        QHash<QString, QStringList> lockFiles;
-    };
-
-    // prefix: the path up to its file name, separator included; empty for
-    // the current folder.
-    const Folder &folderOf(std::string_view prefix)
-    {
-        // Lists hold a folder's drawings together: most entries take the
-        // last folder again.
-        if (m_last && *m_lastPrefix == prefix)
-            return *m_last;
-        const auto [at, added] = m_folders.try_emplace(std::string(prefix));
-        if (added)
-            at->second = readFolder(at->first.empty() ? "." : at->first.c_str());
-        m_lastPrefix = &at->first;
-        m_last = &at->second;
-        return *m_last;
-    }
-
-    static Folder readFolder(const char *folderPath)
-    {
-        Folder folder;
-        const int fd = openLeavingAccessTime(folderPath, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        DIR *dir = fd >= 0 ? ::fdopendir(fd) : nullptr;
-        if (!dir) {
-            if (fd >= 0)
-                ::close(fd);
-            return folder;
-        }
-        // As the folder search decodes names (a byte-order mark at the start
-        // kept): the finding names the file that is there.
-        QStringDecoder decoder(QStringConverter::System,
-                               QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom);
-        for (;;) {
-            // readdir() tells its end from its failure only by errno.
-            errno = 0;
-            const dirent *entry = ::readdir(dir);
-            if (!entry) {
-                folder.listed = errno == 0;
-                break;
-            }
-            if (hasLockSuffix(entry->d_name)) {
-                const QString name = decoder(QByteArrayView(entry->d_name));
-                folder.lockFiles[name.toCaseFolded()].append(name);
-            }
-        }
-        ::closedir(dir);
-        if (!folder.listed)
-            folder.lockFiles.clear();
-        return folder;
-    }
-
-    // Where the folder can't be listed, only the lock files spelt as the
-    // drawing is can be found.
-    static QString exactlySpelt(const QByteArray &path, const QString &entry, qsizetype extension)
-    {
-        QByteArray lockFile = path.left(extensionStart(path, '/', '/'));
-        const qsizetype stemEnd = lockFile.size();
-        for (const char *suffix : LockSuffixes) {
-            lockFile.truncate(stemEnd);
-            lockFile.append(suffix);
-            struct stat status;
-            if (::lstat(lockFile.constData(), &status) == 0)
-                return lockFileText(entry, extension, suffix);
-        }
-        return {};
-    }
-
-    // Node-based: the last folder's pointers stay valid as folders are added.
-    std::unordered_map<std::string, Folder> m_folders;
-    const std::string *m_lastPrefix = nullptr;
-    const Folder *m_last = nullptr;
-    // The case-folded name looked up, its memory reused from one to the next.
-    QString m_key;
-};
 
 bool refusesWriting(const char *path, const struct stat &status)
 {
@@ -497,9 +318,8 @@ DrawingCheck DrawingCheck::run(const QStringList &entries, std::optional<DwgVers
                         found(untaggedHeadProblem(head));
                 }
 
-                QString lockFile = lockFiles.besideDrawing(path, entry);
-                if (!lockFile.isNull())
-                    found(Problem::InUse).lockFile = std::move(lockFile);
+                if (QString lockFile = lockFiles.besideDrawing(entry); !lockFile.isNull())
+                    found(Problem::InUse).lock = readLockFile(std::move(lockFile), modifiedMilliseconds(status));
                 if (refusesWriting(path.constData(), status))
                     found(Problem::ReadOnly);
                 if (folders.refusedFor(path))

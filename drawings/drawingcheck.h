@@ -1,6 +1,7 @@
 #pragma once
 
 #include "drawings/dwgversion.h"
+#include "drawings/lockfiles.h"
 
 #include <QList>
 #include <QString>
@@ -14,10 +15,11 @@
 // found before the run: a script that meets a missing drawing, a question
 // or a failed save at one block reads every later line as the wrong command.
 // Each entry is looked at on the disk as the CAD application will find it,
-// without changing anything there; files are only opened to read their
-// first six bytes, and entries that are no regular file are never opened (a
-// FIFO would block, a device might act on being opened). Whether a folder
-// takes new files is asked of the system, never tried. Where the system
+// without changing anything there; drawings are only opened to read their
+// first six bytes, lock files to read their first few lines, and entries
+// that are no regular file are never opened (a FIFO would block, a device
+// might act on being opened). Whether a folder takes new files is asked of
+// the system, never tried. Where the system
 // allows it (Linux, for the files and folders the caller owns or may act as
 // the owner of), reading them leaves their access times alone too; others
 // may get theirs updated as by any reader.
@@ -50,6 +52,7 @@ public:
         // A lock file beside it, its name in any letter case (Windows and
         // SMB shares take "PLAN.DWL" for "plan.dwl"): the drawing is open in
         // a CAD application, which would ask whether to open it read-only.
+        // Lock files are read for who holds the drawing.
         InUse,
         // Its save would fail.
         ReadOnly,
@@ -73,9 +76,8 @@ public:
         // The entry's row in the checked list.
         qsizetype row = -1;
         Problem problem = Problem::Missing;
-        // InUse: the lock file found: the entry's folder as the entry names
-        // it, then the lock file's name as it is spelt on the disk.
-        QString lockFile;
+        // InUse: the lock file found (LockFiles), with its holder.
+        DrawingLock lock;
         // ListedTwice: the row of the first entry naming the same file.
         qsizetype firstRow = -1;
         // Unreadable: the operating system's error code, for ioErrorText().

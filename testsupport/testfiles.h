@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QString>
 #include <QStringList>
 
@@ -10,3 +11,6 @@ QByteArray scriptOf(const QStringList &entries);
 // A file's bytes, or none when it can't be read (a missing file reads as
 // empty, like one that was never written).
 QByteArray fileContent(const QString &path);
+
+// Sets a file's modification time; false when it can't.
+bool setModified(const QString &path, const QDateTime &time);

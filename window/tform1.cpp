@@ -3,6 +3,7 @@
 #include "drawings/drawingcheck.h"
 #include "drawings/foldersearch.h"
 #include "drawings/pathjoin.h"
+#include "drawings/runoutcome.h"
 #include "script/ioerror.h"
 #include "script/listfile.h"
 #include "script/scriptfile.h"
@@ -21,6 +22,7 @@
 #include "window/folderpaths.h"
 #include "window/handlererror.h"
 #include "window/pushbutton.h"
+#include "window/runoutcomedialog.h"
 #include "window/splitsaving.h"
 #include "window/windowplacement.h"
 #include "window/windowtexts.h"
@@ -28,6 +30,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 #include <QFrame>
@@ -106,6 +109,35 @@ void keepControlsWhole(QWidget *panel)
     keepControlsWide(panel);
     const QRect controls = panel->childrenRect();
     panel->setMinimumHeight(controls.bottom() + 1 + controls.top());
+}
+
+// The list file or script fileName, read; a file that can't be read or
+// taken is a HandlerError naming it.
+LoadedList loadedList(const QString &fileName)
+{
+    LoadedList loaded;
+    {
+        const BusyCursor busy;
+        loaded = ::loadList(fileName);
+    }
+    if (loaded.osError != 0)
+        throw fileError(WindowTexts::listUnreadable(loaded.osError), fileName);
+    // Nothing is taken from a file that is neither kind, not even its good
+    // lines. The text names the file itself.
+    if (!loaded.refusal.isEmpty())
+        throw HandlerError(WindowTexts::listRefusal(QDir::toNativeSeparators(fileName), loaded.refusal));
+    return loaded;
+}
+
+// Told, not asked: the paths the file gave are taken, to check or remove;
+// only the user knows which encoding the file was meant in.
+void tellEncoding(QWidget *parent, const QString &fileName, const LoadedList &loaded)
+{
+    if (!loaded.encoding.isEmpty()) {
+        QMessageBox::information(parent, applicationTitle(QCoreApplication::applicationFilePath()),
+                                 WindowTexts::listEncodingNotice(QDir::toNativeSeparators(fileName),
+                                                                 loaded.encoding));
+    }
 }
 
 } // namespace
@@ -322,8 +354,11 @@ void TForm1::buildMenu()
     m_saveListAction = list->addAction(WindowTexts::saveListAction());
     m_saveListAction->setObjectName(u"UlozitSeznam1"_s);
     list->addSeparator()->setObjectName(u"N3"_s);
-    m_saveSplitAction = list->addAction(u"Uložit &rozdělený…"_s);
+    m_saveSplitAction = list->addAction(WindowTexts::saveSplitAction());
     m_saveSplitAction->setObjectName(u"UlozitRozdeleny1"_s);
+    list->addSeparator()->setObjectName(u"N4"_s);
+    m_runOutcomeAction = list->addAction(WindowTexts::runOutcomeAction());
+    m_runOutcomeAction->setObjectName(u"VysledekBehu1"_s);
 }
 
 void TForm1::buildShortcuts()
@@ -337,6 +372,8 @@ void TForm1::buildShortcuts()
     m_subFoldersAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
     m_loadListAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
     m_saveListAction->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
+    // Beside the check's F7: one looks before the run, the other after it.
+    m_runOutcomeAction->setShortcut(QKeySequence(Qt::Key_F8));
 
     // Only while the drawing list has the focus: elsewhere Delete belongs to
     // the mask box's text.
@@ -379,6 +416,7 @@ void TForm1::connectHandlers()
     connectHandler(m_loadListAction, &QAction::triggered, [this] { loadList(); });
     connectHandler(m_saveListAction, &QAction::triggered, [this] { saveList(); });
     connectHandler(m_saveSplitAction, &QAction::triggered, [this] { saveSplitScript(); });
+    connectHandler(m_runOutcomeAction, &QAction::triggered, [this] { showRunOutcome(); });
     // editTextChanged comes with every keystroke and with every choice from the list.
     connectHandler(m_maskBox, &QComboBox::editTextChanged, [this] { applyMask(); });
     connect(m_driveBox, &DriveComboBox::volumeVanished, this,
@@ -570,25 +608,9 @@ void TForm1::loadList()
     const QString fileName = m_chooseOpenFile(this, dialogFolder());
     if (fileName.isEmpty())
         return;
-    LoadedList loaded;
-    {
-        const BusyCursor busy;
-        loaded = ::loadList(fileName);
-    }
-    if (loaded.osError != 0)
-        throw fileError(WindowTexts::listUnreadable(loaded.osError), fileName);
-    // Nothing is taken from a file that is neither kind, not even its good
-    // lines. The text names the file itself.
-    if (!loaded.refusal.isEmpty())
-        throw HandlerError(WindowTexts::listRefusal(QDir::toNativeSeparators(fileName), loaded.refusal));
+    const LoadedList loaded = loadedList(fileName);
     m_drawings->addEntries(loaded.paths);
-    // Told, not asked: the paths it gave are in the list, to check or
-    // remove; only the user knows which encoding the file was meant in.
-    if (!loaded.encoding.isEmpty()) {
-        QMessageBox::information(this, applicationTitle(QCoreApplication::applicationFilePath()),
-                                 WindowTexts::listEncodingNotice(QDir::toNativeSeparators(fileName),
-                                                                 loaded.encoding));
-    }
+    tellEncoding(this, fileName, loaded);
 }
 
 void TForm1::saveList()
@@ -642,4 +664,31 @@ void TForm1::saveSplitScript()
                            error.detail() + u'\n' + partsAftermathText(saved.written.size(), parts));
     }
     reportStaleParts(this, written.stale);
+}
+
+void TForm1::showRunOutcome()
+{
+    const QString fileName = m_chooseOpenFile(this, dialogFolder());
+    if (fileName.isEmpty())
+        return;
+    const LoadedList loaded = loadedList(fileName);
+    tellEncoding(this, fileName, loaded);
+    const QStringList &entries = loaded.paths;
+    // The run started, as far as anyone knows, when its script was saved.
+    const QDateTime start = QFileInfo(fileName).lastModified();
+    RunOutcome outcome;
+    {
+        const BusyCursor busy;
+        outcome = runInBackground([&entries, &start] { return RunOutcome(entries, traceDrawings(entries), start); });
+    }
+    RunOutcomeDialog dialog(fileName, std::move(outcome), this);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    // The remainder continues the run, so it keeps the script's order:
+    // sorting goes off, and "Ulož" writes the drawings as the run would
+    // have met them.
+    m_drawings->clearAll();
+    if (m_drawings->isSorted())
+        m_drawings->toggleSorting();
+    m_drawings->addEntries(dialog.outcome().remainder());
 }

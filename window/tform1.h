@@ -28,9 +28,10 @@ struct FolderContents;
 // Form1, the program's one window: the drive, folder and file browser on the
 // left, the transfer column, the drawing list, and the bar with Save, sort
 // and exit; the menu "Seznam" checks the list, collects from sub-folders,
-// keeps lists in files and saves the script in parts. Members are named by
-// role; each control's object name is the name the window has always known
-// it by, and tests and screen readers find it by that.
+// keeps lists in files, saves the script in parts and tells what the
+// night's run cleaned. Members are named by role; each control's object name
+// is the name the window has always known it by, and tests and screen
+// readers find it by that.
 class TForm1 final : public QMainWindow
 {
     Q_OBJECT
@@ -47,7 +48,7 @@ public:
 
     // Answers the save dialogs, of the script and of a drawing list.
     void setSaveFileChooser(SaveFileChooser chooser);
-    // Answers the open dialog of "Načíst seznam…".
+    // Answers the open dialogs of "Načíst seznam…" and "Výsledek běhu…".
     void setOpenFileChooser(OpenFileChooser chooser);
 
     // Before the window is first shown: the designed place and size where
@@ -95,6 +96,7 @@ private:
     void loadList();
     void saveList();
     void saveSplitScript();
+    void showRunOutcome();
     void scanFolder(const QString &folder, const OsResult<FolderContents> &contents);
 
     // The one order of names the views show, made with the window.
@@ -128,4 +130,5 @@ private:
     QAction *m_loadListAction = nullptr;
     QAction *m_saveListAction = nullptr;
     QAction *m_saveSplitAction = nullptr;
+    QAction *m_runOutcomeAction = nullptr;
 };

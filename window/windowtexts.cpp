@@ -3,6 +3,7 @@
 #include "script/ioerror.h"
 #include "script/listreader.h"
 #include "script/visibletext.h"
+#include "window/runoutcometexts.h"
 
 #include <QDir>
 #include <QRegularExpression>
@@ -235,6 +236,16 @@ QString saveListAction()
     return u"&Uložit seznam…"_s;
 }
 
+QString saveSplitAction()
+{
+    return u"Uložit &rozdělený…"_s;
+}
+
+QString runOutcomeAction()
+{
+    return u"&Výsledek běhu…"_s;
+}
+
 QString listFileFilter()
 {
     return u"Seznamy a skripty (*.txt *.scr);;Všechny soubory (*)"_s;
@@ -281,7 +292,8 @@ QString finding(const DrawingCheck &check, const DrawingCheck::Finding &finding,
     case Problem::NotADrawing: return u"není výkres DWG"_s;
     case Problem::NewerThanCad: return u"novější než CAD %1"_s.arg(check.cadRelease()->release());
     case Problem::InUse:
-        return u"otevřen jinde (zámek %1)"_s.arg(QDir::toNativeSeparators(finding.lockFile));
+        return u"otevřen jinde (zámek %1)"_s.arg(QDir::toNativeSeparators(finding.lock.path))
+            + lockDetailsText(finding.lock);
     case Problem::ReadOnly: return u"jen pro čtení"_s;
     case Problem::FolderReadOnly: return u"do složky nelze zapisovat (CAD ukládá vedle výkresu)"_s;
     case Problem::ListedTwice: return u"uveden vícekrát (poprvé na řádku %1)"_s.arg(finding.firstRow + 1);

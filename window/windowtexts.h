@@ -37,6 +37,8 @@ QString checkAction();
 QString subFoldersAction();
 QString loadListAction();
 QString saveListAction();
+QString saveSplitAction();
+QString runOutcomeAction();
 
 // The open dialog's file types, in QFileDialog's filter syntax.
 QString listFileFilter();

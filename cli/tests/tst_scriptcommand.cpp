@@ -609,7 +609,9 @@ void tst_ScriptCommand::checkReportsWhatWouldDerailTheRun()
     const auto at = [&folder](const QString &name) { return native(folder + u'/' + name); };
     writeFile(at(u"a.dwg"_s), "AC1032");
     writeFile(at(u"locked.dwg"_s), QByteArray("AC1027") + QByteArray(50, '\0'));
-    writeFile(at(u"locked.dwl"_s), "user");
+    writeFile(at(u"locked.dwl"_s), "jnovak\r\nPC-042\r\nTue Dec 15 17:32:11 2026\r\n");
+    // Taken before the drawing's last save: left behind, most likely.
+    QVERIFY(setModified(at(u"locked.dwl"_s), QFileInfo(at(u"locked.dwg"_s)).lastModified().addSecs(-60)));
     writeFile(at(u"ro.dwg"_s), QByteArray("AC1018") + QByteArray(50, '\0'));
     QVERIFY(QFile::setPermissions(at(u"ro.dwg"_s), QFileDevice::ReadOwner | QFileDevice::ReadGroup));
     writeFile(at(u"y.dwg"_s), "a text file\n");
@@ -630,7 +632,9 @@ void tst_ScriptCommand::checkReportsWhatWouldDerailTheRun()
              u"tarvolin-script: checked 6 drawings, 5 findings; versions: 2004 (AC1018) 1, 2013 (AC1027) 1, "
              "2018 and later (AC1032) 2"_s);
     QCOMPARE(sorted(reported),
-             sorted({ at(u"locked.dwg"_s) + u": in use (lock file "_s + at(u"locked.dwl"_s) + u')',
+             sorted({ at(u"locked.dwg"_s) + u": in use (lock file "_s + at(u"locked.dwl"_s)
+                          + u"), held by jnovak on PC-042 since 2026-12-15 17:32, probably stale (older than "
+                            "the drawing)"_s,
                       at(u"ro.dwg"_s) + u": read-only"_s, at(u"x.dwg"_s) + u": not a regular file"_s,
                       at(u"y.dwg"_s) + u": not a drawing (no DWG version tag at its start)"_s,
                       at(u"a.dwg"_s) + u": listed more than once (first as drawing %1)"_s.arg(firstA) }));

@@ -51,7 +51,7 @@ QStringList described(const DrawingCheck &check, const QString &folder)
     for (const DrawingCheck::Finding &finding : check.findings()) {
         QString line = QString::number(finding.row) + u' ' + nameOf(finding.problem);
         if (finding.problem == Problem::InUse)
-            line += u' ' + QString(finding.lockFile).replace(folder, u"@"_s);
+            line += u' ' + QString(finding.lock.path).replace(folder, u"@"_s);
         if (finding.problem == Problem::ListedTwice)
             line += u" of "_s + QString::number(finding.firstRow);
         if (finding.problem == Problem::Unreadable)
@@ -365,17 +365,22 @@ void tst_DrawingCheck::accessTimesLeftAlone()
         QSKIP("reads leave access times alone on this file system (mounted noatime?)");
 
     const QString drawing = m_folder + u"/atime/Plan.dwg"_s;
+    const QString lockFile = m_folder + u"/atime/PLAN.DWL"_s;
     writeFile(drawing, Drawing);
-    writeFile(m_folder + u"/atime/PLAN.DWL"_s, "");
+    writeFile(lockFile, "jnovak\r\nPC-042\r\n");
     backdateAccess(drawing);
+    backdateAccess(lockFile);
     backdateAccess(QFileInfo(drawing).path());
     const timespec before = accessTime(drawing);
+    const timespec lockBefore = accessTime(lockFile);
     const timespec folderBefore = accessTime(QFileInfo(drawing).path());
     const DrawingCheck check = DrawingCheck::run({drawing});
     // Read and listed, as the findings show.
     QCOMPARE(described(check, m_folder), QStringList{u"0 in use @/atime/PLAN.DWL"_s});
+    QCOMPARE(check.findings().first().lock.holder.machine, u"PC-042"_s);
     QCOMPARE(check.versions().first()->tag(), u"AC1027"_s);
     QVERIFY2(accessTime(drawing) == before, "the drawing's access time changed");
+    QVERIFY2(accessTime(lockFile) == lockBefore, "the lock file's access time changed");
     QVERIFY2(accessTime(QFileInfo(drawing).path()) == folderBefore, "the folder's access time changed");
 }
 

@@ -205,7 +205,8 @@ void tst_ListMenu::seznamMenuAfterProgram()
     QCOMPARE(list, (QStringList{u"ZkontrolovatVykresy1|&Zkontrolovat výkresy…"_s,
                                 u"PridatZPodslozek1|&Přidat výkresy z podsložek"_s, u"N2|"_s,
                                 u"NacistSeznam1|&Načíst seznam…"_s, u"UlozitSeznam1|&Uložit seznam…"_s,
-                                u"N3|"_s, u"UlozitRozdeleny1|Uložit &rozdělený…"_s}));
+                                u"N3|"_s, u"UlozitRozdeleny1|Uložit &rozdělený…"_s, u"N4|"_s,
+                                u"VysledekBehu1|&Výsledek běhu…"_s}));
 }
 
 void tst_ListMenu::seznamKeys_data()
@@ -238,11 +239,18 @@ void tst_ListMenu::seznamKeys()
     int dialogs = 0;
     m_driver->setDialogHandler([&dialogs](QDialog *) { ++dialogs; });
     const QStringList menu = {u"ZkontrolovatVykresy1"_s, u"PridatZPodslozek1"_s, u"NacistSeznam1"_s,
-                              u"UlozitSeznam1"_s};
+                              u"UlozitSeznam1"_s, u"UlozitRozdeleny1"_s, u"VysledekBehu1"_s};
     QStringList shown;
     for (const QString &name : menu)
         shown.append(m_driver->control<QAction>(name)->shortcut().toString());
-    QCOMPARE(shown, (QStringList{u"F7"_s, u"Ctrl+P"_s, u"Ctrl+O"_s, u"Ctrl+Shift+S"_s}));
+    QCOMPARE(shown, (QStringList{u"F7"_s, u"Ctrl+P"_s, u"Ctrl+O"_s, u"Ctrl+Shift+S"_s, QString(), u"F8"_s}));
+    // A key given twice would run neither command: Qt takes it as ambiguous.
+    QStringList keys;
+    for (QAction *action : m_driver->window()->findChildren<QAction *>()) {
+        const QString key = action->shortcut().toString();
+        QVERIFY2(key.isEmpty() || !keys.contains(key), qPrintable(key));
+        keys.append(key);
+    }
 
     QCOMPARE(m_driver->press(focus, key), NoBoxes);
     // Each key runs its own command and no other.
@@ -250,6 +258,7 @@ void tst_ListMenu::seznamKeys()
     QCOMPARE(m_driver->entries(), command == u"sub-folders"_s
                                       ? QStringList{QDir(m_vol).filePath(u"sub/a.dwg"_s)}
                                       : QStringList());
+    // "Výsledek běhu…" (F8, tst_runoutcomedialog) asks for its script with the same open dialog.
     QCOMPARE(m_openOffers.size(), command == u"load"_s ? 1 : 0);
     const QList<QStringList> offered = {{u"c:\\000\\"_s, u"seznam.txt"_s}};
     QCOMPARE(m_saveOffers, command == u"save"_s ? offered : QList<QStringList>());
@@ -262,7 +271,7 @@ void tst_ListMenu::checkReportsAndRemoves()
     writeFile(at(u"a.dwg"_s), "AC1032");
     writeFile(at(u".hidden.dwg"_s), QByteArray("AC1015") + QByteArray(100, '\0'));
     writeFile(at(u"locked.dwg"_s), QByteArray("AC1027") + QByteArray(100, '\0'));
-    writeFile(at(u"locked.dwl"_s), "user");
+    writeFile(at(u"locked.dwl"_s), "jnovak\r\nPC-042\r\nTue Dec 15 17:32:11 2026\r\n");
     writeFile(at(u"ro.dwg"_s), QByteArray("AC1018") + QByteArray(100, '\0'), 0444);
     writeFile(at(u"y.dwg"_s), "just some text\n");
     QVERIFY(QDir(folder).mkdir(u"x.dwg"_s));
@@ -298,7 +307,8 @@ void tst_ListMenu::checkReportsAndRemoves()
     // The table starts in the list's order, one row per finding.
     const QMap<QString, QString> findingOf = {
         {u"a.dwg"_s, u"a.dwg|uveden vícekrát (poprvé na řádku %1)|2018 a novější (AC1032)"_s.arg(firstA)},
-        {u"locked.dwg"_s, u"locked.dwg|otevřen jinde (zámek %1)|2013 (AC1027)"_s.arg(at(u"locked.dwl"_s))},
+        {u"locked.dwg"_s, u"locked.dwg|otevřen jinde (zámek %1): jnovak na PC-042 od 15. 12. 17:32|2013 (AC1027)"_s.arg(
+                             at(u"locked.dwl"_s))},
         {u"ro.dwg"_s, u"ro.dwg|jen pro čtení|2004 (AC1018)"_s},
         {u"x.dwg"_s, u"x.dwg|není soubor (složka nebo zařízení)|"_s},
         {u"y.dwg"_s, u"y.dwg|není výkres DWG|"_s}};

@@ -1,0 +1,260 @@
+#include "cli/aftercommand.h"
+
+#include "cli/aftertexts.h"
+#include "cli/clitexts.h"
+#include "cli/messages.h"
+#include "drawings/runoutcome.h"
+#include "script/ioerror.h"
+#include "script/listfile.h"
+#include "script/scriptfile.h"
+#include "script/scriptwriter.h"
+
+#include <QCommandLineOption>
+#include <QCommandLineParser>
+#include <QDir>
+#include <QFileInfo>
+#include <QIODevice>
+#include <QRegularExpression>
+
+#include <cstdio>
+
+#ifdef Q_OS_WIN
+#include <fcntl.h>
+#include <io.h>
+#endif
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+enum ExitStatus { AllSaved = 0, Failed = 1, NotAllSaved = 3 };
+
+const QString AfterName = u"after"_s;
+const QString SinceName = u"since"_s;
+const QString CsvName = u"csv"_s;
+const QString OutputName = u"o"_s;
+const QString StandardStream = u"-"_s;
+
+QString native(const QString &path)
+{
+    return QDir::toNativeSeparators(path);
+}
+
+// A field of the table, quoted where a spreadsheet would split it.
+QString csvField(const QString &text)
+{
+    static const QRegularExpression special(u"[;\"\r\n]"_s);
+    if (!text.contains(special))
+        return text;
+    return u'"' + QString(text).replace(u"\""_s, u"\"\""_s) + u'"';
+}
+
+// One row per drawing, "path;state;modified", after a header row; CR LF
+// line ends and a byte-order mark, so a spreadsheet of any locale opens it
+// as UTF-8 text.
+QByteArray tableBytes(const RunOutcome &outcome)
+{
+    QByteArray bytes = "\xEF\xBB\xBFpath;state;modified\r\n";
+    for (qsizetype row = 0; row < outcome.entries().size(); ++row) {
+        const DrawingTrace &trace = outcome.traces().at(row);
+        const QString modified = trace.isFile ? momentText(QDateTime::fromMSecsSinceEpoch(trace.modified))
+                                              : QString();
+        bytes += (csvField(native(outcome.entries().at(row))) + u';' + stateText(outcome.states().at(row))
+                  + u';' + modified + u"\r\n"_s)
+                     .toUtf8();
+    }
+    return bytes;
+}
+
+// 0, or the errno of the write that failed.
+int printBytes(const QByteArray &bytes)
+{
+#ifdef Q_OS_WIN
+    // In text mode the C run time would turn every LF of the CR LF line
+    // ends into CR LF again.
+    ::_setmode(::_fileno(stdout), _O_BINARY);
+#endif
+    return writeBytes(bytes, stdout);
+}
+
+} // namespace
+
+void AfterCommand::addOptions(QCommandLineParser &parser)
+{
+    parser.addOption(QCommandLineOption(
+        AfterName,
+        u"The morning after: read SCRIPT (or a list) the night's run worked through and report, "
+        "from each drawing's modification time, which drawings the run saved, which it did not, "
+        "where it stopped and how long it took. Takes no PATH."_s,
+        u"SCRIPT"_s));
+    parser.addOption(QCommandLineOption(
+        SinceName,
+        u"With --after: the run started at TIME (2026-12-15T22:00, '2026-12-15 22:00', or with an "
+        "offset such as +01:00), not at the script's modification time."_s,
+        u"TIME"_s));
+    parser.addOption(QCommandLineOption(
+        CsvName,
+        u"With --after: write a table of every drawing (path;state;modified, UTF-8) to FILE; "
+        "'-' prints it."_s,
+        u"FILE"_s));
+}
+
+std::optional<QString> AfterCommand::takeOptions(const QCommandLineParser &parser, const QStringList &otherModes,
+                                                 bool paths)
+{
+    if (!parser.isSet(AfterName)) {
+        for (const QString &name : {SinceName, CsvName}) {
+            if (parser.isSet(name))
+                return u"Option '%1' belongs to --after"_s.arg(name);
+        }
+        return std::nullopt;
+    }
+    for (const QString &name : {AfterName, SinceName, CsvName}) {
+        if (parser.values(name).size() > 1)
+            return u"Option '%1' given more than once"_s.arg(name);
+    }
+    if (!otherModes.isEmpty())
+        return u"Option 'after' reads a script that was run; '%1' belongs to writing one"_s.arg(otherModes.first());
+    if (paths)
+        return u"Option 'after' takes no PATH; the drawings are those of its SCRIPT"_s;
+    m_script = parser.value(AfterName);
+    if (m_script.isEmpty())
+        return u"Option 'after' needs a file name"_s;
+    if (parser.isSet(SinceName)) {
+        m_since = parseRunStart(parser.value(SinceName));
+        if (!m_since.isValid()) {
+            return u"Option 'since' takes a date and time such as 2026-12-15T22:00 or '2026-12-15 22:00', "
+                   "not '%1'"_s.arg(parser.value(SinceName));
+        }
+    } else if (m_script == StandardStream) {
+        return u"The standard input has no modification time: give the run's start with --since"_s;
+    }
+    if (parser.isSet(CsvName)) {
+        m_table = parser.value(CsvName);
+        if (m_table.isEmpty())
+            return u"Option 'csv' needs a file name; '-' prints the table"_s;
+    }
+    if (parser.isSet(OutputName))
+        m_remainder = parser.value(OutputName);
+    if (m_remainder == StandardStream && m_table == StandardStream)
+        return u"Options 'o' and 'csv' can't both print to the standard output"_s;
+    return std::nullopt;
+}
+
+int AfterCommand::run() const
+{
+    const bool standardInput = m_script == StandardStream;
+    const LoadedList loaded = standardInput ? loadListFromStandardInput() : loadList(m_script);
+    const QString shown = standardInput ? CliTexts::standardInput() : CliTexts::quoted(m_script);
+    if (loaded.osError != 0) {
+        report(withFullStop(CliTexts::failure(CliTexts::cannotRead(shown), qt_error_string(loaded.osError),
+                                              ioErrorText(loaded.osError))));
+        return Failed;
+    }
+    if (!loaded.refusal.isEmpty()) {
+        report(withFullStop(CliTexts::notAListOrScript(shown, loaded.refusal)));
+        return Failed;
+    }
+    if (!loaded.encoding.isEmpty())
+        report(CliTexts::listEncodingNotice(shown, loaded.encoding));
+    QDateTime start = m_since;
+    if (!start.isValid()) {
+        start = QFileInfo(m_script).lastModified();
+        if (!start.isValid()) {
+            report(withFullStop(u"cannot read the modification time of %1"_s.arg(shown)));
+            return Failed;
+        }
+    }
+
+    const RunOutcome outcome(loaded.paths, traceDrawings(loaded.paths), start);
+    reportOutcome(outcome, m_since.isValid());
+    int status = outcome.allSaved() ? AllSaved : NotAllSaved;
+    if (!m_remainder.isNull() && writeRemainder(outcome) != 0)
+        status = Failed;
+    if (!m_table.isNull() && writeTable(outcome) != 0)
+        status = Failed;
+    return status;
+}
+
+void AfterCommand::reportOutcome(const RunOutcome &outcome, bool startGiven) const
+{
+    const OutcomeReport lines = outcomeReport(outcome, startGiven);
+    for (const QString &line : lines.drawings)
+        reportLine(line);
+    for (const QString &line : lines.summary)
+        report(line);
+}
+
+int AfterCommand::writeRemainder(const RunOutcome &outcome) const
+{
+    const QStringList remainder = outcome.remainder();
+    // As when writing any script: every entry that can't go into one is
+    // named, and nothing is written.
+    if (const QList<ScriptRefusal> refusals = scriptRefusals(remainder); !refusals.isEmpty()) {
+        for (const ScriptRefusal &refusal : refusals)
+            report(withFullStop(CliTexts::scriptRefusal(refusal)));
+        return Failed;
+    }
+    if (m_remainder == StandardStream) {
+        if (const OsResult<> printed = printScript(remainder); !printed.ok()) {
+            report(CliTexts::failure(CliTexts::cannotWriteStandardOutput(), qt_error_string(printed.error()),
+                                     ioErrorText(printed.error())));
+            return Failed;
+        }
+    } else if (const OsResult<> saved = saveScript(m_remainder, remainder); !saved.ok()) {
+        report(CliTexts::saveFailure(m_remainder, saved.error(), ioErrorText(saved.error())));
+        return Failed;
+    }
+    return 0;
+}
+
+int AfterCommand::writeTable(const RunOutcome &outcome) const
+{
+    const QByteArray bytes = tableBytes(outcome);
+    if (m_table == StandardStream) {
+        if (const int error = printBytes(bytes)) {
+            report(CliTexts::failure(CliTexts::cannotWriteStandardOutput(), qt_error_string(error),
+                                     ioErrorText(error)));
+            return Failed;
+        }
+        return 0;
+    }
+    const OsResult<> saved =
+        saveContent(m_table, [&bytes](QIODevice *device) { return device->write(bytes) == bytes.size(); });
+    if (!saved.ok()) {
+        report(CliTexts::saveFailure(m_table, saved.error(), ioErrorText(saved.error())));
+        return Failed;
+    }
+    return 0;
+}
+
+QDateTime parseRunStart(const QString &text)
+{
+    // The date, the time of day to the minute at least, and an optional zone.
+    static const QRegularExpression pattern(
+        uR"(^(\d{4})-(\d{2})-(\d{2})[T ](\d{2}):(\d{2})(?::(\d{2})(?:[.,](\d{1,9}))?)?(Z|[+-]\d{2}(?::?\d{2})?)?$)"_s);
+    const QRegularExpressionMatch match = pattern.match(text.trimmed());
+    if (!match.hasMatch())
+        return {};
+    const QDate date(match.captured(1).toInt(), match.captured(2).toInt(), match.captured(3).toInt());
+    const int milliseconds = match.captured(7).isEmpty() ? 0 : match.captured(7).left(3).leftJustified(3, u'0').toInt();
+    const QTime time(match.captured(4).toInt(), match.captured(5).toInt(), match.captured(6).toInt(), milliseconds);
+    if (!date.isValid() || !time.isValid())
+        return {};
+    const QString zone = match.captured(8);
+    if (zone.isEmpty()) {
+        const QDateTime local(date, time);
+        // A time the clock skips when summer time starts names no moment.
+        return local.isValid() && local.time() == time ? local : QDateTime();
+    }
+    int offset = 0;
+    if (zone != u"Z"_s) {
+        const QString digits = QString(zone).remove(u':');
+        const int hours = digits.mid(1, 2).toInt();
+        const int minutes = digits.size() > 3 ? digits.mid(3, 2).toInt() : 0;
+        if (hours > 23 || minutes > 59)
+            return {};
+        offset = (zone.startsWith(u'-') ? -1 : 1) * (hours * 3600 + minutes * 60);
+    }
+    return QDateTime(date, time, Qt::OffsetFromUTC, offset);
+}

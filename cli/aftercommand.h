@@ -1,0 +1,57 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+class QCommandLineParser;
+class RunOutcome;
+
+// tarvolin-script --after SCRIPT [--since TIME] [-o FILE] [--csv FILE]: the
+// morning after an unattended run, what the run cleaned. The script (or a
+// list file) is read as the run's list; each drawing's modification time
+// tells whether the run saved it (RunOutcome). The report goes to standard
+// error, as the check's does: the drawings worth naming one line each, then
+// the summary. -o writes the script of the drawings left, --csv a table of
+// every drawing.
+class AfterCommand final
+{
+public:
+    // Adds --after, --since and --csv to parser; -o is the program's own.
+    static void addOptions(QCommandLineParser &parser);
+
+    // Takes this mode's options from parser, once it has parsed the command
+    // line. otherModes names the options given that belong to writing a
+    // script (--check, --sort, ...); paths tells whether PATHs were given.
+    // The usage error's text, or nothing.
+    std::optional<QString> takeOptions(const QCommandLineParser &parser, const QStringList &otherModes,
+                                       bool paths);
+    // Whether the command line asked for this mode.
+    bool isRequested() const { return !m_script.isNull(); }
+
+    // Exit status: 0 every drawing saved, 1 the script could not be read or
+    // a file not written, 3 some drawing not saved (and all else went well).
+    int run() const;
+
+private:
+    void reportOutcome(const RunOutcome &outcome, bool startGiven) const;
+    // 0 written, else 1 (and reported).
+    int writeRemainder(const RunOutcome &outcome) const;
+    int writeTable(const RunOutcome &outcome) const;
+
+    // "-" for the standard input; null when the mode wasn't asked for.
+    QString m_script;
+    // Invalid for the script's modification time.
+    QDateTime m_since;
+    // Null when not asked for; "-" for the standard output.
+    QString m_remainder;
+    QString m_table;
+};
+
+// TIME as --since takes it: ISO 8601 ("2026-12-15T22:00", with seconds,
+// fractions, "Z" or an offset such as "+01:00") or the local
+// "2026-12-15 22:00"; without an offset it is a local time. Invalid when
+// text is neither.
+QDateTime parseRunStart(const QString &text);

@@ -1,0 +1,44 @@
+#pragma once
+
+// What the two halves of LockFiles (lockfiles_posix.cpp, lockfiles_win.cpp)
+// share; not for callers of LockFiles.
+
+#include "drawings/lockfiles.h"
+
+#include <QByteArray>
+#include <QLatin1StringView>
+#include <QString>
+
+#include <array>
+
+namespace LockFileNames {
+
+// Lock files sit beside the drawing under its name with the extension
+// replaced: "plan.dwl" and "plan.dwl2" for "plan.dwg".
+constexpr std::array<QLatin1StringView, 2> Suffixes = {QLatin1StringView(".dwl"), QLatin1StringView(".dwl2")};
+
+// Where the extension of the path's file name starts (its last dot), or the
+// path's end when the name has none. Works alike on the text and on its
+// encoded bytes, as separators and dots are ASCII in both.
+template <typename Path, typename Char>
+qsizetype extensionStart(const Path &path, Char separator, Char otherSeparator)
+{
+    for (qsizetype i = path.size() - 1; i >= 0; --i) {
+        if (path.at(i) == Char(u'.'))
+            return i;
+        if (path.at(i) == separator || path.at(i) == otherSeparator)
+            break;
+    }
+    return path.size();
+}
+
+// A lock file's holder is written in a few short lines: more than this is
+// not read, so a huge file in a lock file's place costs nothing.
+constexpr qsizetype ReadLimit = 4096;
+
+} // namespace LockFileNames
+
+// The lock file found at path, whose first bytes (up to ReadLimit) are head
+// and whose modification time is lockModified, for a drawing modified at
+// drawingModified (both milliseconds since the epoch).
+DrawingLock lockFileFound(QString path, const QByteArray &head, qint64 lockModified, qint64 drawingModified);

@@ -1,0 +1,197 @@
+#include "drawings/lockfiles_p.h"
+
+#include "drawings/casefold.h"
+#include "drawings/posixfiles.h"
+
+#include <QByteArrayView>
+#include <QFile>
+#include <QHash>
+#include <QStringDecoder>
+#include <QStringList>
+
+#include <algorithm>
+#include <cerrno>
+#include <unordered_map>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using LockFileNames::extensionStart;
+using LockFileNames::Suffixes;
+
+namespace {
+
+// Whether the name ends in a lock file's suffix in any letter case. No
+// letter beyond ASCII folds to one of the suffix's characters, so the bytes
+// tell without decoding the name.
+bool hasLockSuffix(QByteArrayView name)
+{
+    return std::any_of(Suffixes.cbegin(), Suffixes.cend(), [name](QLatin1StringView suffix) {
+        const QByteArrayView ending(suffix.data(), suffix.size());
+        return name.size() >= ending.size() && name.last(ending.size()).compare(ending, Qt::CaseInsensitive) == 0;
+    });
+}
+
+struct TextHash
+{
+    size_t operator()(const QString &text) const noexcept { return qHash(text); }
+};
+
+} // namespace
+
+// Looking up every spelling of a lock file is out of the question, so each
+// folder is read once, when the first of its drawings is looked at, and only
+// the names with a lock file's suffix are kept.
+class LockFiles::Folders final
+{
+public:
+    // The lock file beside the drawing entry, as entry names its folder and
+    // the folder spells the lock file's name; a null text when there is none.
+    QString besideDrawing(const QString &entry)
+    {
+        const qsizetype nameStart = entry.lastIndexOf(u'/') + 1;
+        const Folder &folder = folderOf(QStringView(entry).first(nameStart));
+        const qsizetype extension = extensionStart(entry, QChar(u'/'), QChar(u'/'));
+        if (!folder.listed)
+            return exactlySpelt(entry, extension);
+        if (folder.lockFiles.isEmpty())
+            return {};
+        const QStringView stem = QStringView(entry).sliced(nameStart, extension - nameStart);
+        for (const QLatin1StringView suffix : Suffixes) {
+            foldInto(stem, m_key);
+            m_key.append(suffix);
+            const auto spellings = folder.lockFiles.constFind(m_key);
+            if (spellings == folder.lockFiles.cend())
+                continue;
+            // "plan.dwl" and "PLAN.DWL" can sit side by side here; the
+            // drawing's own spelling, where it is one of them, is named, so
+            // the finding doesn't depend on the folder's order.
+            const QString exact = stem.toString() + suffix;
+            const QString &name = spellings->contains(exact) ? exact : spellings->constFirst();
+            return entry.left(nameStart) + name;
+        }
+        return {};
+    }
+
+private:
+    struct Folder
+    {
+        // False when the folder can't be read (search permission without
+        // read permission) or its reading broke off.
+        bool listed = false;
+        // The names with a lock file's suffix, by their case-folded text.
+        QHash<QString, QStringList> lockFiles;
+    };
+
+    // prefix: the entry up to its file name, separator included; empty for
+    // the current folder.
+    const Folder &folderOf(QStringView prefix)
+    {
+        // Lists hold a folder's drawings together: most entries take the
+        // last folder again.
+        if (m_last && *m_lastPrefix == prefix)
+            return *m_last;
+        const auto [at, added] = m_folders.try_emplace(prefix.toString());
+        if (added)
+            at->second = readFolder(at->first.isEmpty() ? QByteArray(".") : QFile::encodeName(at->first));
+        m_lastPrefix = &at->first;
+        m_last = &at->second;
+        return *m_last;
+    }
+
+    static Folder readFolder(const QByteArray &folderPath)
+    {
+        Folder folder;
+        const int fd = openLeavingAccessTime(folderPath.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        DIR *dir = fd >= 0 ? ::fdopendir(fd) : nullptr;
+        if (!dir) {
+            if (fd >= 0)
+                ::close(fd);
+            return folder;
+        }
+        // As the folder search decodes names (a byte-order mark at the start
+        // kept): the finding names the file that is there.
+        QStringDecoder decoder(QStringConverter::System,
+                               QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom);
+        for (;;) {
+            // readdir() tells its end from its failure only by errno.
+            errno = 0;
+            const dirent *entry = ::readdir(dir);
+            if (!entry) {
+                folder.listed = errno == 0;
+                break;
+            }
+            if (hasLockSuffix(entry->d_name)) {
+                const QString name = decoder(QByteArrayView(entry->d_name));
+                folder.lockFiles[name.toCaseFolded()].append(name);
+            }
+        }
+        ::closedir(dir);
+        if (!folder.listed)
+            folder.lockFiles.clear();
+        return folder;
+    }
+
+    // Where the folder can't be listed, only the lock files spelt as the
+    // drawing is can be found.
+    static QString exactlySpelt(const QString &entry, qsizetype extension)
+    {
+        const QString stem = entry.left(extension);
+        for (const QLatin1StringView suffix : Suffixes) {
+            const QString lockFile = stem + suffix;
+            struct stat status;
+            if (::lstat(QFile::encodeName(lockFile).constData(), &status) == 0)
+                return lockFile;
+        }
+        return {};
+    }
+
+    // Node-based: the last folder's pointers stay valid as folders are added.
+    std::unordered_map<QString, Folder, TextHash> m_folders;
+    const QString *m_lastPrefix = nullptr;
+    const Folder *m_last = nullptr;
+    // The case-folded name looked up, its memory reused from one to the next.
+    QString m_key;
+};
+
+LockFiles::LockFiles()
+    : m_folders(std::make_unique<Folders>())
+{
+}
+
+LockFiles::~LockFiles() = default;
+
+QString LockFiles::besideDrawing(const QString &entry)
+{
+    return m_folders->besideDrawing(entry);
+}
+
+DrawingLock readLockFile(QString lockFile, qint64 drawingModified)
+{
+    // Non-blocking: a FIFO in a lock file's place must not stall the look.
+    QByteArray head;
+    qint64 lockModified = drawingModified;
+    const int fd = openLeavingAccessTime(QFile::encodeName(lockFile).constData(),
+                                         O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (fd >= 0) {
+        struct stat status;
+        if (::fstat(fd, &status) == 0 && S_ISREG(status.st_mode)) {
+            lockModified = modifiedMilliseconds(status);
+            head.resize(LockFileNames::ReadLimit);
+            qsizetype got = 0;
+            while (got < head.size()) {
+                const ssize_t n = ::read(fd, head.data() + got, size_t(head.size() - got));
+                if (n < 0 && errno == EINTR)
+                    continue;
+                if (n <= 0)
+                    break;
+                got += n;
+            }
+            head.resize(got);
+        }
+        ::close(fd);
+    }
+    return lockFileFound(std::move(lockFile), head, lockModified, drawingModified);
+}

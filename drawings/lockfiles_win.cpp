@@ -1,0 +1,51 @@
+#include "drawings/lockfiles_p.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+using LockFileNames::extensionStart;
+using LockFileNames::Suffixes;
+
+// Windows matches names in any letter case itself: each name is simply
+// asked for.
+class LockFiles::Folders final
+{
+public:
+    static QString besideDrawing(const QString &entry)
+    {
+        const QString stem = entry.left(extensionStart(entry, QChar(u'\\'), QChar(u'/')));
+        for (const QLatin1StringView suffix : Suffixes) {
+            const QString lockFile = stem + suffix;
+            if (QFileInfo::exists(lockFile))
+                return lockFile;
+        }
+        return {};
+    }
+};
+
+LockFiles::LockFiles()
+    : m_folders(std::make_unique<Folders>())
+{
+}
+
+LockFiles::~LockFiles() = default;
+
+QString LockFiles::besideDrawing(const QString &entry)
+{
+    return m_folders->besideDrawing(entry);
+}
+
+DrawingLock readLockFile(QString lockFile, qint64 drawingModified)
+{
+    // The CAD application that holds the drawing may hold its lock file open
+    // too, without sharing it for reading: the lock is reported all the same,
+    // without a holder.
+    QByteArray head;
+    const QFileInfo info(lockFile);
+    const qint64 lockModified = info.lastModified().isValid() ? info.lastModified().toMSecsSinceEpoch()
+                                                              : drawingModified;
+    QFile file(lockFile);
+    if (info.isFile() && file.open(QIODevice::ReadOnly))
+        head = file.read(LockFileNames::ReadLimit);
+    return lockFileFound(std::move(lockFile), head, lockModified, drawingModified);
+}
