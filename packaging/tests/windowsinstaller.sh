@@ -79,6 +79,8 @@ esac
 # display for it: a virtual one.
 xvfb-run -a "$wine" "C:\\Program Files\\Tarvolin\\bin\\tarvolin.exe" 'C:\' >"$scratch/running.log" 2>&1 &
 running=$!
+# Ended on any way out, or ctest would wait for its output forever.
+trap 'pkill -f "^C:.Program Files.Tarvolin.bin.tarvolin\.exe"; rm -rf "$scratch"' EXIT
 waited=0
 # The launcher's command line names the program too; only once Wine has
 # loaded it does the process's own command line start with its path.
@@ -88,14 +90,21 @@ until pgrep -f '^C:.Program Files.Tarvolin.bin.tarvolin\.exe' >/dev/null || [ "$
 done
 # The mark is made first thing in main(), moments after the load.
 sleep 3
-# "_?=" runs the uninstaller in place, so its status is its own, not that
-# of the copy it otherwise hands over to.
-status=0; "$wine" "C:\\Program Files\\Tarvolin\\Uninstall.exe" /S '_?=C:\Program Files\Tarvolin' || status=$?
-[ "$status" -eq 4 ] || fail "the uninstaller went on while Tarvolin ran (status $status): $(cat "$scratch/running.log")"
-[ -s "$installed/bin/tarvolin.exe" ] || fail "the uninstaller removed the running program"
+installation() {
+    (cd "$installed" && find . -type f -exec md5sum {} + | LC_ALL=C sort)
+}
+installation >"$scratch/installed-before"
+# "_?=" runs the uninstaller in place, not as a copy it hands over to.
+# (Under Wine its exit status stays 0 either way; what it leaves counts.)
+"$wine" "C:\\Program Files\\Tarvolin\\Uninstall.exe" /S '_?=C:\Program Files\Tarvolin' || true
+installation >"$scratch/installed-after"
+cmp -s "$scratch/installed-before" "$scratch/installed-after" ||
+    fail "the uninstaller went on while Tarvolin ran: $(diff "$scratch/installed-before" "$scratch/installed-after")"
+registry_has "$UNINSTALL_KEY" || fail "the uninstaller removed its entry while Tarvolin ran"
 status=0; "$wine" "$installer" /S || status=$?
 [ "$status" -eq 4 ] || fail "the installer went on while Tarvolin ran (status $status)"
-[ -s "$installed/bin/tarvolin.exe" ] || fail "the refused install removed the running program"
+installation >"$scratch/installed-after"
+cmp -s "$scratch/installed-before" "$scratch/installed-after" || fail "the refused install changed the installation"
 pkill -f '^C:.Program Files.Tarvolin.bin.tarvolin\.exe' || true
 wait "$running" 2>/dev/null || true
 
