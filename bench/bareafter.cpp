@@ -7,13 +7,14 @@
 // only). Prints "saved N of M, K in use" and exits with 0, or 1 on any
 // failure.
 
+#include "barelocks.h"
+
 #include <cstdio>
 #include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <strings.h>
 #include <sys/stat.h>
@@ -24,30 +25,6 @@ namespace {
 long long milliseconds(const struct stat &status)
 {
     return static_cast<long long>(status.st_mtim.tv_sec) * 1000 + status.st_mtim.tv_nsec / 1000000;
-}
-
-bool hasLockSuffix(const char *name, size_t length)
-{
-    return (length >= 4 && ::strcasecmp(name + length - 4, ".dwl") == 0)
-        || (length >= 5 && ::strcasecmp(name + length - 5, ".dwl2") == 0);
-}
-
-std::vector<std::string> lockNames(const std::string &folder)
-{
-    std::vector<std::string> names;
-    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOATIME | O_CLOEXEC);
-    DIR *dir = fd >= 0 ? ::fdopendir(fd) : nullptr;
-    if (!dir) {
-        if (fd >= 0)
-            ::close(fd);
-        return names;
-    }
-    while (const dirent *entry = ::readdir(dir)) {
-        if (hasLockSuffix(entry->d_name, std::strlen(entry->d_name)))
-            names.emplace_back(entry->d_name);
-    }
-    ::closedir(dir);
-    return names;
 }
 
 } // namespace
@@ -96,7 +73,7 @@ int main(int argc, char *argv[])
         const size_t nameStart = path.rfind('/') + 1;
         if (std::string_view(path).substr(0, nameStart) != folder) {
             folder.assign(path, 0, nameStart);
-            locks = lockNames(folder.empty() ? std::string(".") : folder);
+            locks = bareLockNames(folder.empty() ? std::string(".") : folder);
         }
         bool locked = false;
         const size_t dot = path.rfind('.');

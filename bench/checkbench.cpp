@@ -1,4 +1,5 @@
 #include "checkbench.h"
+#include "barelocks.h"
 
 #include "resulttable.h"
 
@@ -88,34 +89,6 @@ bool buildTree(const QString &root)
     return true;
 }
 
-bool hasLockSuffix(const char *name)
-{
-    const size_t length = std::strlen(name);
-    return (length >= 4 && ::strcasecmp(name + length - 4, ".dwl") == 0)
-        || (length >= 5 && ::strcasecmp(name + length - 5, ".dwl2") == 0);
-}
-
-// The names in the folder (its path with the separator) that end in a lock
-// file's suffix in any letter case; the folder read once, its access time
-// left alone.
-std::vector<std::string> lockNames(const std::string &folder)
-{
-    std::vector<std::string> names;
-    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOATIME | O_CLOEXEC);
-    DIR *dir = fd >= 0 ? ::fdopendir(fd) : nullptr;
-    if (!dir) {
-        if (fd >= 0)
-            ::close(fd);
-        return names;
-    }
-    while (const dirent *entry = ::readdir(dir)) {
-        if (hasLockSuffix(entry->d_name))
-            names.emplace_back(entry->d_name);
-    }
-    ::closedir(dir);
-    return names;
-}
-
 // The check's system calls for each path, with nothing around them: stat,
 // open without touching the access time, read of six bytes, close, access,
 // and each folder read once for its lock files, matched in ASCII letter case
@@ -142,7 +115,7 @@ int bareCheckLoop(const QList<QByteArray> &paths)
         const size_t nameStart = slash ? size_t(slash - path.constData()) + 1 : 0;
         if (std::string_view(path.constData(), nameStart) != folder) {
             folder.assign(path.constData(), nameStart);
-            locks = lockNames(folder.empty() ? std::string(".") : folder);
+            locks = bareLockNames(folder.empty() ? std::string(".") : folder);
             // Whether the folder takes new files, once for each folder.
             struct stat folderStatus;
             const std::string folderPath = folder.empty() ? std::string(".") : folder;
@@ -188,7 +161,7 @@ std::pair<int, int> bareAfterLoop(const QList<QByteArray> &paths, time_t earlies
         const size_t nameStart = slash ? size_t(slash - path.constData()) + 1 : 0;
         if (std::string_view(path.constData(), nameStart) != folder) {
             folder.assign(path.constData(), nameStart);
-            locks = lockNames(folder.empty() ? std::string(".") : folder);
+            locks = bareLockNames(folder.empty() ? std::string(".") : folder);
         }
         const char *dot = std::strrchr(path.constData() + nameStart, '.');
         const size_t stem = dot ? size_t(dot - path.constData()) : size_t(path.size());
