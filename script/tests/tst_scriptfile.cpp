@@ -17,7 +17,9 @@
 #include <thread>
 
 #include <fcntl.h>
+#include <linux/fs.h>
 #include <pwd.h>
+#include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -122,6 +124,31 @@ mode_t modeOf(const QString &path)
     struct stat status {};
     ::stat(QFile::encodeName(path).constData(), &status);
     return status.st_mode & 07777;
+}
+
+// Why a folder takes no new file.
+enum class Refusal {
+    // No write bit: the usual project folder on a file server.
+    NoWriteBit,
+    // chattr +i, which holds root too, and fails the creation with EPERM.
+    Immutable,
+};
+
+// Sets or clears a folder's immutable attribute; false where the file system
+// or the process can't.
+bool setImmutable(const QString &folder, bool on)
+{
+    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    int flags = 0;
+    bool done = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+    if (done) {
+        flags = on ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL;
+        done = ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+    }
+    ::close(fd);
+    return done;
 }
 
 // What the script of a folder that takes no new file is, before the save.
@@ -491,6 +518,7 @@ void tst_ScriptFile::interruptedSaveLeavesNoTemporaryFile()
 
 void tst_ScriptFile::folderTakingNoNewFile_data()
 {
+    QTest::addColumn<Refusal>("refusal");
     QTest::addColumn<Existing>("existing");
     // A file-size limit, to fail the save halfway; 0 for none.
     QTest::addColumn<int>("sizeLimit");
@@ -498,20 +526,24 @@ void tst_ScriptFile::folderTakingNoNewFile_data()
 
     // A project folder on a file server: its scripts may be changed, but no
     // file may be added, so no temporary file either.
-    QTest::newRow("writable script is rewritten") << Existing::Writable << 0 << 0;
-    QTest::newRow("link to a writable script") << Existing::WritableThroughLink << 0 << 0;
+    QTest::newRow("writable script is rewritten") << Refusal::NoWriteBit << Existing::Writable << 0 << 0;
+    QTest::newRow("link to a writable script")
+        << Refusal::NoWriteBit << Existing::WritableThroughLink << 0 << 0;
     // The script itself refuses: the same code as anywhere, nothing changed.
-    QTest::newRow("read-only script") << Existing::ReadOnly << 0 << EACCES;
+    QTest::newRow("read-only script") << Refusal::NoWriteBit << Existing::ReadOnly << 0 << EACCES;
     QTest::newRow("another user's script, writable by its owner only")
-        << Existing::OthersOwnerOnly << 0 << EACCES;
+        << Refusal::NoWriteBit << Existing::OthersOwnerOnly << 0 << EACCES;
     // No file to write in place: the folder's refusal stands.
-    QTest::newRow("no script yet") << Existing::Missing << 0 << EACCES;
+    QTest::newRow("no script yet") << Refusal::NoWriteBit << Existing::Missing << 0 << EACCES;
     // Reported as a failure: the script is left part written.
-    QTest::newRow("file-size limit halfway") << Existing::Writable << 50 << EFBIG;
+    QTest::newRow("file-size limit halfway") << Refusal::NoWriteBit << Existing::Writable << 50 << EFBIG;
+    QTest::newRow("immutable folder, writable script") << Refusal::Immutable << Existing::Writable << 0 << 0;
+    QTest::newRow("immutable folder, no script yet") << Refusal::Immutable << Existing::Missing << 0 << EPERM;
 }
 
 void tst_ScriptFile::folderTakingNoNewFile()
 {
+    QFETCH(Refusal, refusal);
     QFETCH(Existing, existing);
     QFETCH(int, sizeLimit);
     QFETCH(int, error);
@@ -540,13 +572,19 @@ void tst_ScriptFile::folderTakingNoNewFile()
             QSKIP("giving a script to another user takes root and a second user");
         QCOMPARE(::chown(QFile::encodeName(script).constData(), other, gid_t(-1)), 0);
     }
-    QCOMPARE(::chmod(QFile::encodeName(folder).constData(), 0555), 0);
-    const auto restore = qScopeGuard([&folder] { ::chmod(QFile::encodeName(folder).constData(), 0755); });
+    if (refusal == Refusal::Immutable && !setImmutable(folder, true))
+        QSKIP("the immutable attribute takes CAP_LINUX_IMMUTABLE and a file system that has it");
+    if (refusal == Refusal::NoWriteBit)
+        QCOMPARE(::chmod(QFile::encodeName(folder).constData(), 0555), 0);
+    const auto restore = qScopeGuard([&folder] {
+        setImmutable(folder, false);
+        ::chmod(QFile::encodeName(folder).constData(), 0755);
+    });
 
     OsResult<> saved;
     {
         const PermissionBits bits;
-        if (!bits.apply())
+        if (refusal == Refusal::NoWriteBit && !bits.apply())
             QSKIP("can't hold root to permission bits here");
         rlimit previous{};
         QCOMPARE(::getrlimit(RLIMIT_FSIZE, &previous), 0);
