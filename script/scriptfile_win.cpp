@@ -50,8 +50,8 @@ DWORD writeAndFlush(HANDLE handle, const ContentWriter &write)
 }
 
 // Whether the user may open the existing fileName for access: ERROR_SUCCESS,
-// or why not. Opening without sharing anything out would fail while another
-// program holds the file.
+// or why not. Every kind of sharing is granted, so a program that holds the
+// file fails this only where it shares less (ERROR_SHARING_VIOLATION).
 DWORD mayOpen(const QString &fileName, DWORD access)
 {
     const HANDLE probe = ::CreateFileW(wide(fileName), access,
