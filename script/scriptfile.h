@@ -26,6 +26,16 @@ using ContentWriter = std::function<bool(QIODevice *device)>;
 // (errno, or GetLastError on Windows), which each interface words itself
 // (the window's text is ioErrorText() of it). Every file the program saves
 // goes through here, so all of them keep the same promises and codes.
+//
+// One exception to "complete or as it was": where the folder refuses the
+// temporary file for want of permission (EACCES, EPERM or EROFS; on Windows
+// ERROR_ACCESS_DENIED) and the target is an existing regular file the user
+// may write, the target is truncated and rewritten in place, then flushed
+// to the disk, keeping its owner, permissions and attributes. A failure
+// there (a full disk, a lost server) is still reported with its code, but
+// the target is left holding part of the content, or none. A read-only
+// target is refused as anywhere else, and a target that doesn't exist yet
+// fails with the code of the refused creation.
 OsResult<> saveContent(const QString &fileName, const ContentWriter &write);
 
 // Saves the script for entries under fileName as saveContent does. entries

@@ -13,7 +13,9 @@
 //   be too long);
 // - a read-only target refused even for root, whose access() passes
 //   regardless of write bits and whose rename would silently replace it;
-// - the folder synced after the rename, so the new name survives a crash.
+// - the folder synced after the rename, so the new name survives a crash;
+// - a script rewritten in place where its folder takes no new file (see
+//   folderTakesNoNewFile), as a file server's project folder often does.
 
 #include "script/fdoutputdevice.h"
 #include "script/temporaryfileguard.h"
@@ -84,6 +86,15 @@ int closeChecked(int fd, int error)
     if (::close(fd) != 0 && errno != EINTR && error == 0)
         return errno;
     return error;
+}
+
+// Until fsync() has returned, the content may still be lost to a crash or be
+// refused by a file server that writes late (NFS, a full quota).
+int writeAndSync(int fd, const ContentWriter &write)
+{
+    if (const int error = writeAll(fd, write))
+        return error;
+    return ::fsync(fd) == 0 ? 0 : errno;
 }
 
 // Whether the link at path, of which link is the lstat(), may be followed:
@@ -181,6 +192,36 @@ void syncFolder(const QByteArray &target)
     }
 }
 
+// Whether error, from creating the temporary file, says that the folder
+// takes no new file from this user while its files may still be written:
+// - EACCES: no write permission on the folder, or an ACL or a security
+//   module that refuses the creation; the usual project folder on a file
+//   server, and what CIFS and NFS report for a server's refusal;
+// - EPERM: a folder marked immutable (chattr +i), whose files keep their own
+//   attributes, and file servers that report a refusal so;
+// - EROFS: the folder lies on a read-only mount while the target does not
+//   (access() would have failed with EROFS): a file mounted on its own over
+//   a read-only volume, as containers do, which only takes writes in place.
+// Nothing else: a full disk or quota, a name taken a hundred times or a
+// vanished folder would fail the rewrite too, or say nothing about the
+// folder.
+bool folderTakesNoNewFile(int error)
+{
+    return error == EACCES || error == EPERM || error == EROFS;
+}
+
+// The file the folder won't let us replace is truncated and written through
+// its own name; what that gives up (a failure halfway leaves a partial file)
+// is said in the header. target is the regular file the links led to: a link
+// put in its place since is refused rather than followed.
+int rewriteInPlace(const QByteArray &target, const ContentWriter &write)
+{
+    const int fd = ::open(target.constData(), O_WRONLY | O_TRUNC | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        return errno;
+    return closeChecked(fd, writeAndSync(fd, write));
+}
+
 int replaceFile(const QByteArray &target, const struct stat *replaced, const ContentWriter &write)
 {
     QByteArray temporary;
@@ -190,14 +231,17 @@ int replaceFile(const QByteArray &target, const struct stat *replaced, const Con
     TemporaryFileGuard guard;
     // A new file gets what any new file gets here: 0666 less the umask (or
     // the folder's default ACL), applied by the kernel.
-    if (const int error = createTemporary(target, replaced ? 0600 : 0666, temporary, fd))
+    if (const int error = createTemporary(target, replaced ? 0600 : 0666, temporary, fd)) {
+        // A new script needs the folder; an existing one keeps its owner,
+        // group and bits in place by itself.
+        if (replaced && folderTakesNoNewFile(error))
+            return rewriteInPlace(target, write);
         return error;
+    }
     guard.arm(temporary);
     int error = replaced ? takeOverAttributes(fd, *replaced) : 0;
     if (error == 0)
-        error = writeAll(fd, write);
-    if (error == 0 && ::fsync(fd) != 0)
-        error = errno;
+        error = writeAndSync(fd, write);
     error = closeChecked(fd, error);
     if (error == 0 && ::rename(temporary.constData(), target.constData()) != 0)
         error = errno;

@@ -2,8 +2,9 @@
 
 // Written on Win32 calls rather than with QSaveFile, for the reasons the
 // POSIX save (scriptfile_posix.cpp) gives: the exact code of the step that
-// failed, devices written in place, a read-only target refused, and the
-// replaced script's hidden and system attributes kept.
+// failed, devices written in place, a read-only target refused, the
+// replaced script's hidden and system attributes kept, and a script rewritten
+// in place where its folder takes no new file.
 
 #include "script/handleoutputdevice.h"
 
@@ -37,6 +38,29 @@ DWORD closeChecked(HANDLE handle, DWORD error)
     if (!::CloseHandle(handle) && error == ERROR_SUCCESS)
         return ::GetLastError();
     return error;
+}
+
+// A file server may refuse the content only when it is flushed (a full
+// quota, a lost connection).
+DWORD writeAndFlush(HANDLE handle, const ContentWriter &write)
+{
+    if (const DWORD error = writeAll(handle, write))
+        return error;
+    return ::FlushFileBuffers(handle) ? ERROR_SUCCESS : ::GetLastError();
+}
+
+// Whether the user may open the existing fileName for access: ERROR_SUCCESS,
+// or why not. Every kind of sharing is granted, so a program that holds the
+// file fails this only where it shares less (ERROR_SHARING_VIOLATION).
+DWORD mayOpen(const QString &fileName, DWORD access)
+{
+    const HANDLE probe = ::CreateFileW(wide(fileName), access,
+                                       FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                       nullptr, OPEN_EXISTING, 0, nullptr);
+    if (probe == INVALID_HANDLE_VALUE)
+        return ::GetLastError();
+    ::CloseHandle(probe);
+    return ERROR_SUCCESS;
 }
 
 // Consoles, pipes and the NUL device can't be replaced by a new file; they
@@ -87,6 +111,18 @@ DWORD createTemporary(const QString &target, DWORD attributes, QString &temporar
         ERROR_FILE_EXISTS));
 }
 
+// The script the folder won't let us replace is truncated and written
+// through its own name, keeping its attributes and security; what that gives
+// up (a failure halfway leaves a partial file) is said in the header.
+DWORD rewriteInPlace(const QString &target, const ContentWriter &write)
+{
+    const HANDLE handle = ::CreateFileW(wide(target), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+                                        TRUNCATE_EXISTING, 0, nullptr);
+    if (handle == INVALID_HANDLE_VALUE)
+        return ::GetLastError();
+    return closeChecked(handle, writeAndFlush(handle, write));
+}
+
 // ReplaceFileW gives the new file the replaced one's security and creation
 // time, as an edit in place would have kept them.
 DWORD moveIntoPlace(const QString &temporary, const QString &target, bool replacing)
@@ -107,8 +143,10 @@ DWORD moveIntoPlace(const QString &temporary, const QString &target, bool replac
     return ::GetLastError();
 }
 
-// replaced: the attributes of the file being replaced, or none for a new one.
-DWORD replaceFile(const QString &target, std::optional<DWORD> replaced, const ContentWriter &write)
+// replaced: the attributes of the file being replaced, or none for a new one;
+// mayDelete: whether the user may delete it, as replacing it takes.
+DWORD replaceFile(const QString &target, std::optional<DWORD> replaced, bool mayDelete,
+                  const ContentWriter &write)
 {
     // A hidden or system script stays so; a new one gets what any new file
     // gets.
@@ -118,12 +156,24 @@ DWORD replaceFile(const QString &target, std::optional<DWORD> replaced, const Co
     QString temporary;
     HANDLE handle = INVALID_HANDLE_VALUE;
     if (const DWORD error = createTemporary(target, attributes ? attributes : FILE_ATTRIBUTE_NORMAL,
-                                            temporary, handle))
+                                            temporary, handle)) {
+        // The code of a folder whose access list refuses "create files" to
+        // this user. Only that one: a write-protected medium
+        // (ERROR_WRITE_PROTECT) refuses the target's own write as well, and
+        // the probe in save() asked for it already; a full disk, a name taken
+        // a hundred times or a lost share would fail a rewrite too.
+        if (replaced && error == ERROR_ACCESS_DENIED)
+            return rewriteInPlace(target, write);
         return error;
-    DWORD error = writeAll(handle, write);
-    if (error == ERROR_SUCCESS && !::FlushFileBuffers(handle))
-        error = ::GetLastError();
-    error = closeChecked(handle, error);
+    }
+    // The folder takes new files, so the script must be replaced as a whole,
+    // which its access list forbids: refused as before, nothing left behind.
+    if (!mayDelete) {
+        ::CloseHandle(handle);
+        ::DeleteFileW(wide(temporary));
+        return ERROR_ACCESS_DENIED;
+    }
+    DWORD error = closeChecked(handle, writeAndFlush(handle, write));
     if (error == ERROR_SUCCESS)
         error = moveIntoPlace(temporary, target, replaced.has_value());
     if (error != ERROR_SUCCESS)
@@ -144,7 +194,7 @@ DWORD save(const QString &fileName, const ContentWriter &write)
         const DWORD error = ::GetLastError();
         if (error != ERROR_FILE_NOT_FOUND)
             return error;
-        return replaceFile(fileName, std::nullopt, write);
+        return replaceFile(fileName, std::nullopt, true, write);
     }
     // Refused before anything is written: a read-only script stays as it
     // was and no temporary file is left behind.
@@ -153,13 +203,15 @@ DWORD save(const QString &fileName, const ContentWriter &write)
     // A script that another program holds open (the CAD application running
     // it) can't be replaced; asking first leaves nothing behind, where a
     // failed ReplaceFileW may leave a file of its own.
-    const HANDLE probe = ::CreateFileW(wide(fileName), GENERIC_WRITE | DELETE,
-                                       FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                       nullptr, OPEN_EXISTING, 0, nullptr);
-    if (probe == INVALID_HANDLE_VALUE)
-        return ::GetLastError();
-    ::CloseHandle(probe);
-    return replaceFile(fileName, attributes, write);
+    const DWORD replaceable = mayOpen(fileName, GENERIC_WRITE | DELETE);
+    if (replaceable == ERROR_SUCCESS)
+        return replaceFile(fileName, attributes, true, write);
+    // A file server's project folder often grants the right to write its
+    // files but not to delete them: such a script can still be rewritten in
+    // place where the folder takes no new file.
+    if (replaceable == ERROR_ACCESS_DENIED && mayOpen(fileName, GENERIC_WRITE) == ERROR_SUCCESS)
+        return replaceFile(fileName, attributes, false, write);
+    return replaceable;
 }
 
 } // namespace

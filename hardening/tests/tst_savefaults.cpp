@@ -14,6 +14,7 @@
 #include <memory>
 
 #include <pwd.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -68,8 +69,13 @@ private slots:
     void failedSaveKeepsEverything_data();
     void failedSaveKeepsEverything();
     void longestNameSaves();
+    void folderTakingNoNewFile_data();
+    void folderTakingNoNewFile();
 
 private:
+    // The previous script and a file of someone else's in the save's folder.
+    void writeOutFiles();
+
     std::unique_ptr<QTemporaryDir> m_tmp;
     QString m_out;
     bool m_mounted = false;
@@ -121,7 +127,9 @@ void tst_SaveFaults::failedSaveKeepsEverything_data()
     QTest::newRow("volume unmounted while the dialog was open") << u"unmounted"_s
                                                                 << u"File not found."_s;
     QTest::newRow("target is a folder") << u"target is a folder"_s << u"File access denied."_s;
-    QTest::newRow("read-only folder") << u"read-only folder"_s << u"File access denied."_s;
+    // A folder that takes no new file gets its script rewritten in place
+    // (folderTakingNoNewFile), unless the script can't be written either.
+    QTest::newRow("read-only folder and script") << u"read-only folder"_s << u"File access denied."_s;
     QTest::newRow("name too long") << u"name too long"_s << u"Invalid filename."_s;
     // Another user's link in a folder open to all, as /tmp, named as the
     // user saves: it must not lead the save into the user's own script.
@@ -140,14 +148,7 @@ void tst_SaveFaults::failedSaveKeepsEverything()
             QSKIP("a disk of our own needs a mount namespace of our own (root with CAP_SYS_ADMIN)");
     }
     const QString target = m_out + u"/CISTI.scr"_s;
-    {
-        QFile previous(target);
-        QVERIFY(previous.open(QIODevice::WriteOnly));
-        QCOMPARE(previous.write(PreviousScript), PreviousScript.size());
-        QFile bystander(m_out + u"/notes.txt"_s);
-        QVERIFY(bystander.open(QIODevice::WriteOnly));
-        QCOMPARE(bystander.write("not ours"), 8);
-    }
+    writeOutFiles();
     if (fault == u"planted link"_s) {
         const passwd *other = ::getpwnam("nobody");
         if (::geteuid() != 0 || !other)
@@ -191,6 +192,7 @@ void tst_SaveFaults::failedSaveKeepsEverything()
         QVERIFY(limit.isSet());
         boxes = m_driver->save();
     } else if (fault == u"read-only folder"_s) {
+        QVERIFY(QFile::setPermissions(target, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
         QVERIFY(QFile::setPermissions(m_out, QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup
                                                  | QFile::ExeGroup | QFile::ReadOther
                                                  | QFile::ExeOther));
@@ -228,6 +230,86 @@ void tst_SaveFaults::longestNameSaves()
     QCOMPARE(m_driver->save(), QStringList());
     QCOMPARE(fileContent(target), scriptOf(m_driver->entries()));
     QCOMPARE(rawNames(QFile::encodeName(m_out)), QList<QByteArray>{QFile::encodeName(target).mid(m_out.size() + 1)});
+}
+
+void tst_SaveFaults::writeOutFiles()
+{
+    QFile previous(m_out + u"/CISTI.scr"_s);
+    QVERIFY(previous.open(QIODevice::WriteOnly));
+    QCOMPARE(previous.write(PreviousScript), PreviousScript.size());
+    QFile bystander(m_out + u"/notes.txt"_s);
+    QVERIFY(bystander.open(QIODevice::WriteOnly));
+    QCOMPARE(bystander.write("not ours"), 8);
+}
+
+void tst_SaveFaults::folderTakingNoNewFile_data()
+{
+    QTest::addColumn<QString>("folder");
+    // The size of a disk of the folder's own; 0 for none.
+    QTest::addColumn<qint64>("disk");
+    // The error box, none for a save that worked.
+    QTest::addColumn<QString>("message");
+
+    // A project folder on a file server: the script may be changed, but no
+    // file may be added beside it.
+    QTest::newRow("read-only folder: script replaced") << u"read-only folder"_s << qint64(0) << QString();
+    // What the rewrite gives up: a failure halfway is reported and leaves a
+    // part of the new script (about 85 KB).
+    QTest::newRow("read-only folder, disk full halfway")
+        << u"read-only folder"_s << qint64(64 * 1024) << u"I/O error 28."_s;
+    // The script mounted on its own over a read-only volume, as containers
+    // hand a file in.
+    QTest::newRow("script mounted over a read-only volume")
+        << u"read-only volume"_s << qint64(1024 * 1024) << QString();
+}
+
+void tst_SaveFaults::folderTakingNoNewFile()
+{
+    QFETCH(QString, folder);
+    QFETCH(qint64, disk);
+    QFETCH(QString, message);
+
+    if (disk > 0) {
+        m_mounted = PrivateMounts::mountTmpfs(m_out, disk);
+        if (!m_mounted)
+            QSKIP("a disk of our own needs a mount namespace of our own (root with CAP_SYS_ADMIN)");
+    }
+    const QString target = m_out + u"/CISTI.scr"_s;
+    writeOutFiles();
+    if (folder == u"read-only volume"_s) {
+        QVERIFY(PrivateMounts::bindMount(target, target));
+        QCOMPARE(::mount(nullptr, QFile::encodeName(m_out).constData(), nullptr,
+                         MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr),
+                 0);
+    } else {
+        QVERIFY(QFile::setPermissions(m_out, QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup
+                                                 | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther));
+    }
+    m_driver->setAnswer([target](const QString &, const QString &) { return target; });
+    const QStringList entries = m_driver->entries();
+
+    QStringList boxes;
+    {
+        const PermissionBits bits;
+        if (!bits.apply())
+            QSKIP("can't hold root to permission bits here");
+        boxes = m_driver->save();
+    }
+
+    const QByteArray script = scriptOf(entries);
+    const QMap<QByteArray, QByteArray> after = snapshot(m_out);
+    QCOMPARE(after.keys(), (QList<QByteArray>{"CISTI.scr", "notes.txt"}));
+    QCOMPARE(after.value("notes.txt"), QByteArray("not ours"));
+    if (message.isEmpty()) {
+        QCOMPARE(boxes, QStringList());
+        QCOMPARE(after.value("CISTI.scr"), script);
+    } else {
+        QCOMPARE(boxes, QStringList{WindowDriver::box(message, u"Soubor: "_s + target)});
+        const QByteArray left = after.value("CISTI.scr");
+        QVERIFY2(left.size() < script.size() && script.startsWith(left), left.right(40).constData());
+    }
+    QCOMPARE(m_driver->entries(), entries);
+    QVERIFY(m_driver->saveEnabled());
 }
 
 int main(int argc, char **argv)

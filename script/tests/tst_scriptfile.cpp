@@ -1,3 +1,4 @@
+#include "hardening/permissionbits.h"
 #include "script/ioerror.h"
 #include "script/scriptfile.h"
 #include "script/scriptwriter.h"
@@ -7,6 +8,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -15,7 +17,9 @@
 #include <thread>
 
 #include <fcntl.h>
+#include <linux/fs.h>
 #include <pwd.h>
+#include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -122,6 +126,41 @@ mode_t modeOf(const QString &path)
     return status.st_mode & 07777;
 }
 
+// Why a folder takes no new file.
+enum class Refusal {
+    // No write bit: the usual project folder on a file server.
+    NoWriteBit,
+    // chattr +i, which holds root too, and fails the creation with EPERM.
+    Immutable,
+};
+
+// Sets or clears a folder's immutable attribute; false where the file system
+// or the process can't.
+bool setImmutable(const QString &folder, bool on)
+{
+    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    int flags = 0;
+    bool done = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+    if (done) {
+        flags = on ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL;
+        done = ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+    }
+    ::close(fd);
+    return done;
+}
+
+// What the script of a folder that takes no new file is, before the save.
+enum class Existing {
+    Writable,
+    ReadOnly,
+    OthersOwnerOnly,
+    Missing,
+    // A link beside it, named by the save, leads to the writable script.
+    WritableThroughLink,
+};
+
 // Sets the umask for one test and puts the old one back.
 class UmaskScope
 {
@@ -157,6 +196,8 @@ private slots:
     void readerLeavingFifoIsAnError();
     void interruptedSaveLeavesNoTemporaryFile_data();
     void interruptedSaveLeavesNoTemporaryFile();
+    void folderTakingNoNewFile_data();
+    void folderTakingNoNewFile();
 };
 
 void tst_ScriptFile::errorTexts_data()
@@ -473,6 +514,102 @@ void tst_ScriptFile::interruptedSaveLeavesNoTemporaryFile()
         QCOMPARE(WTERMSIG(status), signal);
         QCOMPARE(contentOf(target), QByteArray("old script"));
     }
+}
+
+void tst_ScriptFile::folderTakingNoNewFile_data()
+{
+    QTest::addColumn<Refusal>("refusal");
+    QTest::addColumn<Existing>("existing");
+    // A file-size limit, to fail the save halfway; 0 for none.
+    QTest::addColumn<int>("sizeLimit");
+    QTest::addColumn<int>("error");
+
+    // A project folder on a file server: its scripts may be changed, but no
+    // file may be added, so no temporary file either.
+    QTest::newRow("writable script is rewritten") << Refusal::NoWriteBit << Existing::Writable << 0 << 0;
+    QTest::newRow("link to a writable script")
+        << Refusal::NoWriteBit << Existing::WritableThroughLink << 0 << 0;
+    // The script itself refuses: the same code as anywhere, nothing changed.
+    QTest::newRow("read-only script") << Refusal::NoWriteBit << Existing::ReadOnly << 0 << EACCES;
+    QTest::newRow("another user's script, writable by its owner only")
+        << Refusal::NoWriteBit << Existing::OthersOwnerOnly << 0 << EACCES;
+    // No file to write in place: the folder's refusal stands.
+    QTest::newRow("no script yet") << Refusal::NoWriteBit << Existing::Missing << 0 << EACCES;
+    // Reported as a failure: the script is left part written.
+    QTest::newRow("file-size limit halfway") << Refusal::NoWriteBit << Existing::Writable << 50 << EFBIG;
+    QTest::newRow("immutable folder, writable script") << Refusal::Immutable << Existing::Writable << 0 << 0;
+    QTest::newRow("immutable folder, no script yet") << Refusal::Immutable << Existing::Missing << 0 << EPERM;
+}
+
+void tst_ScriptFile::folderTakingNoNewFile()
+{
+    QFETCH(Refusal, refusal);
+    QFETCH(Existing, existing);
+    QFETCH(int, sizeLimit);
+    QFETCH(int, error);
+
+    QTemporaryDir dir;
+    const QString folder = dir.filePath(u"projekt"_s);
+    QVERIFY(QDir().mkpath(folder));
+    const QString script = folder + u"/CISTI.scr"_s;
+    // Longer than the new script: what is not truncated shows at its end.
+    const QByteArray old(4096, 'o');
+    const mode_t mode = existing == Existing::ReadOnly ? 0444 : existing == Existing::OthersOwnerOnly ? 0600 : 0640;
+    if (existing != Existing::Missing)
+        writeFile(script, old, mode);
+    QString target = script;
+    QStringList entries{u"CISTI.scr"_s};
+    if (existing == Existing::WritableThroughLink) {
+        target = folder + u"/link.scr"_s;
+        QCOMPARE(::symlink("CISTI.scr", QFile::encodeName(target).constData()), 0);
+        entries.append(u"link.scr"_s);
+    }
+    if (existing == Existing::Missing)
+        entries.clear();
+    if (existing == Existing::OthersOwnerOnly) {
+        const uid_t other = otherUser();
+        if (::geteuid() != 0 || other == uid_t(-1))
+            QSKIP("giving a script to another user takes root and a second user");
+        QCOMPARE(::chown(QFile::encodeName(script).constData(), other, gid_t(-1)), 0);
+    }
+    if (refusal == Refusal::Immutable && !setImmutable(folder, true))
+        QSKIP("the immutable attribute takes CAP_LINUX_IMMUTABLE and a file system that has it");
+    if (refusal == Refusal::NoWriteBit)
+        QCOMPARE(::chmod(QFile::encodeName(folder).constData(), 0555), 0);
+    const auto restore = qScopeGuard([&folder] {
+        setImmutable(folder, false);
+        ::chmod(QFile::encodeName(folder).constData(), 0755);
+    });
+
+    OsResult<> saved;
+    {
+        const PermissionBits bits;
+        if (refusal == Refusal::NoWriteBit && !bits.apply())
+            QSKIP("can't hold root to permission bits here");
+        rlimit previous{};
+        QCOMPARE(::getrlimit(RLIMIT_FSIZE, &previous), 0);
+        rlimit limited = previous;
+        if (sizeLimit > 0)
+            limited.rlim_cur = rlim_t(sizeLimit);
+        QCOMPARE(::setrlimit(RLIMIT_FSIZE, &limited), 0);
+        saved = saveScript(target, Drawings);
+        ::setrlimit(RLIMIT_FSIZE, &previous);
+    }
+
+    QCOMPARE(saved.error(), error);
+    QCOMPARE(saved.path(), target);
+    QCOMPARE(entriesOf(folder), entries);
+    if (existing == Existing::Missing)
+        return;
+    // Still the same file, with what it had.
+    QCOMPARE(modeOf(script), mode);
+    const QByteArray content = contentOf(script);
+    if (error == 0)
+        QCOMPARE(content, scriptOf(Drawings));
+    else if (sizeLimit > 0)
+        QCOMPARE(content, scriptOf(Drawings).left(sizeLimit));
+    else
+        QCOMPARE(content, old);
 }
 
 QTEST_GUILESS_MAIN(tst_ScriptFile)

@@ -5,10 +5,16 @@
 #include "testsupport/testfiles.h"
 
 #include <QBuffer>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
+
+#include <optional>
+#include <string>
 
 #include <windows.h>
 
@@ -45,6 +51,50 @@ QStringList entriesOf(const QString &folder)
         QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
 }
 
+// Whether folder takes a new file now: ERROR_SUCCESS (the file made is
+// removed again) or the code of the refusal.
+DWORD createInFolder(const QString &folder)
+{
+    const QString probe = QDir::toNativeSeparators(folder + u"/probe.txt"_s);
+    const HANDLE created = ::CreateFileW(wide(probe), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr);
+    if (created == INVALID_HANDLE_VALUE)
+        return ::GetLastError();
+    ::CloseHandle(created);
+    ::DeleteFileW(wide(probe));
+    return ERROR_SUCCESS;
+}
+
+// Sets or clears the immutable attribute of folder on the Linux side, where
+// the tests run under Wine: Wine enforces no access list, and root passes
+// permission bits, but an immutable folder refuses new files to root as
+// well, which Wine reports as ERROR_ACCESS_DENIED, the code of a share whose
+// access list refuses "create files". False where that can't be done
+// (Windows itself, a file system without the attribute).
+bool setImmutable(const QString &folder, bool on)
+{
+    // Wine runs a Linux program as it runs a Windows one; CreateProcessW
+    // may write into the command line.
+    std::wstring commandLine = on ? L"chattr +i ." : L"chattr -i .";
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process{};
+    if (!::CreateProcessW(L"Z:\\usr\\bin\\chattr", commandLine.data(), nullptr, nullptr, FALSE, 0,
+                          nullptr, wide(QDir::toNativeSeparators(folder)), &startup, &process))
+        return false;
+    ::CloseHandle(process.hThread);
+    ::CloseHandle(process.hProcess);
+    // Wine gives no handle to wait for a Linux program by, nor its exit
+    // code: the change itself is awaited, ten seconds at most as a hang
+    // guard.
+    const QDeadlineTimer deadline(10'000);
+    do {
+        if ((createInFolder(folder) == ERROR_ACCESS_DENIED) == on)
+            return true;
+        QThread::msleep(20);
+    } while (!deadline.hasExpired());
+    return false;
+}
+
 } // namespace
 
 // The save on Windows: a complete script or none, through ReplaceFileW or
@@ -64,6 +114,8 @@ private slots:
     void failureKeepsTarget();
     void fileHeldByAnotherProgram();
     void deviceIsWrittenInPlace();
+    void folderTakingNoNewFile_data();
+    void folderTakingNoNewFile();
     void listLinesEndInCrLf();
     void listPathsOnWindows_data();
     void listPathsOnWindows();
@@ -205,6 +257,55 @@ void tst_WindowsSave::deviceIsWrittenInPlace()
     QVERIFY(QDir::setCurrent(QDir::tempPath()));
     QCOMPARE(saved.error(), 0);
     QCOMPARE(entriesOf(dir.path()), QStringList());
+}
+
+void tst_WindowsSave::folderTakingNoNewFile_data()
+{
+    // The script's attributes before the save; no script when empty.
+    QTest::addColumn<std::optional<DWORD>>("attributes");
+    QTest::addColumn<int>("error");
+
+    // A project folder on a file server: its scripts may be changed, but no
+    // file may be added, so no temporary file either.
+    QTest::newRow("writable hidden script is rewritten")
+        << std::optional<DWORD>(FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_ARCHIVE) << 0;
+    QTest::newRow("read-only script")
+        << std::optional<DWORD>(FILE_ATTRIBUTE_READONLY) << int(ERROR_ACCESS_DENIED);
+    QTest::newRow("no script yet") << std::optional<DWORD>() << int(ERROR_ACCESS_DENIED);
+}
+
+void tst_WindowsSave::folderTakingNoNewFile()
+{
+    QFETCH(std::optional<DWORD>, attributes);
+    QFETCH(int, error);
+
+    QTemporaryDir dir;
+    const QString folder = dir.filePath(u"projekt"_s);
+    QVERIFY(QDir().mkpath(folder));
+    const QString target = QDir::toNativeSeparators(folder + u"/CISTI.scr"_s);
+    // Longer than the new script: what is not truncated shows at its end.
+    const QByteArray old(4096, 'o');
+    if (attributes)
+        writeFile(target, old, *attributes);
+    // Set up first: QTemporaryDir can remove neither an immutable folder
+    // nor a read-only file.
+    const auto restore = qScopeGuard([&] {
+        setImmutable(folder, false);
+        ::SetFileAttributesW(wide(target), FILE_ATTRIBUTE_NORMAL);
+    });
+    if (!setImmutable(folder, true))
+        QSKIP("needs Wine on Linux, as root on a file system with the immutable attribute");
+
+    const OsResult<> saved = saveScript(target, Drawings);
+    QCOMPARE(saved.error(), error);
+    QCOMPARE(saved.path(), target);
+    QCOMPARE(entriesOf(folder), attributes ? QStringList{u"CISTI.scr"_s} : QStringList());
+    if (!attributes)
+        return;
+    QCOMPARE(fileContent(target), error == 0 ? scriptOf(Drawings) : old);
+    // Still the same file, hidden or read-only as it was.
+    constexpr DWORD Kept = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_READONLY;
+    QCOMPARE(attributesOf(target) & Kept, *attributes & Kept);
 }
 
 QTEST_GUILESS_MAIN(tst_WindowsSave)
