@@ -93,7 +93,7 @@ void tst_SaveFaults::init()
     QVERIFY(QDir().mkpath(m_out));
     m_driver = std::make_unique<WindowDriver>(drawings, QStringList{m_tmp->path()});
     for (int i = 0; i < 3; ++i)
-        QVERIFY(m_driver->click(u"Button1"_s).isEmpty());
+        QVERIFY(m_driver->addAll().isEmpty());
     QCOMPARE(m_driver->entries().size(), 300);
 }
 
@@ -140,14 +140,8 @@ void tst_SaveFaults::failedSaveKeepsEverything()
             QSKIP("a disk of our own needs a mount namespace of our own (root with CAP_SYS_ADMIN)");
     }
     const QString target = m_out + u"/CISTI.scr"_s;
-    {
-        QFile previous(target);
-        QVERIFY(previous.open(QIODevice::WriteOnly));
-        QCOMPARE(previous.write(PreviousScript), PreviousScript.size());
-        QFile bystander(m_out + u"/notes.txt"_s);
-        QVERIFY(bystander.open(QIODevice::WriteOnly));
-        QCOMPARE(bystander.write("not ours"), 8);
-    }
+    QVERIFY(writeFile(target, PreviousScript));
+    QVERIFY(writeFile(m_out + u"/notes.txt"_s, "not ours"));
     if (fault == u"planted link"_s) {
         const passwd *other = ::getpwnam("nobody");
         if (::geteuid() != 0 || !other)

@@ -1,3 +1,4 @@
+#include "testsupport/controls.h"
 #include "testsupport/windowdriver.h"
 #include "window/browsablevolumes.h"
 
@@ -43,7 +44,7 @@ private:
     // A folder standing in for a mounted volume, with one drawing.
     QString makeVolume(const QString &name);
     void openWindow(const QString &startFolder);
-    QComboBox *drives() const { return m_driver->control<QComboBox>(u"DriveComboBox1"_s); }
+    QComboBox *drives() const { return m_driver->control<QComboBox>(Controls::DriveBox); }
 
     std::unique_ptr<QTemporaryDir> m_tmp;
     // What the system reports as mounted, changed by the tests at will.
@@ -168,7 +169,7 @@ void tst_Drives::vanishedVolumeLeavesBrowserWhereItWas()
     const QString second = makeVolume(u"second"_s);
     m_mounted = {first, second};
     openWindow(first);
-    m_driver->click(u"Button1"_s);
+    m_driver->addAll();
     const QStringList collected = m_driver->entries();
     QCOMPARE(collected.size(), 1);
 
@@ -188,8 +189,8 @@ void tst_Drives::vanishedVolumeLeavesBrowserWhereItWas()
 void tst_Drives::wheelNeedsFocus_data()
 {
     QTest::addColumn<QString>("box");
-    QTest::newRow("drive box") << u"DriveComboBox1"_s;
-    QTest::newRow("mask box") << u"cbxMaska"_s;
+    QTest::newRow("drive box") << Controls::DriveBox;
+    QTest::newRow("mask box") << Controls::MaskBox;
 }
 
 void tst_Drives::wheelNeedsFocus()
@@ -199,9 +200,9 @@ void tst_Drives::wheelNeedsFocus()
     const QString second = makeVolume(u"second"_s);
     m_mounted = {first, second};
     openWindow(first);
-    m_driver->click(u"Button1"_s);
+    m_driver->addAll();
     auto *combo = m_driver->control<QComboBox>(box);
-    m_driver->control<QWidget>(u"DirectoryListBox1"_s)->setFocus();
+    m_driver->control<QWidget>(Controls::FolderList)->setFocus();
 
     // Scrolled over on the way: nothing changes, and the wheel takes no focus.
     QVERIFY(m_driver->turnWheel(box, -1).isEmpty());
@@ -215,7 +216,7 @@ void tst_Drives::wheelNeedsFocus()
     combo->setFocus();
     QVERIFY(m_driver->turnWheel(box, -1).isEmpty());
     QCOMPARE(combo->currentIndex(), 1);
-    if (box == u"DriveComboBox1"_s)
+    if (box == Controls::DriveBox)
         QCOMPARE(m_driver->browserFolder(), second);
     else
         QCOMPARE(combo->currentText(), u"*.acd"_s);
