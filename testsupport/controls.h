@@ -49,6 +49,10 @@ inline const QString LoadListCommand = QStringLiteral("NacistSeznam1");
 inline const QString SaveListCommand = QStringLiteral("UlozitSeznam1");
 inline const QString SaveSplitCommand = QStringLiteral("UlozitRozdeleny1");
 inline const QString RunOutcomeCommand = QStringLiteral("VysledekBehu1");
+// The separators of "Seznam", from the top.
+inline const QString ListSeparator1 = QStringLiteral("N2");
+inline const QString ListSeparator2 = QStringLiteral("N3");
+inline const QString ListSeparator3 = QStringLiteral("N4");
 
 // The check's dialog ("Zkontrolovat výkresy…").
 namespace Check {

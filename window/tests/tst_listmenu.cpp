@@ -161,13 +161,13 @@ void tst_ListMenu::seznamMenuAfterProgram()
     QStringList menus;
     for (QAction *action : m_driver->window()->menuBar()->actions())
         menus.append(action->menu()->objectName() + u'|' + action->text());
-    QCOMPARE(menus, (QStringList{u"Program1|&Program"_s, u"Seznam1|&Seznam"_s}));
+    QCOMPARE(menus, (QStringList{Controls::ProgramMenu + u"|&Program"_s, Controls::ListMenu + u"|&Seznam"_s}));
 
     // "Program" keeps exactly what it had.
     QStringList program;
     for (QAction *action : m_driver->control<QMenu>(Controls::ProgramMenu)->actions())
         program.append(action->objectName() + u'|' + action->text());
-    QCOMPARE(program, (QStringList{u"Konec1|&Konec"_s, u"N1|"_s}));
+    QCOMPARE(program, (QStringList{Controls::QuitCommand + u"|&Konec"_s, Controls::ProgramSeparator + u'|'}));
 
     QStringList list;
     QString accelerators;
@@ -181,11 +181,15 @@ void tst_ListMenu::seznamMenuAfterProgram()
         QVERIFY2(!accelerators.contains(key), qPrintable(action->text()));
         accelerators += key;
     }
-    QCOMPARE(list, (QStringList{u"ZkontrolovatVykresy1|&Zkontrolovat výkresy…"_s,
-                                u"PridatZPodslozek1|&Přidat výkresy z podsložek"_s, u"N2|"_s,
-                                u"NacistSeznam1|&Načíst seznam…"_s, u"UlozitSeznam1|&Uložit seznam…"_s,
-                                u"N3|"_s, u"UlozitRozdeleny1|Uložit &rozdělený…"_s, u"N4|"_s,
-                                u"VysledekBehu1|&Výsledek běhu…"_s}));
+    QCOMPARE(list, (QStringList{Controls::CheckCommand + u"|&Zkontrolovat výkresy…"_s,
+                                Controls::SubFoldersCommand + u"|&Přidat výkresy z podsložek"_s,
+                                Controls::ListSeparator1 + u'|',
+                                Controls::LoadListCommand + u"|&Načíst seznam…"_s,
+                                Controls::SaveListCommand + u"|&Uložit seznam…"_s,
+                                Controls::ListSeparator2 + u'|',
+                                Controls::SaveSplitCommand + u"|Uložit &rozdělený…"_s,
+                                Controls::ListSeparator3 + u'|',
+                                Controls::RunOutcomeCommand + u"|&Výsledek běhu…"_s}));
 }
 
 void tst_ListMenu::seznamKeys_data()
