@@ -1,4 +1,5 @@
 #include "testsupport/controls.h"
+#include "testsupport/testfiles.h"
 #include "testsupport/windowdriver.h"
 #include "window/browsablevolumes.h"
 
@@ -41,7 +42,9 @@ private slots:
     void wheelNeedsFocus();
 
 private:
-    // A folder standing in for a mounted volume, with one drawing.
+    // A folder standing in for a mounted volume, with one drawing and one
+    // sub-folder; empty when it can't be made, and the driver then refuses
+    // to start the window there.
     QString makeVolume(const QString &name);
     void openWindow(const QString &startFolder);
     QComboBox *drives() const { return m_driver->control<QComboBox>(Controls::DriveBox); }
@@ -68,10 +71,9 @@ void tst_Drives::cleanup()
 QString tst_Drives::makeVolume(const QString &name)
 {
     const QString root = QDir::toNativeSeparators(m_tmp->filePath(name));
-    QDir().mkpath(QDir(root).filePath(u"sub"_s));
-    QFile drawing(QDir(root).filePath(name + u".dwg"_s));
-    drawing.open(QIODevice::WriteOnly);
-    return root;
+    const bool made = QDir().mkpath(QDir(root).filePath(u"sub"_s))
+        && writeFile(QDir(root).filePath(name + u".dwg"_s), QByteArray());
+    return made ? root : QString();
 }
 
 void tst_Drives::openWindow(const QString &startFolder)
