@@ -611,26 +611,30 @@ void tst_TForm1::busyCursorOnlyWhileWorking()
 void tst_TForm1::exitEndsProgram_data()
 {
     QTest::addColumn<QString>("way");
-    // Ctrl+Q is pressed with the focus in this control.
+    // For a key: the control with the focus, and the key pressed there.
     QTest::addColumn<QString>("focus");
-    // Whether the way runs the menu's "Konec" (the key is its shortcut).
+    QTest::addColumn<QKeyCombination>("key");
+    // Whether the way runs the menu's "Konec" (Ctrl+Q is its shortcut).
     QTest::addColumn<bool>("quitCommand");
-    QTest::newRow("button Konec") << u"button"_s << QString() << false;
-    QTest::newRow("menu Program > Konec") << u"menu"_s << QString() << true;
-    QTest::newRow("close box") << u"close box"_s << QString() << false;
+    const QKeyCombination none;
+    QTest::newRow("button Konec") << u"button"_s << QString() << none << false;
+    QTest::newRow("menu Program > Konec") << u"menu"_s << QString() << none << true;
+    QTest::newRow("close box") << u"close box"_s << QString() << none << false;
+    QTest::newRow("Enter on Konec") << u"key"_s << Controls::Quit << QKeyCombination(Qt::Key_Return) << false;
     // Wherever the focus is, the control's own keys keep none of it.
     const QList<std::pair<const char *, QString>> focuses = {{"folder list", Controls::FolderList},
                                                              {"drawing list", Controls::DrawingList},
                                                              {"mask box", Controls::MaskBox},
                                                              {"Save button", Controls::Save}};
     for (const auto &[where, focus] : focuses)
-        QTest::addRow("Ctrl+Q in %s", where) << u"Ctrl+Q"_s << focus << true;
+        QTest::addRow("Ctrl+Q in %s", where) << u"key"_s << focus << (Qt::ControlModifier | Qt::Key_Q) << true;
 }
 
 void tst_TForm1::exitEndsProgram()
 {
     QFETCH(QString, way);
     QFETCH(QString, focus);
+    QFETCH(QKeyCombination, key);
     QFETCH(bool, quitCommand);
     WindowDriver &driver = openWindow(m_vol);
     TForm1 *window = driver.window();
@@ -638,7 +642,7 @@ void tst_TForm1::exitEndsProgram()
     QVERIFY(QTest::qWaitForWindowActive(window));
     QSignalSpy quitting(qApp, &QCoreApplication::aboutToQuit);
     QSignalSpy chosen(driver.control<QAction>(Controls::QuitCommand), &QAction::triggered);
-    QTimer::singleShot(0, window, [&driver, way, focus] {
+    QTimer::singleShot(0, window, [&driver, way, focus, key] {
         if (way == u"button"_s)
             QCOMPARE(driver.quit(), NoBoxes);
         else if (way == u"menu"_s)
@@ -646,7 +650,7 @@ void tst_TForm1::exitEndsProgram()
         else if (way == u"close box"_s)
             driver.window()->close();
         else
-            QCOMPARE(driver.press(focus, Qt::ControlModifier | Qt::Key_Q), NoBoxes);
+            QCOMPARE(driver.press(focus, key), NoBoxes);
     });
     // Should the program not end, the loop is ended from outside and the
     // row fails instead of hanging. The watchdog lives in this scope: it
