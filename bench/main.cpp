@@ -20,6 +20,7 @@
 #include "script/scriptparts.h"
 #include "script/scriptreader.h"
 #include "script/scriptwriter.h"
+#include "testsupport/testfiles.h"
 #include "testsupport/windowdriver.h"
 
 #include <QApplication>
@@ -158,12 +159,6 @@ QByteArray scriptBytes(const QStringList &entries)
     return buffer.data();
 }
 
-QByteArray contentOf(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 // The memory figure comes from a fresh process, so that larger runs and the
 // baselines of this one don't count.
 void measureMemory(const BenchFixture &fixture, const BenchLocale &locale, SizeResult &result)
@@ -210,7 +205,7 @@ int drawingsInParts(const QString &target, int parts)
     int drawings = 0;
     for (int part = 1; part <= parts; ++part) {
         ScriptReader reader;
-        if (!reader.read(contentOf(partFileName(target, part))) || reader.paths().isEmpty())
+        if (!reader.read(fileContent(partFileName(target, part))) || reader.paths().isEmpty())
             return -1;
         drawings += int(reader.paths().size());
     }
@@ -287,15 +282,15 @@ SizeResult measure(const BenchFixture &fixture, const BenchLocale &locale, int r
         }
         QStringList plainSorted;
         result.plainSortTime.take(secondsOf([&] { plainSorted = plainSort(scanned); }));
-        result.sortOn.take(secondsOf([&] { window.click(u"btnTridit"_s); }));
+        result.sortOn.take(secondsOf([&] { window.toggleSorting(); }));
         if (window.sortCaption() != u"Netřídit"_s || window.entryCount() != n)
             fail(u"sorting did not come on"_s);
-        window.click(u"btnTridit"_s);
+        window.toggleSorting();
 
-        result.clear.take(secondsOf([&] { window.click(u"Button3"_s); }));
+        result.clear.take(secondsOf([&] { window.clearAll(); }));
         if (window.entryCount() != 0)
             fail(u"\"Smaž vše\" left entries"_s);
-        result.addAll.take(secondsOf([&] { window.click(u"Button1"_s); }));
+        result.addAll.take(secondsOf([&] { window.addAll(); }));
         if (window.entryCount() != n)
             fail(u"\"Vše ->\" added %1 of %2"_s.arg(window.entryCount()).arg(n));
 
@@ -303,7 +298,7 @@ SizeResult measure(const BenchFixture &fixture, const BenchLocale &locale, int r
         bool savedOk = false;
         settleDisk();
         result.save.take(secondsOf([&] { savedOk = window.save().isEmpty(); }));
-        if (!savedOk || contentOf(saved) != bytes)
+        if (!savedOk || fileContent(saved) != bytes)
             fail(u"the save did not write the script"_s);
         bool plainOk = false;
         settleDisk();
@@ -312,7 +307,7 @@ SizeResult measure(const BenchFixture &fixture, const BenchLocale &locale, int r
             fail(u"the plain write failed"_s);
 
         window.selectEntry(n / 2);
-        result.remove.take(secondsOf([&] { window.click(u"Button4"_s); }));
+        result.remove.take(secondsOf([&] { window.removeSelected(); }));
         if (window.entryCount() != n - 1)
             fail(u"\"<-\" did not remove one entry"_s);
 
@@ -321,13 +316,13 @@ SizeResult measure(const BenchFixture &fixture, const BenchLocale &locale, int r
         int bareStatus = -1;
         settleDisk();
         result.bareCommand.take(secondsOf([&] { bareStatus = runCommand(bareCommand); }));
-        const QByteArray bareBytes = contentOf(bareSaved);
+        const QByteArray bareBytes = fileContent(bareSaved);
         if (bareStatus != 0 || bareBytes.isEmpty())
             fail(u"the bare script pass failed (exit status %1)"_s.arg(bareStatus));
         int status = -1;
         settleDisk();
         result.command.take(secondsOf([&] { status = runCommand(command); }));
-        if (status != 0 || contentOf(commandSaved) != bareBytes)
+        if (status != 0 || fileContent(commandSaved) != bareBytes)
             fail(u"tarvolin-script did not write the script of the bare pass (exit status %1)"_s.arg(status));
 
         // The script the program's writer just gave, read back as a list:

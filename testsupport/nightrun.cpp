@@ -6,16 +6,6 @@
 #include <QDir>
 #include <QFile>
 
-namespace {
-
-bool writeFile(const QString &path, const QByteArray &content)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(content) == content.size();
-}
-
-} // namespace
-
 NightRun NightRun::create(const QString &folder)
 {
     NightRun run;

@@ -1,5 +1,8 @@
 #include "testsupport/windowdriver.h"
 
+#include "testsupport/controls.h"
+#include "testsupport/lists.h"
+
 #include "window/applicationtitle.h"
 #include "window/directorylistbox.h"
 
@@ -19,18 +22,6 @@
 #include <QWheelEvent>
 
 namespace {
-
-const QString SaveButton = QStringLiteral("btnUloz");
-
-QStringList rowTexts(const QAbstractItemView *view)
-{
-    const QAbstractItemModel *model = view->model();
-    QStringList texts;
-    texts.reserve(model->rowCount());
-    for (int row = 0; row < model->rowCount(); ++row)
-        texts.append(model->index(row, 0).data().toString());
-    return texts;
-}
 
 // A row of a list, scrolled into sight and clicked where a user would.
 void clickRow(QListView *view, int row, Qt::KeyboardModifiers modifiers)
@@ -86,17 +77,17 @@ QTreeWidgetItem *WindowDriver::requiredFolderItem(const QString &text) const
 
 DirectoryListBox *WindowDriver::folderList() const
 {
-    return required<DirectoryListBox>(QStringLiteral("DirectoryListBox1"));
+    return required<DirectoryListBox>(Controls::FolderList);
 }
 
 QListView *WindowDriver::fileList() const
 {
-    return required<QListView>(QStringLiteral("FileListBox1"));
+    return required<QListView>(Controls::FileList);
 }
 
 QListView *WindowDriver::drawingView() const
 {
-    return required<QListView>(QStringLiteral("lbxSoubor"));
+    return required<QListView>(Controls::DrawingList);
 }
 
 QStringList WindowDriver::act(const std::function<void()> &action)
@@ -144,15 +135,75 @@ QStringList WindowDriver::click(const QString &buttonName)
     return act([button] { QTest::mouseClick(button, Qt::LeftButton); });
 }
 
-QStringList WindowDriver::save()
-{
-    return click(SaveButton);
-}
-
 QStringList WindowDriver::trigger(const QString &actionName)
 {
     auto *action = required<QAction>(actionName);
     return act([action] { action->trigger(); });
+}
+
+QStringList WindowDriver::addAll()
+{
+    return click(Controls::AddAll);
+}
+
+QStringList WindowDriver::addSelected()
+{
+    return click(Controls::AddSelected);
+}
+
+QStringList WindowDriver::removeSelected()
+{
+    return click(Controls::RemoveSelected);
+}
+
+QStringList WindowDriver::clearAll()
+{
+    return click(Controls::ClearAll);
+}
+
+QStringList WindowDriver::toggleSorting()
+{
+    return click(Controls::Sort);
+}
+
+QStringList WindowDriver::save()
+{
+    return click(Controls::Save);
+}
+
+QStringList WindowDriver::quit()
+{
+    return click(Controls::Quit);
+}
+
+QStringList WindowDriver::check()
+{
+    return trigger(Controls::CheckCommand);
+}
+
+QStringList WindowDriver::addFromSubFolders()
+{
+    return trigger(Controls::SubFoldersCommand);
+}
+
+QStringList WindowDriver::loadList()
+{
+    return trigger(Controls::LoadListCommand);
+}
+
+QStringList WindowDriver::saveList()
+{
+    return trigger(Controls::SaveListCommand);
+}
+
+QStringList WindowDriver::saveSplit()
+{
+    return trigger(Controls::SaveSplitCommand);
+}
+
+QStringList WindowDriver::runOutcome()
+{
+    return trigger(Controls::RunOutcomeCommand);
 }
 
 QStringList WindowDriver::openFolder(QTreeWidgetItem *item)
@@ -204,13 +255,13 @@ QStringList WindowDriver::turnWheel(const QString &controlName, int notches)
 
 QStringList WindowDriver::stepDrive(bool down)
 {
-    auto *drives = required<QComboBox>(QStringLiteral("DriveComboBox1"));
+    auto *drives = required<QComboBox>(Controls::DriveBox);
     return act([drives, down] { QTest::keyClick(drives, down ? Qt::Key_Down : Qt::Key_Up); });
 }
 
 QStringList WindowDriver::typeMask(const QString &mask)
 {
-    QLineEdit *edit = required<QComboBox>(QStringLiteral("cbxMaska"))->lineEdit();
+    QLineEdit *edit = required<QComboBox>(Controls::MaskBox)->lineEdit();
     return act([edit, &mask] {
         edit->selectAll();
         QTest::keyClick(edit, Qt::Key_Backspace);
@@ -279,7 +330,7 @@ QTreeWidgetItem *WindowDriver::folderItem(const QString &text) const
 
 QStringList WindowDriver::fileNames() const
 {
-    return rowTexts(fileList());
+    return rows(fileList()->model());
 }
 
 int WindowDriver::fileCount() const
@@ -289,7 +340,7 @@ int WindowDriver::fileCount() const
 
 QStringList WindowDriver::entries() const
 {
-    return rowTexts(drawingView());
+    return rows(drawingView()->model());
 }
 
 int WindowDriver::entryCount() const
@@ -299,10 +350,10 @@ int WindowDriver::entryCount() const
 
 bool WindowDriver::saveEnabled() const
 {
-    return required<QPushButton>(SaveButton)->isEnabled();
+    return required<QPushButton>(Controls::Save)->isEnabled();
 }
 
 QString WindowDriver::sortCaption() const
 {
-    return required<QPushButton>(QStringLiteral("btnTridit"))->text();
+    return required<QPushButton>(Controls::Sort)->text();
 }

@@ -16,8 +16,8 @@ class QTreeWidgetItem;
 
 // Works the real main window the way a user does, for the window's tests, the
 // hardening tests and the benchmark. Controls are found by their object
-// names, the names the window has always been known by ("btnUloz",
-// "DirectoryListBox1", ...), never through the window's members.
+// names, the names the window has always been known by (testsupport/controls.h),
+// never through the window's members.
 //
 // Every action returns once the window has settled: the events it posted are
 // handled and the views laid out and painted, as between two steps of a
@@ -69,10 +69,27 @@ public:
 
     // Clicks a push button with the mouse.
     QStringList click(const QString &buttonName);
-    // Clicks "Ulož".
-    QStringList save();
     // Chooses the menu command whose action is named actionName.
     QStringList trigger(const QString &actionName);
+
+    // The buttons, each clicked with the mouse.
+    QStringList addAll();          // "Vše ->"
+    QStringList addSelected();     // "->"
+    QStringList removeSelected();  // "<-"
+    QStringList clearAll();        // "Smaž vše"
+    QStringList toggleSorting();   // "Třídit" / "Netřídit"
+    QStringList save();            // "Ulož"
+    // "Konec": ends the program's event loop (a test runs one to see it end).
+    QStringList quit();
+
+    // The commands of the menu "Seznam", each chosen from the menu.
+    QStringList check();             // "Zkontrolovat výkresy…"
+    QStringList addFromSubFolders(); // "Přidat výkresy z podsložek"
+    QStringList loadList();          // "Načíst seznam…"
+    QStringList saveList();          // "Uložit seznam…"
+    QStringList saveSplit();         // "Uložit rozdělený…"
+    QStringList runOutcome();        // "Výsledek běhu…"
+
     // Opens an item of the folder list with Enter, as a change of folder.
     QStringList openFolder(QTreeWidgetItem *item);
     // Opens folderItem(text) with Enter.
@@ -116,6 +133,10 @@ public:
     bool saveEnabled() const;
     QString sortCaption() const;
 
+    // Returns once the window has settled, as every action does; for a test
+    // that changes the window itself (its size, a control's style).
+    void settle();
+
 private:
     template <typename T>
     T *required(const QString &name) const;
@@ -124,7 +145,6 @@ private:
     QListView *fileList() const;
     QListView *drawingView() const;
     QStringList act(const std::function<void()> &action);
-    void settle();
 
     std::unique_ptr<TForm1> m_window;
     Answer m_answer;

@@ -40,12 +40,6 @@ QStringList lines(const QByteArray &text)
     return QString::fromLocal8Bit(text).remove(u'\r').split(u'\n', Qt::SkipEmptyParts);
 }
 
-bool writeFile(const QString &path, const QByteArray &content)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(content) == content.size();
-}
-
 // The report on the night's run as the fixture leaves it, run from its
 // script's own time.
 QStringList nightReport(const NightRun &run)

@@ -1,3 +1,4 @@
+#include "testsupport/lists.h"
 #include "testsupport/testfiles.h"
 #ifndef Q_OS_WIN
 #include "testsupport/deepfolders.h"
@@ -92,13 +93,6 @@ QByteArray script(const QStringList &paths)
     return bytes + "filedia\r\n1";
 }
 
-void touch(const QString &path)
-{
-    QVERIFY(QDir().mkpath(QFileInfo(path).path()));
-    QFile file(path);
-    QVERIFY2(file.open(QIODevice::WriteOnly), qPrintable(path));
-}
-
 #ifdef Q_OS_WIN
 // Windows forbids '"' and line breaks in names; there the name the script
 // must refuse is one the ANSI code page can't hold, which the console's
@@ -130,32 +124,6 @@ QString textOf(const QByteArray &bytes)
 QStringList lines(const QByteArray &text)
 {
     return textOf(text).split(u'\n', Qt::SkipEmptyParts);
-}
-
-void writeFile(const QString &path, const QByteArray &content)
-{
-    QVERIFY(QDir().mkpath(QFileInfo(path).path()));
-    QFile file(path);
-    QVERIFY2(file.open(QIODevice::WriteOnly), qPrintable(path));
-    QCOMPARE(file.write(content), content.size());
-}
-
-QStringList sorted(QStringList list)
-{
-    list.sort();
-    return list;
-}
-
-// The folder's *.dwg entries of every kind, in the order readdir gives them.
-QStringList drawingsIn(const QString &folder)
-{
-    QStringList paths;
-    const QStringList names = QDir(folder).entryList(
-        { u"*.dwg"_s }, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-        QDir::Unsorted);
-    for (const QString &name : names)
-        paths << native(folder) + QDir::separator() + name;
-    return paths;
 }
 
 } // namespace
@@ -246,7 +214,7 @@ void tst_ScriptCommand::folderGivesItsDrawings()
     QVERIFY(QDir(m_root).mkpath(u"drawings/sub.dwg"_s));
     for (const QString &name : { u"a 1.dwg"_s, u"B.DWG"_s, u".hidden.dwg"_s, u"Výkres č.dwg"_s,
                                  u"notes.txt"_s, u"a.dwg.bak"_s })
-        touch(folder + u'/' + name);
+        QVERIFY(writeFile(folder + u'/' + name, QByteArray()));
     const QStringList expected = drawingsIn(folder);
     QCOMPARE(expected.size(), 5);
 
@@ -260,10 +228,10 @@ void tst_ScriptCommand::sortedAcrossPaths()
 {
     QVERIFY(QDir(m_root).mkdir(u"x"_s));
     for (const QString &name : { u"gamma.dwg"_s, u"Alpha.DWG"_s, u"delta.dwg"_s })
-        touch(m_root + u"/x/"_s + name);
+        QVERIFY(writeFile(m_root + u"/x/"_s + name, QByteArray()));
 
-    touch(m_root + u"/beta.dwg"_s);
-    touch(m_root + u"/0/Epsilon.dwg"_s);
+    QVERIFY(writeFile(m_root + u"/beta.dwg"_s, QByteArray()));
+    QVERIFY(writeFile(m_root + u"/0/Epsilon.dwg"_s, QByteArray()));
 
     // A later folder adds to what earlier paths gave; a file path counts as
     // it stands.
@@ -284,8 +252,8 @@ void tst_ScriptCommand::sortedAcrossPaths()
 void tst_ScriptCommand::savesToFile()
 {
     const QString target = m_root + u"/CISTI.scr"_s;
-    touch(target);
-    touch(m_root + u"/d/A 1.dwg"_s);
+    QVERIFY(writeFile(target, QByteArray()));
+    QVERIFY(writeFile(m_root + u"/d/A 1.dwg"_s, QByteArray()));
 
     const Result result = runTool({ u"-o"_s, target, m_root + u"/d/A 1.dwg"_s });
     QCOMPARE(result.err, QByteArray());
@@ -325,8 +293,8 @@ void tst_ScriptCommand::refusedEntryWritesNothing()
     QFETCH(bool, toFile);
 
     QVERIFY(QDir(m_root).mkdir(u"x"_s));
-    touch(m_root + u"/x/good.dwg"_s);
-    touch(m_root + u"/x/"_s + name);
+    QVERIFY(writeFile(m_root + u"/x/good.dwg"_s, QByteArray()));
+    QVERIFY(writeFile(m_root + u"/x/"_s + name, QByteArray()));
     const QString target = m_root + u"/CISTI.scr"_s;
     QFile old(target);
     QVERIFY(old.open(QIODevice::WriteOnly));
@@ -396,7 +364,7 @@ void tst_ScriptCommand::writeFailure()
     QVERIFY(old.setPermissions(QFileDevice::ReadOwner | QFileDevice::ReadGroup));
     for (QString &argument : arguments)
         argument.replace(u"%1"_s, m_root);
-    touch(m_root + u"/d/a.dwg"_s);
+    QVERIFY(writeFile(m_root + u"/d/a.dwg"_s, QByteArray()));
 
     const Result result = runTool(arguments << m_root + u"/d/a.dwg"_s, QString(), stdoutFile);
     QCOMPARE(textOf(result.err),
@@ -486,7 +454,7 @@ void tst_ScriptCommand::cases()
     QFETCH(bool, written);
 
     for (const QString &name : { u"a.dwg"_s, u"C.DWG"_s, u"notes.txt"_s })
-        touch(m_root + u"/x/"_s + name);
+        QVERIFY(writeFile(m_root + u"/x/"_s + name, QByteArray()));
     for (QString &argument : arguments)
         argument.replace(u"%1"_s, m_root);
 
@@ -503,7 +471,7 @@ void tst_ScriptCommand::cases()
 void tst_ScriptCommand::everyRefusedNameReported()
 {
     // Four missing names and a refused one: one run tells about all five.
-    touch(m_root + u"/q/say "_s + Refused + u"hi"_s + Refused + u".dwg"_s);
+    QVERIFY(writeFile(m_root + u"/q/say "_s + Refused + u"hi"_s + Refused + u".dwg"_s, QByteArray()));
     const Result few = runTool({ u"a.dwg"_s, u"q"_s, u"b.dwg"_s, u"c"_s, u"d/e.dwg"_s }, m_root);
     QCOMPARE(few.exitCode, 1);
     QCOMPARE(few.out, QByteArray());
@@ -518,7 +486,7 @@ void tst_ScriptCommand::everyRefusedNameReported()
 
     // Past a hundred lines the rest are counted.
     for (int i = 0; i < 104; ++i)
-        touch(m_root + u"/many/%1"_s.arg(i) + Refused + u".dwg"_s);
+        QVERIFY(writeFile(m_root + u"/many/%1"_s.arg(i) + Refused + u".dwg"_s, QByteArray()));
     const Result many = runTool({ u"-o"_s, m_root + u"/out.scr"_s, m_root + u"/many"_s });
     QCOMPARE(many.exitCode, 1);
     const QStringList manyLines = lines(many.err);
@@ -533,7 +501,7 @@ void tst_ScriptCommand::unreadableFolder()
     QSKIP("Folder permission bits are a POSIX matter");
 #else
     QVERIFY(QDir(m_root).mkpath(u"locked"_s));
-    touch(m_root + u"/locked/a.dwg"_s);
+    QVERIFY(writeFile(m_root + u"/locked/a.dwg"_s, QByteArray()));
     QVERIFY(QFile::setPermissions(m_root + u"/locked"_s, QFileDevice::Permissions()));
     const auto unlock = qScopeGuard([this] {
         QFile::setPermissions(m_root + u"/locked"_s, QFileDevice::ReadOwner | QFileDevice::WriteOwner
@@ -595,7 +563,7 @@ void tst_ScriptCommand::standardOutputFailures()
     // More than a pipe holds, so the writer is still at it when its reader goes.
     QVERIFY(QDir(m_root).mkdir(u"many"_s));
     for (int i = 0; i < 3000; ++i)
-        touch(m_root + u"/many/drawing number %1 of a long series.dwg"_s.arg(i));
+        QVERIFY(writeFile(m_root + u"/many/drawing number %1 of a long series.dwg"_s.arg(i), QByteArray()));
     const Result result = runTool(arguments, m_root, stdoutFile, Stdout(stdoutKind));
     QCOMPARE(result.exitCode, 1);
     QCOMPARE(QString::fromLocal8Bit(result.err),
@@ -607,14 +575,14 @@ void tst_ScriptCommand::checkReportsWhatWouldDerailTheRun()
 {
     const QString folder = m_root + u"/c"_s;
     const auto at = [&folder](const QString &name) { return native(folder + u'/' + name); };
-    writeFile(at(u"a.dwg"_s), "AC1032");
-    writeFile(at(u"locked.dwg"_s), QByteArray("AC1027") + QByteArray(50, '\0'));
-    writeFile(at(u"locked.dwl"_s), "jnovak\r\nPC-042\r\nTue Dec 15 17:32:11 2026\r\n");
+    QVERIFY(writeFile(at(u"a.dwg"_s), "AC1032"));
+    QVERIFY(writeFile(at(u"locked.dwg"_s), QByteArray("AC1027") + QByteArray(50, '\0')));
+    QVERIFY(writeFile(at(u"locked.dwl"_s), "jnovak\r\nPC-042\r\nTue Dec 15 17:32:11 2026\r\n"));
     // Taken before the drawing's last save: left behind, most likely.
     QVERIFY(setModified(at(u"locked.dwl"_s), QFileInfo(at(u"locked.dwg"_s)).lastModified().addSecs(-60)));
-    writeFile(at(u"ro.dwg"_s), QByteArray("AC1018") + QByteArray(50, '\0'));
+    QVERIFY(writeFile(at(u"ro.dwg"_s), QByteArray("AC1018") + QByteArray(50, '\0')));
     QVERIFY(QFile::setPermissions(at(u"ro.dwg"_s), QFileDevice::ReadOwner | QFileDevice::ReadGroup));
-    writeFile(at(u"y.dwg"_s), "a text file\n");
+    QVERIFY(writeFile(at(u"y.dwg"_s), "a text file\n"));
     QVERIFY(QDir(folder).mkdir(u"x.dwg"_s));
     const QStringList entries = drawingsIn(folder) + QStringList{ at(u"a.dwg"_s) };
     const int firstA = int(entries.indexOf(at(u"a.dwg"_s))) + 1;
@@ -632,7 +600,7 @@ void tst_ScriptCommand::checkReportsWhatWouldDerailTheRun()
              u"tarvolin-script: checked 6 drawings, 5 findings; versions: 2004 (AC1018) 1, 2013 (AC1027) 1, "
              "2018 and later (AC1032) 2"_s);
     QCOMPARE(sorted(reported),
-             sorted({ at(u"locked.dwg"_s) + u": in use (lock file "_s + at(u"locked.dwl"_s)
+             sorted(QStringList{ at(u"locked.dwg"_s) + u": in use (lock file "_s + at(u"locked.dwl"_s)
                           + u"), held by jnovak on PC-042 since 2026-12-15 17:32, probably stale (older than "
                             "the drawing)"_s,
                       at(u"ro.dwg"_s) + u": read-only"_s, at(u"x.dwg"_s) + u": not a regular file"_s,
@@ -722,7 +690,7 @@ void tst_ScriptCommand::checkFindsWhatElseDerailsTheRun()
     QFETCH(QString, versions);
 
     const QString path = native(m_root + u"/f/"_s + name);
-    writeFile(path, content);
+    QVERIFY(writeFile(path, content));
     const Result result = runTool(options + QStringList{ path });
     QStringList expected;
     // The path as the console's code page shows it.
@@ -744,7 +712,7 @@ void tst_ScriptCommand::refusedNameStaysAnErrorWithAScriptToWrite()
     // --check-only reports it as a finding (checkFindsWhatElseDerailsTheRun);
     // a script that can't hold it is not written, as without the check.
     const QString path = native(m_root + u"/f/a "_s + Refused + u".dwg"_s);
-    writeFile(path, "AC1032");
+    QVERIFY(writeFile(path, "AC1032"));
     const Result result = runTool({ u"--check"_s, u"-o"_s, m_root + u"/out.scr"_s, path });
     QCOMPARE(result.exitCode, 1);
     const QStringList reported = lines(result.err);
@@ -759,7 +727,7 @@ void tst_ScriptCommand::folderTakingNoFileIsAFinding()
     QSKIP("Folder permission bits are a POSIX matter");
 #else
     // No write bit for anyone: root's save fails there too.
-    writeFile(m_root + u"/ro/a.dwg"_s, "AC1032");
+    QVERIFY(writeFile(m_root + u"/ro/a.dwg"_s, "AC1032"));
     QVERIFY(QFile::setPermissions(m_root + u"/ro"_s, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
     const auto restore = qScopeGuard([this] {
         QFile::setPermissions(m_root + u"/ro"_s, QFileDevice::ReadOwner | QFileDevice::WriteOwner
@@ -818,9 +786,9 @@ void tst_ScriptCommand::listsAddTheirPaths()
     QFETCH(QString, warning);
 
     for (const QString &name : { u"x/a.dwg"_s, u"x/b.dwg"_s, u"složka.dwg/c.dwg"_s })
-        writeFile(m_root + u'/' + name, "AC1032");
+        QVERIFY(writeFile(m_root + u'/' + name, "AC1032"));
 #ifndef Q_OS_WIN
-    writeFile(m_root + u"/x/t.dwg "_s, "AC1032");
+    QVERIFY(writeFile(m_root + u"/x/t.dwg "_s, "AC1032"));
 #endif
     QVERIFY(QDir(m_root).mkdir(u"y"_s));
     if (list.endsWith("script>")) {
@@ -829,7 +797,7 @@ void tst_ScriptCommand::listsAddTheirPaths()
         // Line ends as on Linux, one after the last line, an empty line.
         list = list == "<script>" ? old : "\xef\xbb\xbf" + QByteArray(old).replace("\r\n", "\n") + "\n\n";
     }
-    writeFile(m_root + u"/list.txt"_s, list.replace("%1", QFile::encodeName(m_root)));
+    QVERIFY(writeFile(m_root + u"/list.txt"_s, list.replace("%1", QFile::encodeName(m_root))));
     QStringList absolute;
     for (const QString &path : expected)
         absolute.append(native(m_root + u'/' + path));
@@ -842,8 +810,8 @@ void tst_ScriptCommand::listsAddTheirPaths()
 
 void tst_ScriptCommand::listFromStandardInput()
 {
-    writeFile(m_root + u"/x/a.dwg"_s, "AC1032");
-    writeFile(m_root + u"/more.txt"_s, QFile::encodeName(m_root) + "/x/a.dwg\n");
+    QVERIFY(writeFile(m_root + u"/x/a.dwg"_s, "AC1032"));
+    QVERIFY(writeFile(m_root + u"/more.txt"_s, QFile::encodeName(m_root) + "/x/a.dwg\n"));
     QProcess process;
     process.setWorkingDirectory(m_root);
     process.start(QStringLiteral(TARVOLIN_SCRIPT_PROGRAM),
@@ -864,9 +832,10 @@ void tst_ScriptCommand::listFromStandardInput()
 
 void tst_ScriptCommand::missingListEntryIsAFindingUnderCheck()
 {
-    writeFile(m_root + u"/x/a.dwg"_s, "AC1032");
+    QVERIFY(writeFile(m_root + u"/x/a.dwg"_s, "AC1032"));
     const QString gone = m_root + u"/x/gone.dwg"_s;
-    writeFile(m_root + u"/list.txt"_s, QFile::encodeName(m_root) + "/x/a.dwg\n" + QFile::encodeName(gone) + "\n");
+    QVERIFY(writeFile(m_root + u"/list.txt"_s,
+                      QFile::encodeName(m_root) + "/x/a.dwg\n" + QFile::encodeName(gone) + "\n"));
 
     const Result plain = runTool({ u"--list"_s, u"list.txt"_s }, m_root);
     QCOMPARE(plain.exitCode, 1);
@@ -933,9 +902,9 @@ void tst_ScriptCommand::badListWritesNothing()
     QFETCH(QByteArray, content);
     QFETCH(QString, message);
 
-    writeFile(m_root + u"/x/a.dwg"_s, "AC1032");
+    QVERIFY(writeFile(m_root + u"/x/a.dwg"_s, "AC1032"));
     if (!content.isEmpty())
-        writeFile(m_root + u"/bad.txt"_s, content.replace("%1", QFile::encodeName(m_root)));
+        QVERIFY(writeFile(m_root + u"/bad.txt"_s, content.replace("%1", QFile::encodeName(m_root))));
     const Result result = runTool({ u"-o"_s, u"out.scr"_s, u"--list"_s, u"bad.txt"_s, u"x/a.dwg"_s }, m_root);
     QCOMPARE(result.exitCode, 1);
     QCOMPARE(lines(result.err), QStringList{ u"tarvolin-script: "_s + message });
@@ -971,10 +940,10 @@ void tst_ScriptCommand::listInAnotherEncoding()
 
     const QStringList drawings{ m_root + u"/x/a.dwg"_s, m_root + u"/x/Výkres č.dwg"_s };
     for (const QString &drawing : drawings)
-        writeFile(drawing, "AC1032");
+        QVERIFY(writeFile(drawing, "AC1032"));
     const QByteArray list = QFile::encodeName(m_root) + "/x/a.dwg\r\n" + QFile::encodeName(m_root)
         + "/x/V\xfdkres \xe8.dwg\r\n";
-    writeFile(m_root + u"/seznam.txt"_s, list);
+    QVERIFY(writeFile(m_root + u"/seznam.txt"_s, list));
 
     QProcess tool;
     tool.setWorkingDirectory(m_root);
@@ -1031,7 +1000,7 @@ qint64 feedUntilItEnds(QProcess &tool, const QByteArray &block, qint64 limit)
 
 void tst_ScriptCommand::endlessListEndsAtTheBound()
 {
-    writeFile(m_root + u"/x/a.dwg"_s, "AC1032");
+    QVERIFY(writeFile(m_root + u"/x/a.dwg"_s, "AC1032"));
     QProcess tool;
     tool.setWorkingDirectory(m_root);
     tool.start(QStringLiteral(TARVOLIN_SCRIPT_PROGRAM), { u"--list"_s, u"-"_s, u"-o"_s, u"out.scr"_s });
@@ -1084,7 +1053,7 @@ void tst_ScriptCommand::recursiveTakesEveryFolderBelow()
 {
     for (const QString &name : { u"t/top.dwg"_s, u"t/sub/a.dwg"_s, u"t/sub/deeper/b.DWG"_s, u"t/.hid/c.dwg"_s,
                                  u"t/x.dwg/inside.dwg"_s, u"t/sub2/notes.txt"_s, u"elsewhere/far.dwg"_s })
-        writeFile(m_root + u'/' + name, "AC1032");
+        QVERIFY(writeFile(m_root + u'/' + name, "AC1032"));
     QVERIFY(QFile::link(u".."_s, m_root + u"/t/sub/up"_s));
     QVERIFY(QFile::link(m_root + u"/elsewhere"_s, m_root + u"/t/out"_s));
 
@@ -1113,8 +1082,8 @@ void tst_ScriptCommand::recursiveCountsSkippedFoldersOnce()
 #ifdef Q_OS_WIN
     QSKIP("paths too long to open are a POSIX fixture");
 #else
-    writeFile(m_root + u"/t1/a.dwg"_s, "AC1032");
-    writeFile(m_root + u"/t2/b.dwg"_s, "AC1032");
+    QVERIFY(writeFile(m_root + u"/t1/a.dwg"_s, "AC1032"));
+    QVERIFY(writeFile(m_root + u"/t2/b.dwg"_s, "AC1032"));
     const auto remove = qScopeGuard([this] {
         removeDeepTree(m_root + u"/t1/deep"_s);
         removeDeepTree(m_root + u"/t2/deep"_s);
@@ -1188,9 +1157,9 @@ void tst_ScriptCommand::hostileInvocation()
     QFETCH(std::optional<QStringList>, drawings);
 
     for (const QString &name : { u"real/R.dwg"_s, u"real/inner/I.dwg"_s, u"work/WORK.dwg"_s })
-        writeFile(m_root + u'/' + name, "AC1032");
+        QVERIFY(writeFile(m_root + u'/' + name, "AC1032"));
     QVERIFY(QFile::link(u"../real/inner"_s, m_root + u"/work/link"_s));
-    writeFile(m_root + u"/CISTI.scr"_s, "old script");
+    QVERIFY(writeFile(m_root + u"/CISTI.scr"_s, "old script"));
 
     for (QString &argument : arguments)
         argument.replace(u"%1"_s, m_root);

@@ -46,14 +46,6 @@ Result runTool(const QString &folder, const QStringList &arguments)
     return runIn(folder, QStringList{ QStringLiteral(TARVOLIN_SCRIPT_PROGRAM) } + arguments);
 }
 
-void writeFile(const QString &path, const QByteArray &content)
-{
-    QVERIFY(QDir().mkpath(QFileInfo(path).path()));
-    QFile file(path);
-    QVERIFY2(file.open(QIODevice::WriteOnly), qPrintable(path));
-    QCOMPARE(file.write(content), content.size());
-}
-
 QString native(const QString &path)
 {
     return QDir::toNativeSeparators(path);
@@ -70,13 +62,6 @@ QStringList drawingsOf(const QByteArray &script)
     for (const QByteArray &path : reader.paths())
         paths.append(QFile::decodeName(path));
     return paths;
-}
-
-// The files of folder, by name.
-QStringList filesIn(const QString &folder)
-{
-    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                                  QDir::Name);
 }
 
 QStringList partNames(int parts)
@@ -133,15 +118,15 @@ void tst_SplitWriting::makeDrawings()
                                  u"t/sub/s1.dwg"_s, u"t/sub/deeper/s2.dwg"_s, u"t/sub2/s3.dwg"_s }) {
         // Sizes far apart, so an uneven share shows.
         size = size * 3 + 700;
-        writeFile(m_root + u'/' + name, "AC1032" + QByteArray(size % 90'000, '\0'));
+        QVERIFY(writeFile(m_root + u'/' + name, "AC1032" + QByteArray(size % 90'000, '\0')));
     }
-    writeFile(m_root + u"/v/notes.txt"_s, "not a drawing");
+    QVERIFY(writeFile(m_root + u"/v/notes.txt"_s, "not a drawing"));
     // What the check finds.
-    writeFile(m_root + u"/w/readme.dwg"_s, "not a drawing either");
-    writeFile(m_root + u"/seznam.txt"_s,
+    QVERIFY(writeFile(m_root + u"/w/readme.dwg"_s, "not a drawing either"));
+    QVERIFY(writeFile(m_root + u"/seznam.txt"_s,
               QFile::encodeName(native(m_root + u"/w/big.dwg"_s)) + '\n'
                   + QFile::encodeName(native(m_root + u"/v/a.dwg"_s)) + '\n'
-                  + QFile::encodeName(native(m_root + u"/t/sub/s1.dwg"_s)) + '\n');
+                  + QFile::encodeName(native(m_root + u"/t/sub/s1.dwg"_s)) + '\n'));
 }
 
 void tst_SplitWriting::partsHoldTheList_data()
@@ -196,7 +181,7 @@ void tst_SplitWriting::partsHoldTheList()
     QCOMPARE(split.err, whole.err);
     QCOMPARE(split.exitCode, exitCode);
     QCOMPARE(split.out, QByteArray());
-    QCOMPARE(filesIn(out), partNames(parts));
+    QCOMPARE(entriesOf(out), partNames(parts));
     QStringList partFiles;
     for (int part = 1; part <= parts; ++part)
         partFiles.append(out + u"/CISTI-%1.scr"_s.arg(part));
@@ -261,13 +246,13 @@ void tst_SplitWriting::usageError()
     QFETCH(QStringList, arguments);
     QFETCH(QString, message);
 
-    writeFile(m_root + u"/v/a.dwg"_s, "AC1032");
+    QVERIFY(writeFile(m_root + u"/v/a.dwg"_s, "AC1032"));
     const Result result = runTool(m_root, QStringList{ u"v"_s } + arguments);
     QCOMPARE(result.exitCode, 2);
     QCOMPARE(result.out, QByteArray());
     QCOMPARE(result.err, u"tarvolin-script: "_s + message
                              + u"\nTry 'tarvolin-script --help' for more information.\n"_s);
-    QCOMPARE(filesIn(m_root), QStringList{ u"v"_s });
+    QCOMPARE(entriesOf(m_root), QStringList{ u"v"_s });
 }
 
 void tst_SplitWriting::tooFewDrawings_data()
@@ -293,16 +278,16 @@ void tst_SplitWriting::tooFewDrawings()
     QFETCH(QString, message);
 
     for (const QString &name : { u"a.dwg"_s, u"b.dwg"_s, u"c.dwg"_s })
-        writeFile(m_root + u"/v/"_s + name, "AC1032");
+        QVERIFY(writeFile(m_root + u"/v/"_s + name, "AC1032"));
     QVERIFY(QDir(m_root).mkdir(u"empty"_s));
     // An earlier run's parts are no business of a run that writes none.
-    writeFile(m_root + u"/out/CISTI-1.scr"_s, scriptOf({ native(m_root + u"/v/a.dwg"_s) }));
-    writeFile(m_root + u"/out/CISTI-2.scr"_s, scriptOf({ native(m_root + u"/v/b.dwg"_s) }));
+    QVERIFY(writeFile(m_root + u"/out/CISTI-1.scr"_s, scriptOf({ native(m_root + u"/v/a.dwg"_s) })));
+    QVERIFY(writeFile(m_root + u"/out/CISTI-2.scr"_s, scriptOf({ native(m_root + u"/v/b.dwg"_s) })));
 
     const Result result = runTool(m_root, arguments << u"-o"_s << u"out/CISTI.scr"_s);
     QCOMPARE(result.exitCode, 1);
     QCOMPARE(result.err, u"tarvolin-script: "_s + message + u'\n');
-    QCOMPARE(filesIn(m_root + u"/out"_s), partNames(2));
+    QCOMPARE(entriesOf(m_root + u"/out"_s), partNames(2));
     QCOMPARE(fileContent(m_root + u"/out/CISTI-2.scr"_s), scriptOf({ native(m_root + u"/v/b.dwg"_s) }));
 }
 
@@ -317,9 +302,9 @@ void tst_SplitWriting::earlierPartsAbove()
     const Result first = runTool(m_root, split + QStringList{ u"5"_s });
     QCOMPARE(first.err, QString());
     QCOMPARE(first.exitCode, 0);
-    QCOMPARE(filesIn(m_root + u"/out"_s), partNames(5));
+    QCOMPARE(entriesOf(m_root + u"/out"_s), partNames(5));
     // Someone's own file under a part's name is no script of ours.
-    writeFile(m_root + u"/out/CISTI-5.scr"_s, "my notes for the night\n");
+    QVERIFY(writeFile(m_root + u"/out/CISTI-5.scr"_s, "my notes for the night\n"));
 
     const QString at = native(m_root + u"/out/"_s);
     const Result fewer = runTool(m_root, split + QStringList{ u"2"_s });
@@ -330,7 +315,7 @@ void tst_SplitWriting::earlierPartsAbove()
                                "tarvolin-script: warning: 'out/CISTI-5.scr' is named like a part but is no "
                                "script this program wrote; it is left as it is\n"_s));
     QCOMPARE(fewer.exitCode, 0);
-    QCOMPARE(filesIn(m_root + u"/out"_s),
+    QCOMPARE(entriesOf(m_root + u"/out"_s),
              (QStringList{ u"CISTI-1.scr"_s, u"CISTI-2.scr"_s, u"CISTI-5.scr"_s }));
     QCOMPARE(fileContent(m_root + u"/out/CISTI-5.scr"_s), QByteArray("my notes for the night\n"));
     const QString problem = partsProblem({ at + u"CISTI-1.scr"_s, at + u"CISTI-2.scr"_s },
@@ -346,8 +331,8 @@ void tst_SplitWriting::earlierPartsAbove()
 void tst_SplitWriting::failedPartNamed()
 {
     makeDrawings();
-    writeFile(m_root + u"/out/CISTI-4.scr"_s, scriptOf({ native(m_root + u"/v/a.dwg"_s) }));
-    writeFile(m_root + u"/out/CISTI-2.scr"_s, "held by someone");
+    QVERIFY(writeFile(m_root + u"/out/CISTI-4.scr"_s, scriptOf({ native(m_root + u"/v/a.dwg"_s) })));
+    QVERIFY(writeFile(m_root + u"/out/CISTI-2.scr"_s, "held by someone"));
     QVERIFY(QFile::setPermissions(m_root + u"/out/CISTI-2.scr"_s, QFileDevice::ReadOwner));
 
     const Result result = runTool(m_root, { u"w"_s, u"--split"_s, u"3"_s, u"-o"_s, u"out/CISTI.scr"_s });
@@ -357,7 +342,7 @@ void tst_SplitWriting::failedPartNamed()
     QVERIFY2(result.err.endsWith(u"; part 1 was written and stays, parts 2 to 3 were not written.\n"_s),
              qPrintable(result.err));
     QCOMPARE(result.err.count(u'\n'), 1);
-    QCOMPARE(filesIn(m_root + u"/out"_s), (QStringList{ u"CISTI-1.scr"_s, u"CISTI-2.scr"_s, u"CISTI-4.scr"_s }));
+    QCOMPARE(entriesOf(m_root + u"/out"_s), (QStringList{ u"CISTI-1.scr"_s, u"CISTI-2.scr"_s, u"CISTI-4.scr"_s }));
     QVERIFY(!drawingsOf(fileContent(m_root + u"/out/CISTI-1.scr"_s)).isEmpty());
     QCOMPARE(fileContent(m_root + u"/out/CISTI-2.scr"_s), QByteArray("held by someone"));
     // No complete set was written: an earlier run's part stays where it was.
@@ -376,9 +361,9 @@ void tst_SplitWriting::earlierPartThatCantBeRemoved()
         QSKIP("the fixture needs root to run the tool as another user");
     if (QStandardPaths::findExecutable(u"setpriv"_s).isEmpty())
         QSKIP("setpriv is needed to run the tool as another user");
-    writeFile(m_root + u"/v/a.dwg"_s, "AC1032");
-    writeFile(m_root + u"/v/b.dwg"_s, "AC1032");
-    writeFile(m_root + u"/out/CISTI-3.scr"_s, scriptOf({ native(m_root + u"/v/a.dwg"_s) }));
+    QVERIFY(writeFile(m_root + u"/v/a.dwg"_s, "AC1032"));
+    QVERIFY(writeFile(m_root + u"/v/b.dwg"_s, "AC1032"));
+    QVERIFY(writeFile(m_root + u"/out/CISTI-3.scr"_s, scriptOf({ native(m_root + u"/v/a.dwg"_s) })));
     QVERIFY(QFile::setPermissions(m_root, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
                                               | QFileDevice::ReadOther | QFileDevice::ExeOther));
     QCOMPARE(::chmod(QFile::encodeName(m_root + u"/out"_s).constData(), 01777), 0);
@@ -389,7 +374,7 @@ void tst_SplitWriting::earlierPartThatCantBeRemoved()
     QCOMPARE(result.err, u"tarvolin-script: cannot remove 'out/CISTI-3.scr' left from an earlier run with more "
                          "parts: Operation not permitted (File access denied)\n"_s);
     QCOMPARE(result.exitCode, 1);
-    QCOMPARE(filesIn(m_root + u"/out"_s), partNames(3));
+    QCOMPARE(entriesOf(m_root + u"/out"_s), partNames(3));
 #endif
 }
 

@@ -1,6 +1,9 @@
 #include "drawings/drawingcheck.h"
 #include "drawings/dwgversion.h"
 #include "hardening/permissionbits.h"
+#include "testsupport/problemnames.h"
+#include "testsupport/testfiles.h"
+#include "testsupport/testfiles_posix.h"
 
 #include <QDir>
 #include <QFile>
@@ -25,25 +28,6 @@ namespace {
 
 using Problem = DrawingCheck::Problem;
 
-QString nameOf(Problem problem)
-{
-    switch (problem) {
-    case Problem::NotInScript: return u"not in script"_s;
-    case Problem::PathTooLong: return u"path too long"_s;
-    case Problem::Missing: return u"missing"_s;
-    case Problem::NotAFile: return u"not a file"_s;
-    case Problem::Unreadable: return u"unreadable"_s;
-    case Problem::Damaged: return u"damaged"_s;
-    case Problem::NotADrawing: return u"not a drawing"_s;
-    case Problem::NewerThanCad: return u"newer than CAD"_s;
-    case Problem::InUse: return u"in use"_s;
-    case Problem::ReadOnly: return u"read-only"_s;
-    case Problem::FolderReadOnly: return u"folder read-only"_s;
-    case Problem::ListedTwice: return u"listed twice"_s;
-    }
-    return u"?"_s;
-}
-
 // Each finding as "row problem detail", so a table row reads like the report.
 QStringList described(const DrawingCheck &check, const QString &folder)
 {
@@ -59,15 +43,6 @@ QStringList described(const DrawingCheck &check, const QString &folder)
         lines.append(line);
     }
     return lines;
-}
-
-void writeFile(const QString &path, const QByteArray &content, mode_t mode = 0644)
-{
-    QFile file(path);
-    QVERIFY2(file.open(QIODevice::WriteOnly), qPrintable(path));
-    QCOMPARE(file.write(content), content.size());
-    file.close();
-    QCOMPARE(::chmod(QFile::encodeName(path).constData(), mode), 0);
 }
 
 const QByteArray Drawing = QByteArray("AC1027") + QByteArray(200, '\x01');
@@ -127,46 +102,46 @@ void tst_DrawingCheck::initTestCase()
     QVERIFY(m_dir.isValid());
     m_folder = m_dir.path();
     const auto at = [this](const QString &name) { return m_folder + u'/' + name; };
-    writeFile(at(u"ok.dwg"_s), Drawing);
-    writeFile(at(u"six.dwg"_s), "AC1032");
-    writeFile(at(u"r14.dwg"_s), "AC1014 and more");
-    writeFile(at(u"r2.dwg"_s), "AC1.50");
-    writeFile(at(u"r1-4.dwg"_s), QByteArray("AC1.40") + QByteArray(26, '\0'));
-    writeFile(at(u"r1-2.dwg"_s), QByteArray("AC1.2\0", 6) + QByteArray(26, '\x01'));
-    writeFile(at(u"y.dwg"_s), "hello world\n");
-    writeFile(at(u"empty.dwg"_s), "");
-    writeFile(at(u"five.dwg"_s), "AC103");
-    writeFile(at(u"zeros.dwg"_s), QByteArray(4096, '\0'));
-    writeFile(at(u"lower.dwg"_s), "ac1032");
-    writeFile(at(u"r1-2-text.dwg"_s), "AC1.2 and some text");
-    writeFile(at(u"beta.dwg"_s), "AC1013 of a development build");
-    writeFile(at(u"say \"hi\".dwg"_s), Drawing);
-    writeFile(at(u"line\nbreak.dwg"_s), Drawing);
+    QVERIFY(writeFile(at(u"ok.dwg"_s), Drawing));
+    QVERIFY(writeFile(at(u"six.dwg"_s), "AC1032"));
+    QVERIFY(writeFile(at(u"r14.dwg"_s), "AC1014 and more"));
+    QVERIFY(writeFile(at(u"r2.dwg"_s), "AC1.50"));
+    QVERIFY(writeFile(at(u"r1-4.dwg"_s), QByteArray("AC1.40") + QByteArray(26, '\0')));
+    QVERIFY(writeFile(at(u"r1-2.dwg"_s), QByteArray("AC1.2\0", 6) + QByteArray(26, '\x01')));
+    QVERIFY(writeFile(at(u"y.dwg"_s), "hello world\n"));
+    QVERIFY(writeFile(at(u"empty.dwg"_s), ""));
+    QVERIFY(writeFile(at(u"five.dwg"_s), "AC103"));
+    QVERIFY(writeFile(at(u"zeros.dwg"_s), QByteArray(4096, '\0')));
+    QVERIFY(writeFile(at(u"lower.dwg"_s), "ac1032"));
+    QVERIFY(writeFile(at(u"r1-2-text.dwg"_s), "AC1.2 and some text"));
+    QVERIFY(writeFile(at(u"beta.dwg"_s), "AC1013 of a development build"));
+    QVERIFY(writeFile(at(u"say \"hi\".dwg"_s), Drawing));
+    QVERIFY(writeFile(at(u"line\nbreak.dwg"_s), Drawing));
     // Folders that take no new file, whoever asks ("nowrite"), or only
     // others, not their owner ("otherswrite").
     QVERIFY(QDir(m_folder).mkdir(u"nowrite"_s));
-    writeFile(at(u"nowrite/in.dwg"_s), Drawing);
-    writeFile(at(u"nowrite/say \"all\".dwg"_s), "", 0444);
-    writeFile(at(u"nowrite/say \"all\".dwl"_s), "");
+    QVERIFY(writeFile(at(u"nowrite/in.dwg"_s), Drawing));
+    QVERIFY(writeFile(at(u"nowrite/say \"all\".dwg"_s), "", 0444));
+    QVERIFY(writeFile(at(u"nowrite/say \"all\".dwl"_s), ""));
     QCOMPARE(::chmod(QFile::encodeName(at(u"nowrite"_s)).constData(), 0555), 0);
     QVERIFY(QDir(m_folder).mkdir(u"otherswrite"_s));
-    writeFile(at(u"otherswrite/in.dwg"_s), Drawing);
+    QVERIFY(writeFile(at(u"otherswrite/in.dwg"_s), Drawing));
     QCOMPARE(::chmod(QFile::encodeName(at(u"otherswrite"_s)).constData(), 0577), 0);
-    writeFile(at(u"locked.dwg"_s), Drawing);
-    writeFile(at(u"locked.dwl"_s), "user@host");
-    writeFile(at(u"locked2.dwg"_s), Drawing);
-    writeFile(at(u"locked2.dwl2"_s), "<lock/>");
-    writeFile(at(u"PLAN.DWG"_s), Drawing);
-    writeFile(at(u"PLAN.dwl"_s), "");
-    writeFile(at(u"a.dwg.dwl"_s), "");
-    writeFile(at(u"a.dwg"_s), Drawing);
-    writeFile(at(u"ro.dwg"_s), Drawing, 0444);
-    writeFile(at(u"everything.dwg"_s), "plain text", 0444);
-    writeFile(at(u"everything.dwl"_s), "");
-    writeFile(at(u"noaccess.dwg"_s), Drawing, 0);
+    QVERIFY(writeFile(at(u"locked.dwg"_s), Drawing));
+    QVERIFY(writeFile(at(u"locked.dwl"_s), "user@host"));
+    QVERIFY(writeFile(at(u"locked2.dwg"_s), Drawing));
+    QVERIFY(writeFile(at(u"locked2.dwl2"_s), "<lock/>"));
+    QVERIFY(writeFile(at(u"PLAN.DWG"_s), Drawing));
+    QVERIFY(writeFile(at(u"PLAN.dwl"_s), ""));
+    QVERIFY(writeFile(at(u"a.dwg.dwl"_s), ""));
+    QVERIFY(writeFile(at(u"a.dwg"_s), Drawing));
+    QVERIFY(writeFile(at(u"ro.dwg"_s), Drawing, 0444));
+    QVERIFY(writeFile(at(u"everything.dwg"_s), "plain text", 0444));
+    QVERIFY(writeFile(at(u"everything.dwl"_s), ""));
+    QVERIFY(writeFile(at(u"noaccess.dwg"_s), Drawing, 0));
     QVERIFY(QDir(m_folder).mkdir(u"x.dwg"_s));
     QVERIFY(QDir(m_folder).mkdir(u"closed"_s));
-    writeFile(at(u"closed/in.dwg"_s), Drawing);
+    QVERIFY(writeFile(at(u"closed/in.dwg"_s), Drawing));
     QCOMPARE(::chmod(QFile::encodeName(at(u"closed"_s)).constData(), 0), 0);
     // Lock files in another letter case than their drawings'.
     QVERIFY(QDir(m_folder).mkdir(u"case"_s));
@@ -178,14 +153,14 @@ void tst_DrawingCheck::initTestCase()
              {u"Both.dwg"_s, {u"BOTH.DWL"_s, u"Both.dwl"_s, u"both.dwl"_s}},
              {u"Řez.dwg"_s, {u"REZ.DWL"_s, u"rez.dwl"_s}},
          }) {
-        writeFile(at(u"case/"_s + drawing), Drawing);
+        QVERIFY(writeFile(at(u"case/"_s + drawing), Drawing));
         for (const QString &lockFile : lockFiles)
-            writeFile(at(u"case/"_s + lockFile), "");
+            QVERIFY(writeFile(at(u"case/"_s + lockFile), ""));
     }
     // Searched, never listed: the lock file is only found as spelt.
     QVERIFY(QDir(m_folder).mkdir(u"searchonly"_s));
-    writeFile(at(u"searchonly/in.dwg"_s), Drawing);
-    writeFile(at(u"searchonly/in.dwl"_s), "");
+    QVERIFY(writeFile(at(u"searchonly/in.dwg"_s), Drawing));
+    QVERIFY(writeFile(at(u"searchonly/in.dwl"_s), ""));
     QCOMPARE(::chmod(QFile::encodeName(at(u"searchonly"_s)).constData(), 0111), 0);
     QCOMPARE(::mkfifo(QFile::encodeName(at(u"fifo.dwg"_s)).constData(), 0644), 0);
     QVERIFY(QFile::link(at(u"nowhere.dwg"_s), at(u"dangling.dwg"_s)));
@@ -329,7 +304,7 @@ void tst_DrawingCheck::relativeEntries()
 void tst_DrawingCheck::fileOfAnotherOwner()
 {
     const QString path = m_folder + u"/theirs.dwg"_s;
-    writeFile(path, Drawing, 0666);
+    QVERIFY(writeFile(path, Drawing, 0666));
     // Nobody's.
     if (::chown(QFile::encodeName(path).constData(), 65534, 65534) != 0)
         QSKIP("only root can give a file to another owner");
@@ -348,7 +323,7 @@ void tst_DrawingCheck::accessTimesLeftAlone()
 {
     QVERIFY(QDir(m_folder).mkpath(u"atime/probe"_s));
     const QString probe = m_folder + u"/atime/probe/probe.dwg"_s;
-    writeFile(probe, Drawing);
+    QVERIFY(writeFile(probe, Drawing));
     backdateAccess(probe);
     backdateAccess(QFileInfo(probe).path());
     // Where not even a plain read and listing change them, there is nothing
@@ -366,8 +341,8 @@ void tst_DrawingCheck::accessTimesLeftAlone()
 
     const QString drawing = m_folder + u"/atime/Plan.dwg"_s;
     const QString lockFile = m_folder + u"/atime/PLAN.DWL"_s;
-    writeFile(drawing, Drawing);
-    writeFile(lockFile, "jnovak\r\nPC-042\r\n");
+    QVERIFY(writeFile(drawing, Drawing));
+    QVERIFY(writeFile(lockFile, "jnovak\r\nPC-042\r\n"));
     backdateAccess(drawing);
     backdateAccess(lockFile);
     backdateAccess(QFileInfo(drawing).path());
@@ -461,13 +436,13 @@ void tst_DrawingCheck::newerThanTheCadRelease()
     const QString folder = m_folder + u"/cad"_s;
     if (!QFileInfo::exists(folder)) {
         QVERIFY(QDir().mkdir(folder));
-        writeFile(folder + u"/r1-4.dwg"_s, QByteArray("AC1.40") + QByteArray(20, '\0'));
-        writeFile(folder + u"/r12.dwg"_s, "AC1009");
-        writeFile(folder + u"/2000.dwg"_s, "AC1015");
-        writeFile(folder + u"/2018.dwg"_s, "AC1032");
-        writeFile(folder + u"/text.dwg"_s, "some text");
-        writeFile(folder + u"/locked.dwg"_s, Drawing, 0444);
-        writeFile(folder + u"/locked.dwl"_s, "");
+        QVERIFY(writeFile(folder + u"/r1-4.dwg"_s, QByteArray("AC1.40") + QByteArray(20, '\0')));
+        QVERIFY(writeFile(folder + u"/r12.dwg"_s, "AC1009"));
+        QVERIFY(writeFile(folder + u"/2000.dwg"_s, "AC1015"));
+        QVERIFY(writeFile(folder + u"/2018.dwg"_s, "AC1032"));
+        QVERIFY(writeFile(folder + u"/text.dwg"_s, "some text"));
+        QVERIFY(writeFile(folder + u"/locked.dwg"_s, Drawing, 0444));
+        QVERIFY(writeFile(folder + u"/locked.dwl"_s, ""));
     }
     QStringList entries;
     for (const QString &name : {u"r1-4"_s, u"r12"_s, u"2000"_s, u"2018"_s, u"text"_s, u"locked"_s})

@@ -65,8 +65,6 @@ private slots:
     void pathJoinKeepsEverySeparator();
     void addKeepsOrderAndDuplicates();
     void removeRowAndRows();
-    void czechOrderWhenSorted_data();
-    void czechOrderWhenSorted();
     void oneOrderForEveryWayOfAdding_data();
     void oneOrderForEveryWayOfAdding();
     void orderIsTheCollatorsKeyOrder_data();
@@ -152,41 +150,6 @@ void tst_DrawingList::removeRowAndRows()
     QVERIFY(list.entries().isEmpty());
 }
 
-void tst_DrawingList::czechOrderWhenSorted_data()
-{
-    QTest::addColumn<QStringList>("names");
-    QTest::addColumn<QStringList>("sorted");
-    QTest::newRow("ch after h") << QStringList{QStringLiteral("ch.dwg"), QStringLiteral("i.dwg"), QStringLiteral("h.dwg"), QStringLiteral("c.dwg")}
-                                << QStringList{QStringLiteral("c.dwg"), QStringLiteral("h.dwg"), QStringLiteral("ch.dwg"), QStringLiteral("i.dwg")};
-    QTest::newRow("č right after c") << QStringList{QStringLiteral("d.dwg"), QStringLiteral("čap.dwg"), QStringLiteral("cz.dwg")}
-                                     << QStringList{QStringLiteral("cz.dwg"), QStringLiteral("čap.dwg"), QStringLiteral("d.dwg")};
-    QTest::newRow("case ignored, ties fixed") << QStringList{QStringLiteral("b.dwg"), QStringLiteral("a.DWG"), QStringLiteral("A.dwg"), QStringLiteral("a.dwg"), QStringLiteral("B.dwg")}
-                                              << QStringList{QStringLiteral("A.dwg"), QStringLiteral("a.DWG"), QStringLiteral("a.dwg"), QStringLiteral("B.dwg"), QStringLiteral("b.dwg")};
-}
-
-void tst_DrawingList::czechOrderWhenSorted()
-{
-    QFETCH(QStringList, names);
-    QFETCH(QStringList, sorted);
-    // Sorting an existing list, adding one by one and adding a batch while
-    // sorted must all agree.
-    DrawingList toggled;
-    toggled.add(paths(names));
-    toggled.toggleSorting();
-    QCOMPARE(toggled.entries(), paths(sorted));
-
-    DrawingList oneByOne;
-    oneByOne.toggleSorting();
-    for (const QString &name : names)
-        oneByOne.add({p(name)});
-    QCOMPARE(oneByOne.entries(), paths(sorted));
-
-    DrawingList replaced;
-    replaced.toggleSorting();
-    replaced.replace(paths(names));
-    QCOMPARE(replaced.entries(), paths(sorted));
-}
-
 void tst_DrawingList::oneOrderForEveryWayOfAdding_data()
 {
     QTest::addColumn<QLocale>("locale");
@@ -206,6 +169,19 @@ void tst_DrawingList::oneOrderForEveryWayOfAdding_data()
                                           QString::fromUtf8("\xEF\xBD\x81.dwg"), QString::fromUtf8("\xF0\x90\x90\x80.dwg"),
                                           QString::fromUtf8("\xF0\x9F\x98\x80.dwg")};
     const QLocale czech(QLocale::Czech, QLocale::Czechia);
+    QTest::newRow("Czech: ch after h")
+        << czech
+        << QStringList{QStringLiteral("ch.dwg"), QStringLiteral("i.dwg"), QStringLiteral("h.dwg"), QStringLiteral("c.dwg")}
+        << QStringList{QStringLiteral("c.dwg"), QStringLiteral("h.dwg"), QStringLiteral("ch.dwg"), QStringLiteral("i.dwg")};
+    QTest::newRow("Czech: č right after c")
+        << czech << QStringList{QStringLiteral("d.dwg"), QStringLiteral("čap.dwg"), QStringLiteral("cz.dwg")}
+        << QStringList{QStringLiteral("cz.dwg"), QStringLiteral("čap.dwg"), QStringLiteral("d.dwg")};
+    QTest::newRow("Czech: case ignored, ties fixed")
+        << czech
+        << QStringList{QStringLiteral("b.dwg"), QStringLiteral("a.DWG"), QStringLiteral("A.dwg"),
+                       QStringLiteral("a.dwg"), QStringLiteral("B.dwg")}
+        << QStringList{QStringLiteral("A.dwg"), QStringLiteral("a.DWG"), QStringLiteral("a.dwg"),
+                       QStringLiteral("B.dwg"), QStringLiteral("b.dwg")};
     QTest::newRow("C: letter case") << QLocale::c() << letters << lettersSorted;
     QTest::newRow("Czech: letter case") << czech << letters << lettersSorted;
     QTest::newRow("C: fullwidth and beyond the BMP") << QLocale::c() << wide << wideInCodePoints;
@@ -220,6 +196,8 @@ void tst_DrawingList::oneOrderForEveryWayOfAdding()
     QLocale::setDefault(locale);
     const auto restore = qScopeGuard([] { QLocale::setDefault(QLocale(QLocale::Czech, QLocale::Czechia)); });
 
+    // Sorting an existing list, adding one by one, merging a batch in and
+    // replacing the list while sorted must all give the one order.
     DrawingList toggled;
     toggled.add(paths(names));
     toggled.toggleSorting();

@@ -1,4 +1,5 @@
 #include "drawings/drawingsizes.h"
+#include "testsupport/testfiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -11,18 +12,6 @@
 #endif
 
 using namespace Qt::StringLiterals;
-
-namespace {
-
-void writeFile(const QString &path, qint64 size)
-{
-    QVERIFY(QDir().mkpath(QFileInfo(path).path()));
-    QFile file(path);
-    QVERIFY2(file.open(QIODevice::WriteOnly), qPrintable(path));
-    QVERIFY(file.resize(size));
-}
-
-} // namespace
 
 class tst_DrawingSizes final : public QObject
 {
@@ -74,16 +63,16 @@ void tst_DrawingSizes::sizeOfEachKind()
     QFETCH(qint64, expected);
 
     const QString root = m_dir->path();
-    writeFile(root + u"/v/a.dwg"_s, 1234);
-    writeFile(root + u"/v/empty.dwg"_s, 0);
-    writeFile(root + u"/a.dwg"_s, 1234);
+    QVERIFY(writeFileOfSize(root + u"/v/a.dwg"_s, 1234));
+    QVERIFY(writeFileOfSize(root + u"/v/empty.dwg"_s, 0));
+    QVERIFY(writeFileOfSize(root + u"/a.dwg"_s, 1234));
     QVERIFY(QDir(root).mkpath(u"v/folder.dwg"_s));
 #ifndef Q_OS_WIN
-    writeFile(root + u"/v/huge.dwg"_s, 5'000'000'000);
+    QVERIFY(writeFileOfSize(root + u"/v/huge.dwg"_s, 5'000'000'000));
     QVERIFY(QFile::link(root + u"/v/a.dwg"_s, root + u"/v/link.dwg"_s));
     QVERIFY(QFile::link(root + u"/v/nowhere.dwg"_s, root + u"/v/dangling.dwg"_s));
     QCOMPARE(::mkfifo(QFile::encodeName(root + u"/v/fifo.dwg"_s).constData(), 0644), 0);
-    writeFile(root + u"/closed/a.dwg"_s, 77);
+    QVERIFY(writeFileOfSize(root + u"/closed/a.dwg"_s, 77));
     QVERIFY(QFile::setPermissions(root + u"/closed"_s, QFileDevice::ExeOwner | QFileDevice::WriteOwner));
 #endif
     const QString previous = QDir::currentPath();
@@ -109,7 +98,7 @@ void tst_DrawingSizes::longListAcrossFolders()
     for (int i = 0; i < 20000; ++i) {
         const QString path = m_dir->filePath(u"f%1/d%2.dwg"_s.arg(i % 3).arg(i));
         if (i % 100 == 0) {
-            writeFile(path, i);
+            QVERIFY(writeFileOfSize(path, i));
             expected.append(i);
         } else {
             // Missing: the long list needn't cost the disk 20,000 files.

@@ -49,12 +49,6 @@ QString saves(const RunOutcome &outcome, const QDateTime &start)
     return text;
 }
 
-bool writeFile(const QString &path, const QByteArray &content)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(content) == content.size();
-}
-
 } // namespace
 
 class tst_RunOutcome final : public QObject

@@ -1,4 +1,6 @@
 #include "drawings/drawingcheck.h"
+#include "testsupport/problemnames.h"
+#include "testsupport/testfiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -21,39 +23,12 @@ const wchar_t *wide(const QString &text)
     return reinterpret_cast<const wchar_t *>(text.utf16());
 }
 
-QString nameOf(Problem problem)
-{
-    switch (problem) {
-    case Problem::NotInScript: return u"not in script"_s;
-    case Problem::PathTooLong: return u"path too long"_s;
-    case Problem::Missing: return u"missing"_s;
-    case Problem::NotAFile: return u"not a file"_s;
-    case Problem::Unreadable: return u"unreadable"_s;
-    case Problem::Damaged: return u"damaged"_s;
-    case Problem::NotADrawing: return u"not a drawing"_s;
-    case Problem::NewerThanCad: return u"newer than CAD"_s;
-    case Problem::InUse: return u"in use"_s;
-    case Problem::ReadOnly: return u"read-only"_s;
-    case Problem::FolderReadOnly: return u"folder read-only"_s;
-    case Problem::ListedTwice: return u"listed twice"_s;
-    }
-    return u"?"_s;
-}
-
 QStringList described(const DrawingCheck &check)
 {
     QStringList problems;
     for (const DrawingCheck::Finding &finding : check.findings())
         problems.append(nameOf(finding.problem));
     return problems;
-}
-
-void writeFile(const QString &path, const QByteArray &content)
-{
-    QVERIFY(QDir().mkpath(QFileInfo(path).path()));
-    QFile file(path);
-    QVERIFY2(file.open(QIODevice::WriteOnly), qPrintable(path));
-    QCOMPARE(file.write(content), content.size());
 }
 
 // Sets the folder's access list from its SDDL text.
@@ -132,7 +107,7 @@ void tst_WindowsCheck::eachEntryOnItsOwn()
         name.prepend(QString(length - path.size() - name.size(), u'x'));
     path += name;
     QVERIFY(length == 0 || path.size() == length);
-    writeFile(path, content);
+    QVERIFY(writeFile(path, content));
 
     const DrawingCheck check = DrawingCheck::run({path});
     QCOMPARE(described(check), findings);
@@ -147,7 +122,7 @@ void tst_WindowsCheck::folderRefusingNewFiles()
     const QString attribute = QDir::toNativeSeparators(dir.filePath(u"attribute"_s));
     const QString denied = QDir::toNativeSeparators(dir.filePath(u"denied"_s));
     for (const QString &folder : {open, attribute, denied})
-        writeFile(folder + u"\\a.dwg"_s, Drawing);
+        QVERIFY(writeFile(folder + u"\\a.dwg"_s, Drawing));
     // A folder's read-only attribute stops no save (Explorer uses it to mark
     // customised folders).
     QVERIFY(::SetFileAttributesW(wide(attribute), FILE_ATTRIBUTE_READONLY));

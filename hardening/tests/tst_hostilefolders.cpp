@@ -3,6 +3,8 @@
 #include "hardening/permissionbits.h"
 #include "hardening/privatemounts.h"
 #include "hardening/rawnames.h"
+#include "testsupport/controls.h"
+#include "testsupport/lists.h"
 #include "testsupport/testfiles.h"
 #include "testsupport/windowdriver.h"
 
@@ -25,12 +27,6 @@ using namespace Qt::StringLiterals;
 namespace {
 
 const QByteArray PreviousScript = "filedia\r\n0\r\nfiledia\r\n1 (kept)";
-
-QList<QByteArray> sorted(QList<QByteArray> list)
-{
-    std::sort(list.begin(), list.end());
-    return list;
-}
 
 // The drawings a scan of folder must find, as the file system spells them:
 // every entry whose name ends in ".dwg" in any case, joined to the folder.
@@ -83,9 +79,7 @@ void tst_HostileFolders::init()
     QVERIFY(m_tmp->isValid());
     QVERIFY(QDir().mkpath(m_tmp->filePath(u"out"_s)));
     m_target = m_tmp->filePath(u"out/CISTI.scr"_s);
-    QFile previous(m_target);
-    QVERIFY(previous.open(QIODevice::WriteOnly));
-    QCOMPARE(previous.write(PreviousScript), PreviousScript.size());
+    QVERIFY(writeFile(m_target, PreviousScript));
 }
 
 void tst_HostileFolders::cleanup()
@@ -288,7 +282,7 @@ void tst_HostileFolders::folderMountedBelowItself()
     const auto unmount = qScopeGuard([&again] { PrivateMounts::unmount(again); });
 
     openWindowIn(u"tree"_s);
-    QCOMPARE(m_driver->trigger(u"PridatZPodslozek1"_s), QStringList());
+    QCOMPARE(m_driver->addFromSubFolders(), QStringList());
     QCOMPARE(m_driver->entries(),
              (QStringList{joinPath(tree, u"a.dwg"_s), joinPath(tree + u"/sub"_s, u"b.dwg"_s)}));
 }
@@ -331,7 +325,7 @@ void tst_HostileFolders::folderChangesWhileShown()
     // taken, Save writes what the list shows.
     QCOMPARE(m_driver->typeMask(u"*.*"_s), QStringList());
     QVERIFY(m_driver->fileNames().isEmpty());
-    QCOMPARE(m_driver->click(u"Button1"_s), QStringList());
+    QCOMPARE(m_driver->addAll(), QStringList());
     QCOMPARE(m_driver->entries().size(), 2);
     QCOMPARE(m_driver->save(), QStringList());
     QCOMPARE(fileContent(m_target), scriptOf(m_driver->entries()));
@@ -352,9 +346,9 @@ void tst_HostileFolders::folderChangesWhileShown()
 
     // F5 there reads it again: the list is refilled, empty, and Save greyed
     // out again after "->" with nothing selected had let it back on.
-    QCOMPARE(m_driver->click(u"Button2"_s), QStringList());
+    QCOMPARE(m_driver->addSelected(), QStringList());
     QVERIFY(m_driver->saveEnabled());
-    QCOMPARE(m_driver->press(u"DirectoryListBox1"_s, Qt::Key_F5), reported);
+    QCOMPARE(m_driver->press(Controls::FolderList, Qt::Key_F5), reported);
     QCOMPARE(m_driver->browserFolder(), sub);
     QVERIFY(m_driver->entries().isEmpty());
     QVERIFY(!m_driver->saveEnabled());
@@ -418,8 +412,8 @@ void tst_HostileFolders::dialogsOpenInNearestFolder()
     });
     const auto openDialogs = [this] {
         QStringList boxes = m_driver->save();
-        boxes += m_driver->trigger(u"UlozitSeznam1"_s);
-        boxes += m_driver->trigger(u"NacistSeznam1"_s);
+        boxes += m_driver->saveList();
+        boxes += m_driver->loadList();
         return boxes;
     };
     const QString opened = joinPath(QDir::toNativeSeparators(project), QString());

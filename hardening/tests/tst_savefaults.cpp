@@ -74,7 +74,7 @@ private slots:
 
 private:
     // The previous script and a file of someone else's in the save's folder.
-    void writeOutFiles();
+    [[nodiscard]] bool writeOutFiles();
 
     std::unique_ptr<QTemporaryDir> m_tmp;
     QString m_out;
@@ -99,7 +99,7 @@ void tst_SaveFaults::init()
     QVERIFY(QDir().mkpath(m_out));
     m_driver = std::make_unique<WindowDriver>(drawings, QStringList{m_tmp->path()});
     for (int i = 0; i < 3; ++i)
-        QVERIFY(m_driver->click(u"Button1"_s).isEmpty());
+        QVERIFY(m_driver->addAll().isEmpty());
     QCOMPARE(m_driver->entries().size(), 300);
 }
 
@@ -148,7 +148,7 @@ void tst_SaveFaults::failedSaveKeepsEverything()
             QSKIP("a disk of our own needs a mount namespace of our own (root with CAP_SYS_ADMIN)");
     }
     const QString target = m_out + u"/CISTI.scr"_s;
-    writeOutFiles();
+    QVERIFY(writeOutFiles());
     if (fault == u"planted link"_s) {
         const passwd *other = ::getpwnam("nobody");
         if (::geteuid() != 0 || !other)
@@ -232,14 +232,10 @@ void tst_SaveFaults::longestNameSaves()
     QCOMPARE(rawNames(QFile::encodeName(m_out)), QList<QByteArray>{QFile::encodeName(target).mid(m_out.size() + 1)});
 }
 
-void tst_SaveFaults::writeOutFiles()
+bool tst_SaveFaults::writeOutFiles()
 {
-    QFile previous(m_out + u"/CISTI.scr"_s);
-    QVERIFY(previous.open(QIODevice::WriteOnly));
-    QCOMPARE(previous.write(PreviousScript), PreviousScript.size());
-    QFile bystander(m_out + u"/notes.txt"_s);
-    QVERIFY(bystander.open(QIODevice::WriteOnly));
-    QCOMPARE(bystander.write("not ours"), 8);
+    return writeFile(m_out + u"/CISTI.scr"_s, PreviousScript)
+        && writeFile(m_out + u"/notes.txt"_s, "not ours");
 }
 
 void tst_SaveFaults::folderTakingNoNewFile_data()
@@ -275,7 +271,7 @@ void tst_SaveFaults::folderTakingNoNewFile()
             QSKIP("a disk of our own needs a mount namespace of our own (root with CAP_SYS_ADMIN)");
     }
     const QString target = m_out + u"/CISTI.scr"_s;
-    writeOutFiles();
+    QVERIFY(writeOutFiles());
     if (folder == u"read-only volume"_s) {
         QVERIFY(PrivateMounts::bindMount(target, target));
         QCOMPARE(::mount(nullptr, QFile::encodeName(m_out).constData(), nullptr,

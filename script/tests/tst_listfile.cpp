@@ -2,6 +2,7 @@
 #include "script/listfile.h"
 #include "script/listreader.h"
 #include "testsupport/testfiles.h"
+#include "testsupport/testfiles_posix.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -44,15 +45,6 @@ QByteArray listOf(const QStringList &entries)
     if (!writeList(entries, &buffer))
         return "<not written>";
     return buffer.data();
-}
-
-void writeFile(const QString &path, const QByteArray &content, mode_t mode = 0644)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    QCOMPARE(file.write(content), content.size());
-    file.close();
-    QCOMPARE(::chmod(QFile::encodeName(path).constData(), mode), 0);
 }
 
 } // namespace
@@ -310,7 +302,7 @@ void tst_ListFile::savesAtomically()
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const QString target = dir.filePath(u"seznam.txt"_s);
-    writeFile(target, "old list\n", 0640);
+    QVERIFY(writeFile(target, "old list\n", 0640));
 
     QCOMPARE(saveList(target, Czech), std::optional<QString>());
     QCOMPARE(fileContent(target), listOf(Czech));
@@ -354,7 +346,7 @@ void tst_ListFile::loadGivesReason()
 
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
-    writeFile(dir.filePath(u"bad.txt"_s), "/a.dwg\n/\xe8.dwg\n");
+    QVERIFY(writeFile(dir.filePath(u"bad.txt"_s), "/a.dwg\n/\xe8.dwg\n"));
 
     const LoadedList loaded = loadList(name.replace(u"<dir>"_s, dir.path()));
     QCOMPARE(loaded.osError, osError);
@@ -389,7 +381,7 @@ void tst_ListFile::loadFallsBackUnderACzechLocale()
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const QString list = dir.filePath(u"seznam.txt"_s);
-    writeFile(list, "/a.dwg\r\n/V\xfdkres \xe8.dwg\r\n");
+    QVERIFY(writeFile(list, "/a.dwg\r\n/V\xfdkres \xe8.dwg\r\n"));
 
     const char *const variables[] = {"LC_ALL", "LC_CTYPE", "LANG"};
     QByteArrayList saved;

@@ -3,6 +3,7 @@
 #include "script/scriptfile.h"
 #include "script/scriptwriter.h"
 #include "testsupport/testfiles.h"
+#include "testsupport/testfiles_posix.h"
 
 #include <QDir>
 #include <QFile>
@@ -37,22 +38,6 @@ QByteArray contentOf(const QString &path)
     if (!file.open(QIODevice::ReadOnly))
         return "<unreadable>";
     return file.readAll();
-}
-
-void writeFile(const QString &path, const QByteArray &content, mode_t mode)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    QCOMPARE(file.write(content), content.size());
-    file.close();
-    QCOMPARE(::chmod(QFile::encodeName(path).constData(), mode), 0);
-}
-
-// Every entry of a folder, hidden ones too: a left-over temporary file shows.
-QStringList entriesOf(const QString &folder)
-{
-    return QDir(folder).entryList(
-        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
 }
 
 // Where the link a save is given lies, and whose it is.
@@ -280,7 +265,7 @@ void tst_ScriptFile::replacedFileKeepsPermissions()
 {
     QTemporaryDir dir;
     const QString target = dir.filePath(u"CISTI.scr"_s);
-    writeFile(target, "old script", 0640);
+    QVERIFY(writeFile(target, "old script", 0640));
 
     QCOMPARE(saveScript(target, Drawings).error(), 0);
     QCOMPARE(contentOf(target), scriptOf(Drawings));
@@ -326,7 +311,7 @@ void tst_ScriptFile::symbolicLinkNamesTheFileToWrite()
     QVERIFY(QDir(dir.path()).mkdir(u"shared"_s));
     const QString real = dir.filePath(u"real/CISTI.scr"_s);
     if (targetExists)
-        writeFile(real, "old script", 0600);
+        QVERIFY(writeFile(real, "old script", 0600));
     const QString link = dir.filePath(u"shared/link.scr"_s);
     QCOMPARE(::symlink(QFile::encodeName(linkText.replace(u"<dir>"_s, dir.path())).constData(),
                        QFile::encodeName(link).constData()),
@@ -349,7 +334,7 @@ void tst_ScriptFile::symbolicLinkNamesTheFileToWrite()
         if (rule.isOn())
             QCOMPARE(shellCanWriteThrough(link), followed);
         if (targetExists)
-            writeFile(real, "old script", 0600);
+            QVERIFY(writeFile(real, "old script", 0600));
         else
             QFile::remove(real);
     }
@@ -393,7 +378,7 @@ void tst_ScriptFile::failureKeepsTarget()
 
     QTemporaryDir dir;
     const QString existing = dir.filePath(u"CISTI.scr"_s);
-    writeFile(existing, "old script", 0444);
+    QVERIFY(writeFile(existing, "old script", 0444));
 
     target.replace(u"<dir>"_s, dir.path());
     const OsResult<> saved = saveScript(target, Drawings);
@@ -408,7 +393,7 @@ void tst_ScriptFile::fileSizeLimitKeepsOldContent()
 {
     QTemporaryDir dir;
     const QString target = dir.filePath(u"CISTI.scr"_s);
-    writeFile(target, "old script", 0644);
+    QVERIFY(writeFile(target, "old script", 0644));
 
     rlimit previous {};
     QCOMPARE(::getrlimit(RLIMIT_FSIZE, &previous), 0);
@@ -485,7 +470,7 @@ void tst_ScriptFile::interruptedSaveLeavesNoTemporaryFile()
 
     QTemporaryDir dir;
     const QString target = dir.filePath(u"CISTI.scr"_s);
-    writeFile(target, "old script", 0644);
+    QVERIFY(writeFile(target, "old script", 0644));
 
     // The save runs in a child that the signal reaches halfway through
     // writing, while the temporary file is there.

@@ -17,14 +17,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-void writeFile(const QString &path, qint64 size)
-{
-    QVERIFY(QDir().mkpath(QFileInfo(path).path()));
-    QFile file(path);
-    QVERIFY2(file.open(QIODevice::WriteOnly), qPrintable(path));
-    QCOMPARE(file.write(QByteArray(size, 'x')), size);
-}
-
 qint64 totalOf(const QList<qsizetype> &rows, const QList<qint64> &sizes)
 {
     return std::accumulate(rows.cbegin(), rows.cend(), qint64(0),
@@ -198,7 +190,7 @@ void tst_ScriptParts::partsReadBackAsTheList()
     for (const auto &[name, size] : std::initializer_list<std::pair<QString, qint64>>{
              { u"v/a.dwg"_s, 900 }, { u"v/výkres č. 2.dwg"_s, 120 }, { u"w/b.dwg"_s, 4000 },
              { u"v/c.DWG"_s, 0 }, { u"w/d.dwg"_s, 2500 }, { u"v/e.dwg"_s, 3100 } }) {
-        writeFile(at(name), size);
+        QVERIFY(writeFileOfSize(at(name), size));
         list.append(at(name));
     }
     // What a night meets too: a drawing gone, a folder named like one, and

@@ -3,6 +3,7 @@
 #include "script/listreader.h"
 #include "script/scriptfile.h"
 #include "testsupport/testfiles.h"
+#include "testsupport/testfiles_win.h"
 
 #include <QBuffer>
 #include <QDeadlineTimer>
@@ -32,23 +33,6 @@ const wchar_t *wide(const QString &text)
 DWORD attributesOf(const QString &path)
 {
     return ::GetFileAttributesW(wide(QDir::toNativeSeparators(path)));
-}
-
-void writeFile(const QString &path, const QByteArray &content, DWORD attributes)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    QCOMPARE(file.write(content), content.size());
-    file.close();
-    QVERIFY(::SetFileAttributesW(wide(QDir::toNativeSeparators(path)), attributes));
-}
-
-// Every entry of a folder, hidden and system ones too: a left-over temporary
-// file shows.
-QStringList entriesOf(const QString &folder)
-{
-    return QDir(folder).entryList(
-        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
 }
 
 // Whether folder takes a new file now: ERROR_SUCCESS (the file made is
@@ -173,7 +157,7 @@ void tst_WindowsSave::replacedFileKeepsAttributes()
 {
     QTemporaryDir dir;
     const QString target = QDir::toNativeSeparators(dir.filePath(u"CISTI.scr"_s));
-    writeFile(target, "old script", FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_ARCHIVE);
+    QVERIFY(writeFile(target, "old script", FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_ARCHIVE));
 
     QCOMPARE(saveScript(target, Drawings).error(), 0);
     QCOMPARE(fileContent(target), scriptOf(Drawings));
@@ -216,7 +200,7 @@ void tst_WindowsSave::failureKeepsTarget()
     QTemporaryDir dir;
     const QString folder = QDir::toNativeSeparators(dir.path());
     const QString existing = folder + u"\\CISTI.scr"_s;
-    writeFile(existing, "old script", FILE_ATTRIBUTE_READONLY);
+    QVERIFY(writeFile(existing, "old script", FILE_ATTRIBUTE_READONLY));
 
     target.replace(u"<dir>"_s, folder);
     const OsResult<> saved = saveScript(target, Drawings);
@@ -233,7 +217,7 @@ void tst_WindowsSave::fileHeldByAnotherProgram()
 {
     QTemporaryDir dir;
     const QString target = QDir::toNativeSeparators(dir.filePath(u"CISTI.scr"_s));
-    writeFile(target, "old script", FILE_ATTRIBUTE_NORMAL);
+    QVERIFY(writeFile(target, "old script", FILE_ATTRIBUTE_NORMAL));
     // As a CAD application holds a script it is running: nobody may write
     // or delete it.
     const HANDLE held = ::CreateFileW(wide(target), GENERIC_READ, FILE_SHARE_READ, nullptr,
@@ -286,7 +270,7 @@ void tst_WindowsSave::folderTakingNoNewFile()
     // Longer than the new script: what is not truncated shows at its end.
     const QByteArray old(4096, 'o');
     if (attributes)
-        writeFile(target, old, *attributes);
+        QVERIFY(writeFile(target, old, *attributes));
     // Set up first: QTemporaryDir can remove neither an immutable folder
     // nor a read-only file.
     const auto restore = qScopeGuard([&] {

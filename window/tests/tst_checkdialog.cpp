@@ -1,5 +1,8 @@
 #include "drawings/drawingcheck.h"
 #include "drawings/nameorder.h"
+#include "testsupport/controls.h"
+#include "testsupport/lists.h"
+#include "testsupport/testfiles.h"
 #include "window/checkdialog.h"
 #include "window/checkfindingsmodel.h"
 
@@ -18,20 +21,12 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-QStringList column(const QAbstractItemModel *model, int column)
-{
-    QStringList texts;
-    for (int row = 0; row < model->rowCount(); ++row)
-        texts.append(model->index(row, column).data().toString());
-    return texts;
-}
-
 // The entries a table sorted by them shows, each once: where the file
 // system ignores letter case (Windows), names that differ only in case are
 // one file listed twice, a second finding right beside the first.
 QStringList entriesOnce(const QAbstractItemModel *model)
 {
-    QStringList entries = column(model, CheckFindingsModel::EntryColumn);
+    QStringList entries = rows(model, CheckFindingsModel::EntryColumn);
     entries.erase(std::unique(entries.begin(), entries.end()), entries.end());
     return entries;
 }
@@ -39,7 +34,7 @@ QStringList entriesOnce(const QAbstractItemModel *model)
 // Clicks the header of column, as the user sorts by it.
 void clickHeader(CheckDialog &dialog, int column)
 {
-    QHeaderView *header = dialog.findChild<QTableView *>(u"tblNalezy"_s)->horizontalHeader();
+    QHeaderView *header = dialog.findChild<QTableView *>(Controls::Check::Findings)->horizontalHeader();
     QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
                       QPoint(header->sectionViewportPosition(column) + 5, header->height() / 2));
 }
@@ -106,7 +101,7 @@ void tst_CheckDialog::entriesSortInTheNameOrder()
     CheckDialog dialog(entries, check, NameOrder());
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
-    const QAbstractItemModel *table = dialog.findChild<QTableView *>(u"tblNalezy"_s)->model();
+    const QAbstractItemModel *table = dialog.findChild<QTableView *>(Controls::Check::Findings)->model();
     clickHeader(dialog, CheckFindingsModel::EntryColumn);
     QCOMPARE(entriesOnce(table), expected);
     // A second click turns the order round.
@@ -123,10 +118,7 @@ void tst_CheckDialog::findingsSortByTheirText()
     QVERIFY(folder.isValid());
     const QDir dir(folder.path());
     QVERIFY(dir.mkdir(u"folder.dwg"_s));
-    QFile text(dir.filePath(u"text.dwg"_s));
-    QVERIFY(text.open(QIODevice::WriteOnly));
-    QVERIFY(text.write("no drawing") > 0);
-    text.close();
+    QVERIFY(writeFile(dir.filePath(u"text.dwg"_s), "no drawing"));
     const QStringList entries = {dir.filePath(u"text.dwg"_s), dir.filePath(u"missing.dwg"_s),
                                  dir.filePath(u"folder.dwg"_s), dir.filePath(u"text.dwg"_s)};
     const DrawingCheck check = DrawingCheck::run(entries);
@@ -135,7 +127,7 @@ void tst_CheckDialog::findingsSortByTheirText()
     localeAware.setSourceModel(&findings);
     localeAware.setSortLocaleAware(true);
     localeAware.sort(CheckFindingsModel::FindingColumn);
-    const QStringList expected = column(&localeAware, CheckFindingsModel::FindingColumn);
+    const QStringList expected = rows(&localeAware, CheckFindingsModel::FindingColumn);
     // Not a drawing twice, listed twice, missing, not a file.
     QCOMPARE(expected.size(), 5);
 
@@ -143,7 +135,8 @@ void tst_CheckDialog::findingsSortByTheirText()
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
     clickHeader(dialog, CheckFindingsModel::FindingColumn);
-    QCOMPARE(column(dialog.findChild<QTableView *>(u"tblNalezy"_s)->model(), CheckFindingsModel::FindingColumn),
+    QCOMPARE(rows(dialog.findChild<QTableView *>(Controls::Check::Findings)->model(),
+                  CheckFindingsModel::FindingColumn),
              expected);
 }
 

@@ -1,3 +1,5 @@
+#include "testsupport/controls.h"
+#include "testsupport/testfiles.h"
 #include "testsupport/windowdriver.h"
 #include "window/browsablevolumes.h"
 
@@ -40,10 +42,12 @@ private slots:
     void wheelNeedsFocus();
 
 private:
-    // A folder standing in for a mounted volume, with one drawing.
+    // A folder standing in for a mounted volume, with one drawing and one
+    // sub-folder; empty when it can't be made, and the driver then refuses
+    // to start the window there.
     QString makeVolume(const QString &name);
     void openWindow(const QString &startFolder);
-    QComboBox *drives() const { return m_driver->control<QComboBox>(u"DriveComboBox1"_s); }
+    QComboBox *drives() const { return m_driver->control<QComboBox>(Controls::DriveBox); }
 
     std::unique_ptr<QTemporaryDir> m_tmp;
     // What the system reports as mounted, changed by the tests at will.
@@ -67,10 +71,9 @@ void tst_Drives::cleanup()
 QString tst_Drives::makeVolume(const QString &name)
 {
     const QString root = QDir::toNativeSeparators(m_tmp->filePath(name));
-    QDir().mkpath(QDir(root).filePath(u"sub"_s));
-    QFile drawing(QDir(root).filePath(name + u".dwg"_s));
-    drawing.open(QIODevice::WriteOnly);
-    return root;
+    const bool made = QDir().mkpath(QDir(root).filePath(u"sub"_s))
+        && writeFile(QDir(root).filePath(name + u".dwg"_s), QByteArray());
+    return made ? root : QString();
 }
 
 void tst_Drives::openWindow(const QString &startFolder)
@@ -168,7 +171,7 @@ void tst_Drives::vanishedVolumeLeavesBrowserWhereItWas()
     const QString second = makeVolume(u"second"_s);
     m_mounted = {first, second};
     openWindow(first);
-    m_driver->click(u"Button1"_s);
+    m_driver->addAll();
     const QStringList collected = m_driver->entries();
     QCOMPARE(collected.size(), 1);
 
@@ -188,8 +191,8 @@ void tst_Drives::vanishedVolumeLeavesBrowserWhereItWas()
 void tst_Drives::wheelNeedsFocus_data()
 {
     QTest::addColumn<QString>("box");
-    QTest::newRow("drive box") << u"DriveComboBox1"_s;
-    QTest::newRow("mask box") << u"cbxMaska"_s;
+    QTest::newRow("drive box") << Controls::DriveBox;
+    QTest::newRow("mask box") << Controls::MaskBox;
 }
 
 void tst_Drives::wheelNeedsFocus()
@@ -199,9 +202,9 @@ void tst_Drives::wheelNeedsFocus()
     const QString second = makeVolume(u"second"_s);
     m_mounted = {first, second};
     openWindow(first);
-    m_driver->click(u"Button1"_s);
+    m_driver->addAll();
     auto *combo = m_driver->control<QComboBox>(box);
-    m_driver->control<QWidget>(u"DirectoryListBox1"_s)->setFocus();
+    m_driver->control<QWidget>(Controls::FolderList)->setFocus();
 
     // Scrolled over on the way: nothing changes, and the wheel takes no focus.
     QVERIFY(m_driver->turnWheel(box, -1).isEmpty());
@@ -215,7 +218,7 @@ void tst_Drives::wheelNeedsFocus()
     combo->setFocus();
     QVERIFY(m_driver->turnWheel(box, -1).isEmpty());
     QCOMPARE(combo->currentIndex(), 1);
-    if (box == u"DriveComboBox1"_s)
+    if (box == Controls::DriveBox)
         QCOMPARE(m_driver->browserFolder(), second);
     else
         QCOMPARE(combo->currentText(), u"*.acd"_s);

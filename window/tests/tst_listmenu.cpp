@@ -1,6 +1,9 @@
 #include "script/listreader.h"
+#include "testsupport/controls.h"
 #include "testsupport/deepfolders.h"
+#include "testsupport/lists.h"
 #include "testsupport/testfiles.h"
+#include "testsupport/testfiles_posix.h"
 #include "testsupport/windowdriver.h"
 #include "window/applicationtitle.h"
 #include "window/backgroundwork.h"
@@ -45,30 +48,6 @@ namespace {
 // What a menu command that raised no box returns.
 const QStringList NoBoxes;
 
-void writeFile(const QString &path, const QByteArray &content, mode_t mode = 0644)
-{
-    QVERIFY(QDir().mkpath(QFileInfo(path).path()));
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    QCOMPARE(file.write(content), content.size());
-    file.close();
-    QCOMPARE(::chmod(QFile::encodeName(path).constData(), mode), 0);
-}
-
-QStringList rows(const QAbstractItemModel *model, int column)
-{
-    QStringList texts;
-    for (int row = 0; row < model->rowCount(); ++row)
-        texts.append(model->index(row, column).data().toString());
-    return texts;
-}
-
-QStringList sorted(QStringList list)
-{
-    list.sort();
-    return list;
-}
-
 // What the check's dialog showed, read while it was up.
 struct Findings
 {
@@ -85,9 +64,9 @@ Findings readFindings(QDialog *dialog)
     Findings shown;
     shown.title = dialog->windowTitle();
     shown.busy = QGuiApplication::overrideCursor() != nullptr;
-    shown.summary = dialog->findChild<QLabel *>(u"lblSouhrn"_s)->text();
-    shown.canRemove = dialog->findChild<QPushButton *>(u"btnOdebrat"_s)->isEnabled();
-    const QAbstractItemModel *model = dialog->findChild<QTableView *>(u"tblNalezy"_s)->model();
+    shown.summary = dialog->findChild<QLabel *>(Controls::Check::Summary)->text();
+    shown.canRemove = dialog->findChild<QPushButton *>(Controls::Check::Remove)->isEnabled();
+    const QAbstractItemModel *model = dialog->findChild<QTableView *>(Controls::Check::Findings)->model();
     for (int row = 0; row < model->rowCount(); ++row) {
         shown.table.append(QFileInfo(model->index(row, 0).data().toString()).fileName() + u'|'
                            + model->index(row, 1).data().toString() + u'|'
@@ -126,7 +105,7 @@ private slots:
 
 private:
     void openWindow(const QString &startFolder);
-    QStatusBar *statusBar() const { return m_driver->control<QStatusBar>(u"StatusBar1"_s); }
+    QStatusBar *statusBar() const { return m_driver->control<QStatusBar>(Controls::StatusBar); }
 
     std::unique_ptr<QTemporaryDir> m_tmp;
     QString m_vol;
@@ -182,17 +161,17 @@ void tst_ListMenu::seznamMenuAfterProgram()
     QStringList menus;
     for (QAction *action : m_driver->window()->menuBar()->actions())
         menus.append(action->menu()->objectName() + u'|' + action->text());
-    QCOMPARE(menus, (QStringList{u"Program1|&Program"_s, u"Seznam1|&Seznam"_s}));
+    QCOMPARE(menus, (QStringList{Controls::ProgramMenu + u"|&Program"_s, Controls::ListMenu + u"|&Seznam"_s}));
 
     // "Program" keeps exactly what it had.
     QStringList program;
-    for (QAction *action : m_driver->control<QMenu>(u"Program1"_s)->actions())
+    for (QAction *action : m_driver->control<QMenu>(Controls::ProgramMenu)->actions())
         program.append(action->objectName() + u'|' + action->text());
-    QCOMPARE(program, (QStringList{u"Konec1|&Konec"_s, u"N1|"_s}));
+    QCOMPARE(program, (QStringList{Controls::QuitCommand + u"|&Konec"_s, Controls::ProgramSeparator + u'|'}));
 
     QStringList list;
     QString accelerators;
-    for (QAction *action : m_driver->control<QMenu>(u"Seznam1"_s)->actions()) {
+    for (QAction *action : m_driver->control<QMenu>(Controls::ListMenu)->actions()) {
         list.append(action->objectName() + u'|' + action->text());
         if (action->isSeparator())
             continue;
@@ -202,11 +181,15 @@ void tst_ListMenu::seznamMenuAfterProgram()
         QVERIFY2(!accelerators.contains(key), qPrintable(action->text()));
         accelerators += key;
     }
-    QCOMPARE(list, (QStringList{u"ZkontrolovatVykresy1|&Zkontrolovat výkresy…"_s,
-                                u"PridatZPodslozek1|&Přidat výkresy z podsložek"_s, u"N2|"_s,
-                                u"NacistSeznam1|&Načíst seznam…"_s, u"UlozitSeznam1|&Uložit seznam…"_s,
-                                u"N3|"_s, u"UlozitRozdeleny1|Uložit &rozdělený…"_s, u"N4|"_s,
-                                u"VysledekBehu1|&Výsledek běhu…"_s}));
+    QCOMPARE(list, (QStringList{Controls::CheckCommand + u"|&Zkontrolovat výkresy…"_s,
+                                Controls::SubFoldersCommand + u"|&Přidat výkresy z podsložek"_s,
+                                Controls::ListSeparator1 + u'|',
+                                Controls::LoadListCommand + u"|&Načíst seznam…"_s,
+                                Controls::SaveListCommand + u"|&Uložit seznam…"_s,
+                                Controls::ListSeparator2 + u'|',
+                                Controls::SaveSplitCommand + u"|Uložit &rozdělený…"_s,
+                                Controls::ListSeparator3 + u'|',
+                                Controls::RunOutcomeCommand + u"|&Výsledek běhu…"_s}));
 }
 
 void tst_ListMenu::seznamKeys_data()
@@ -216,7 +199,7 @@ void tst_ListMenu::seznamKeys_data()
     QTest::addColumn<QString>("command");
 
     // From the mask box too: its text editing keeps none of them.
-    for (const QString &focus : {u"lbxSoubor"_s, u"cbxMaska"_s, u"DirectoryListBox1"_s}) {
+    for (const QString &focus : {Controls::DrawingList, Controls::MaskBox, Controls::FolderList}) {
         QTest::addRow("F7 in %s", qPrintable(focus)) << focus << QKeyCombination(Qt::Key_F7) << u"check"_s;
         QTest::addRow("Ctrl+P in %s", qPrintable(focus))
             << focus << (Qt::ControlModifier | Qt::Key_P) << u"sub-folders"_s;
@@ -233,13 +216,13 @@ void tst_ListMenu::seznamKeys()
     QFETCH(QKeyCombination, key);
     QFETCH(QString, command);
 
-    writeFile(QDir(m_vol).filePath(u"sub/a.dwg"_s), "AC1032");
+    QVERIFY(writeFile(QDir(m_vol).filePath(u"sub/a.dwg"_s), "AC1032"));
     openWindow(m_vol);
-    QCOMPARE(m_driver->click(u"Button3"_s), NoBoxes);
+    QCOMPARE(m_driver->clearAll(), NoBoxes);
     int dialogs = 0;
     m_driver->setDialogHandler([&dialogs](QDialog *) { ++dialogs; });
-    const QStringList menu = {u"ZkontrolovatVykresy1"_s, u"PridatZPodslozek1"_s, u"NacistSeznam1"_s,
-                              u"UlozitSeznam1"_s, u"UlozitRozdeleny1"_s, u"VysledekBehu1"_s};
+    const QStringList menu = {Controls::CheckCommand, Controls::SubFoldersCommand, Controls::LoadListCommand,
+                              Controls::SaveListCommand, Controls::SaveSplitCommand, Controls::RunOutcomeCommand};
     QStringList shown;
     for (const QString &name : menu)
         shown.append(m_driver->control<QAction>(name)->shortcut().toString());
@@ -268,21 +251,21 @@ void tst_ListMenu::checkReportsAndRemoves()
 {
     const QString folder = QDir(m_vol).filePath(u"checked"_s);
     const auto at = [&folder](const QString &name) { return QDir(folder).filePath(name); };
-    writeFile(at(u"a.dwg"_s), "AC1032");
-    writeFile(at(u".hidden.dwg"_s), QByteArray("AC1015") + QByteArray(100, '\0'));
-    writeFile(at(u"locked.dwg"_s), QByteArray("AC1027") + QByteArray(100, '\0'));
-    writeFile(at(u"locked.dwl"_s), "jnovak\r\nPC-042\r\nTue Dec 15 17:32:11 2026\r\n");
-    writeFile(at(u"ro.dwg"_s), QByteArray("AC1018") + QByteArray(100, '\0'), 0444);
-    writeFile(at(u"y.dwg"_s), "just some text\n");
+    QVERIFY(writeFile(at(u"a.dwg"_s), "AC1032"));
+    QVERIFY(writeFile(at(u".hidden.dwg"_s), QByteArray("AC1015") + QByteArray(100, '\0')));
+    QVERIFY(writeFile(at(u"locked.dwg"_s), QByteArray("AC1027") + QByteArray(100, '\0')));
+    QVERIFY(writeFile(at(u"locked.dwl"_s), "jnovak\r\nPC-042\r\nTue Dec 15 17:32:11 2026\r\n"));
+    QVERIFY(writeFile(at(u"ro.dwg"_s), QByteArray("AC1018") + QByteArray(100, '\0'), 0444));
+    QVERIFY(writeFile(at(u"y.dwg"_s), "just some text\n"));
     QVERIFY(QDir(folder).mkdir(u"x.dwg"_s));
     openWindow(m_vol);
     QCOMPARE(m_driver->openFolder(u"checked"_s), NoBoxes);
     QCOMPARE(sorted(m_driver->entries()),
-             sorted({at(u".hidden.dwg"_s), at(u"a.dwg"_s), at(u"locked.dwg"_s), at(u"ro.dwg"_s), at(u"x.dwg"_s),
-                     at(u"y.dwg"_s)}));
+             sorted(QStringList{at(u".hidden.dwg"_s), at(u"a.dwg"_s), at(u"locked.dwg"_s), at(u"ro.dwg"_s),
+                                at(u"x.dwg"_s), at(u"y.dwg"_s)}));
     // a.dwg once more: it would be cleaned twice.
     m_driver->selectFiles({u"a.dwg"_s});
-    QCOMPARE(m_driver->click(u"Button2"_s), NoBoxes);
+    QCOMPARE(m_driver->addSelected(), NoBoxes);
     const QStringList before = m_driver->entries();
     QCOMPARE(before.last(), at(u"a.dwg"_s));
     const int firstA = int(before.indexOf(at(u"a.dwg"_s))) + 1;
@@ -292,13 +275,13 @@ void tst_ListMenu::checkReportsAndRemoves()
     m_driver->setDialogHandler([&](QDialog *dialog) {
         shown.append(readFindings(dialog));
         // A click on a column's header sorts by it; by the finding, it groups the kinds.
-        auto *table = dialog->findChild<QTableView *>(u"tblNalezy"_s);
+        auto *table = dialog->findChild<QTableView *>(Controls::Check::Findings);
         QHeaderView *header = table->horizontalHeader();
         QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
                           QPoint(header->sectionViewportPosition(1) + 5, header->height() / 2));
         sortedByFinding = rows(table->model(), 1);
     });
-    QCOMPARE(m_driver->trigger(u"ZkontrolovatVykresy1"_s), NoBoxes);
+    QCOMPARE(m_driver->check(), NoBoxes);
     QCOMPARE(shown.size(), 1);
     const Findings &report = shown.first();
     QCOMPARE(report.title, u"Kontrola výkresů"_s);
@@ -330,15 +313,15 @@ void tst_ListMenu::checkReportsAndRemoves()
     QCOMPARE(m_driver->entries(), before);
 
     m_driver->setDialogHandler([](QDialog *dialog) {
-        QTest::mouseClick(dialog->findChild<QPushButton *>(u"btnOdebrat"_s), Qt::LeftButton);
+        QTest::mouseClick(dialog->findChild<QPushButton *>(Controls::Check::Remove), Qt::LeftButton);
     });
-    QCOMPARE(m_driver->trigger(u"ZkontrolovatVykresy1"_s), NoBoxes);
-    QCOMPARE(sorted(m_driver->entries()), sorted({at(u".hidden.dwg"_s), at(u"a.dwg"_s)}));
+    QCOMPARE(m_driver->check(), NoBoxes);
+    QCOMPARE(sorted(m_driver->entries()), sorted(QStringList{at(u".hidden.dwg"_s), at(u"a.dwg"_s)}));
     QVERIFY(m_driver->saveEnabled());
 
     shown.clear();
     m_driver->setDialogHandler([&shown](QDialog *dialog) { shown.append(readFindings(dialog)); });
-    QCOMPARE(m_driver->trigger(u"ZkontrolovatVykresy1"_s), NoBoxes);
+    QCOMPARE(m_driver->check(), NoBoxes);
     QCOMPARE(shown.size(), 1);
     QVERIFY(shown.first().table.isEmpty());
     QVERIFY(!shown.first().canRemove);
@@ -353,13 +336,13 @@ void tst_ListMenu::checkWordsAReadFailure()
     // Reading /proc/self/mem at offset 0 fails with EIO whoever reads it;
     // the window words the system's reason itself, in Czech.
     m_openAnswer = m_tmp->filePath(u"seznam.txt"_s);
-    writeFile(m_openAnswer, "/proc/self/mem\n");
+    QVERIFY(writeFile(m_openAnswer, "/proc/self/mem\n"));
     openWindow(m_vol);
-    QCOMPARE(m_driver->trigger(u"NacistSeznam1"_s), NoBoxes);
+    QCOMPARE(m_driver->loadList(), NoBoxes);
     QCOMPARE(m_driver->entries(), QStringList{u"/proc/self/mem"_s});
     QList<Findings> shown;
     m_driver->setDialogHandler([&shown](QDialog *dialog) { shown.append(readFindings(dialog)); });
-    QCOMPARE(m_driver->trigger(u"ZkontrolovatVykresy1"_s), NoBoxes);
+    QCOMPARE(m_driver->check(), NoBoxes);
     QCOMPARE(shown.size(), 1);
     // /proc/self takes no new file either: that is a finding of its own.
     QVERIFY2(shown.first().table.contains(u"mem|nelze číst: chyba vstupu/výstupu %1.|"_s.arg(EIO)),
@@ -374,18 +357,18 @@ void tst_ListMenu::checkFindsWhatElseDerailsTheRun()
     // without drawings of its own.
     const QString night = QDir(m_vol).filePath(u"night"_s);
     const auto at = [&night](const QString &name) { return QDir(night).filePath(name); };
-    writeFile(at(u"a/ok.dwg"_s), QByteArray("AC1027") + QByteArray(100, '\0'));
-    writeFile(at(u"a/new.dwg"_s), QByteArray("AC1032") + QByteArray(100, '\0'));
-    writeFile(at(u"a/r14.dwg"_s), QByteArray("AC1014") + QByteArray(100, '\0'));
-    writeFile(at(u"a/r1-4.dwg"_s), QByteArray("AC1.40") + QByteArray(100, '\0'));
-    writeFile(at(u"a/empty.dwg"_s), "");
-    writeFile(at(u"a/text.dwg"_s), "just some text\n");
-    writeFile(at(u"a/say \"hi\".dwg"_s), QByteArray("AC1015") + QByteArray(100, '\0'));
-    writeFile(at(u"ro/in.dwg"_s), QByteArray("AC1015") + QByteArray(100, '\0'));
+    QVERIFY(writeFile(at(u"a/ok.dwg"_s), QByteArray("AC1027") + QByteArray(100, '\0')));
+    QVERIFY(writeFile(at(u"a/new.dwg"_s), QByteArray("AC1032") + QByteArray(100, '\0')));
+    QVERIFY(writeFile(at(u"a/r14.dwg"_s), QByteArray("AC1014") + QByteArray(100, '\0')));
+    QVERIFY(writeFile(at(u"a/r1-4.dwg"_s), QByteArray("AC1.40") + QByteArray(100, '\0')));
+    QVERIFY(writeFile(at(u"a/empty.dwg"_s), ""));
+    QVERIFY(writeFile(at(u"a/text.dwg"_s), "just some text\n"));
+    QVERIFY(writeFile(at(u"a/say \"hi\".dwg"_s), QByteArray("AC1015") + QByteArray(100, '\0')));
+    QVERIFY(writeFile(at(u"ro/in.dwg"_s), QByteArray("AC1015") + QByteArray(100, '\0')));
     QCOMPARE(::chmod(QFile::encodeName(at(u"ro"_s)).constData(), 0555), 0);
     const auto restore = qScopeGuard([&] { ::chmod(QFile::encodeName(at(u"ro"_s)).constData(), 0700); });
     openWindow(night);
-    QCOMPARE(m_driver->trigger(u"PridatZPodslozek1"_s), NoBoxes);
+    QCOMPARE(m_driver->addFromSubFolders(), NoBoxes);
     QCOMPARE(m_driver->entryCount(), 8);
 
     // The save refuses the list for the name; the check finds it.
@@ -405,11 +388,11 @@ void tst_ListMenu::checkFindsWhatElseDerailsTheRun()
     QList<Findings> shown;
     QString releaseShown;
     const auto read = [&](QDialog *dialog) {
-        releaseShown = dialog->findChild<QComboBox *>(u"cmbVerzeCad"_s)->currentText();
+        releaseShown = dialog->findChild<QComboBox *>(Controls::Check::CadRelease)->currentText();
         shown.append(readFindings(dialog));
     };
     const auto choose = [](QDialog *dialog, const QString &release) {
-        auto *combo = dialog->findChild<QComboBox *>(u"cmbVerzeCad"_s);
+        auto *combo = dialog->findChild<QComboBox *>(Controls::Check::CadRelease);
         combo->setFocus();
         QTest::keyClick(combo, Qt::Key_Home);
         while (combo->currentText() != release && combo->currentIndex() + 1 < combo->count())
@@ -420,7 +403,7 @@ void tst_ListMenu::checkFindsWhatElseDerailsTheRun()
         choose(dialog, u"2013"_s);
         read(dialog);
     });
-    QCOMPARE(m_driver->trigger(u"ZkontrolovatVykresy1"_s), NoBoxes);
+    QCOMPARE(m_driver->check(), NoBoxes);
     QCOMPARE(shown.size(), 2);
     QCOMPARE(sorted(shown.at(0).table), sorted(withoutRelease));
     for (const QString &count : {u"Zkontrolováno výkresů: 8."_s, u"Nelze zapsat do skriptu: 1"_s, u"Poškozený: 1"_s,
@@ -441,23 +424,24 @@ void tst_ListMenu::checkFindsWhatElseDerailsTheRun()
     shown.clear();
     m_driver->setDialogHandler([&](QDialog *dialog) {
         read(dialog);
-        QTest::mouseClick(dialog->findChild<QPushButton *>(u"btnOdebrat"_s), Qt::LeftButton);
+        QTest::mouseClick(dialog->findChild<QPushButton *>(Controls::Check::Remove), Qt::LeftButton);
     });
-    QCOMPARE(m_driver->trigger(u"ZkontrolovatVykresy1"_s), NoBoxes);
+    QCOMPARE(m_driver->check(), NoBoxes);
     QCOMPARE(shown.size(), 1);
     QCOMPARE(releaseShown, u"2013"_s);
     QCOMPARE(sorted(shown.first().table), sorted(withoutRelease + QStringList{newerRow}));
     // What the dialog showed is what goes; the rest saves.
-    QCOMPARE(sorted(m_driver->entries()), sorted({at(u"a/ok.dwg"_s), at(u"a/r14.dwg"_s), at(u"a/r1-4.dwg"_s)}));
+    QCOMPARE(sorted(m_driver->entries()),
+             sorted(QStringList{at(u"a/ok.dwg"_s), at(u"a/r14.dwg"_s), at(u"a/r1-4.dwg"_s)}));
     QCOMPARE(m_driver->save(), NoBoxes);
 
     // "neuvedena" forgets it.
     shown.clear();
     m_driver->setDialogHandler([&](QDialog *dialog) { choose(dialog, u"neuvedena"_s); });
-    QCOMPARE(m_driver->trigger(u"ZkontrolovatVykresy1"_s), NoBoxes);
+    QCOMPARE(m_driver->check(), NoBoxes);
     QVERIFY(!QSettings(u"Tarvolin"_s, u"tarvolin"_s).contains(u"check/cadRelease"_s));
     m_driver->setDialogHandler(read);
-    QCOMPARE(m_driver->trigger(u"ZkontrolovatVykresy1"_s), NoBoxes);
+    QCOMPARE(m_driver->check(), NoBoxes);
     QCOMPARE(releaseShown, u"neuvedena"_s);
     QVERIFY(shown.first().table.isEmpty());
     QVERIFY(!QGuiApplication::overrideCursor());
@@ -469,23 +453,23 @@ void tst_ListMenu::subFoldersAddAsAddAllDoes()
     const QString tree = QDir(m_vol).filePath(u"tree"_s);
     for (const QString &file : {u"t.dwg"_s, u"sub/a.dwg"_s, u"sub/deeper/b.dwg"_s, u"sub2/C.DWG"_s,
                                 u"sub2/notes.txt"_s})
-        writeFile(QDir(tree).filePath(file), "AC1032");
+        QVERIFY(writeFile(QDir(tree).filePath(file), "AC1032"));
     QVERIFY(QFile::link(u".."_s, QDir(tree).filePath(u"sub/up"_s)));
     const auto at = [&tree](const QString &name) { return QDir::toNativeSeparators(QDir(tree).filePath(name)); };
     const QStringList found = {at(u"t.dwg"_s), at(u"sub/a.dwg"_s), at(u"sub/deeper/b.dwg"_s), at(u"sub2/C.DWG"_s)};
 
     openWindow(tree);
-    QCOMPARE(m_driver->click(u"Button3"_s), NoBoxes);
+    QCOMPARE(m_driver->clearAll(), NoBoxes);
     QVERIFY(!m_driver->saveEnabled());
-    QCOMPARE(m_driver->trigger(u"PridatZPodslozek1"_s), NoBoxes);
+    QCOMPARE(m_driver->addFromSubFolders(), NoBoxes);
     QCOMPARE(sorted(m_driver->entries()), sorted(found));
     // The folder's own drawing before those of its sub-folders.
     QCOMPARE(m_driver->entries().first(), at(u"t.dwg"_s));
     QVERIFY(m_driver->saveEnabled());
 
     // Sorting on: the second batch is merged in, duplicates and all.
-    QCOMPARE(m_driver->click(u"btnTridit"_s), NoBoxes);
-    QCOMPARE(m_driver->trigger(u"PridatZPodslozek1"_s), NoBoxes);
+    QCOMPARE(m_driver->toggleSorting(), NoBoxes);
+    QCOMPARE(m_driver->addFromSubFolders(), NoBoxes);
     QStringList twice = sorted(found + found);
     QCOMPARE(sorted(m_driver->entries()), twice);
     twice = m_driver->entries();
@@ -498,7 +482,7 @@ void tst_ListMenu::subFoldersAddAsAddAllDoes()
 void tst_ListMenu::subFoldersReportUnreadableOnce()
 {
     const QString tree = QDir(m_vol).filePath(u"tree"_s);
-    writeFile(QDir(tree).filePath(u"top.dwg"_s), "AC1032");
+    QVERIFY(writeFile(QDir(tree).filePath(u"top.dwg"_s), "AC1032"));
     QStringList closed;
     const auto restore = qScopeGuard([&] {
         for (const QString &folder : std::as_const(closed))
@@ -512,7 +496,7 @@ void tst_ListMenu::subFoldersReportUnreadableOnce()
     // As an ordinary user, folders without permission count as well.
     if (::geteuid() != 0) {
         for (const QString &name : {u"closed1"_s, u"closed2"_s}) {
-            writeFile(QDir(tree).filePath(name + u"/in.dwg"_s), "AC1032");
+            QVERIFY(writeFile(QDir(tree).filePath(name + u"/in.dwg"_s), "AC1032"));
             closed.append(QDir(tree).filePath(name));
             QCOMPARE(::chmod(QFile::encodeName(closed.last()).constData(), 0), 0);
             ++unreadable;
@@ -520,7 +504,7 @@ void tst_ListMenu::subFoldersReportUnreadableOnce()
     }
 
     openWindow(tree);
-    const QStringList boxes = m_driver->trigger(u"PridatZPodslozek1"_s);
+    const QStringList boxes = m_driver->addFromSubFolders();
     QCOMPARE(boxes.size(), 1);
     QVERIFY2(boxes.first().startsWith(WindowDriver::box(u"Některé složky nebylo možné přečíst (%1)."_s
                                                             .arg(unreadable))),
@@ -534,14 +518,14 @@ void tst_ListMenu::subFoldersReportUnreadableOnce()
 void tst_ListMenu::listSavedAndLoadedBack()
 {
     for (const QString &name : {u"b.dwg"_s, u"výkres č. 1.dwg"_s, u"a.dwg"_s})
-        writeFile(QDir(m_vol).filePath(name), "AC1032");
+        QVERIFY(writeFile(QDir(m_vol).filePath(name), "AC1032"));
     openWindow(m_vol);
-    QCOMPARE(m_driver->click(u"Button1"_s), NoBoxes);
+    QCOMPARE(m_driver->addAll(), NoBoxes);
     const QStringList collected = m_driver->entries();
     QCOMPARE(collected.size(), 3);
 
     m_saveAnswer = m_tmp->filePath(u"seznam.txt"_s);
-    QCOMPARE(m_driver->trigger(u"UlozitSeznam1"_s), NoBoxes);
+    QCOMPARE(m_driver->saveList(), NoBoxes);
     QCOMPARE(m_saveOffers, (QList<QStringList>{{u"c:\\000\\"_s, u"seznam.txt"_s}}));
     QByteArray expected;
     for (const QString &entry : collected)
@@ -550,36 +534,36 @@ void tst_ListMenu::listSavedAndLoadedBack()
     // Keeping a list changes nothing in the window.
     QCOMPARE(m_driver->entries(), collected);
 
-    QCOMPARE(m_driver->click(u"Button3"_s), NoBoxes);
+    QCOMPARE(m_driver->clearAll(), NoBoxes);
     QVERIFY(!m_driver->saveEnabled());
     m_openAnswer = m_saveAnswer;
-    QCOMPARE(m_driver->trigger(u"NacistSeznam1"_s), NoBoxes);
+    QCOMPARE(m_driver->loadList(), NoBoxes);
     QCOMPARE(m_openOffers, QStringList{u"c:\\000\\"_s});
     QCOMPARE(m_driver->entries(), collected);
     QVERIFY(m_driver->saveEnabled());
 
     // A script saved by "Ulož" gives its drawings back, added like "Vše ->".
-    QCOMPARE(m_driver->trigger(u"NacistSeznam1"_s), NoBoxes);
+    QCOMPARE(m_driver->loadList(), NoBoxes);
     m_saveAnswer = m_tmp->filePath(u"CISTI.scr"_s);
     QCOMPARE(m_driver->save(), NoBoxes);
     QCOMPARE(fileContent(m_saveAnswer), scriptOf(collected + collected));
-    QCOMPARE(m_driver->click(u"Button3"_s), NoBoxes);
+    QCOMPARE(m_driver->clearAll(), NoBoxes);
     m_openAnswer = m_saveAnswer;
-    QCOMPARE(m_driver->click(u"btnTridit"_s), NoBoxes);
-    QCOMPARE(m_driver->trigger(u"NacistSeznam1"_s), NoBoxes);
+    QCOMPARE(m_driver->toggleSorting(), NoBoxes);
+    QCOMPARE(m_driver->loadList(), NoBoxes);
     QCOMPARE(m_driver->entries(), sorted(collected + collected));
 
     // A list written elsewhere, with CR LF and empty lines.
     m_openAnswer = m_tmp->filePath(u"windows.txt"_s);
-    writeFile(m_openAnswer, "\r\n/srv/V\xc3\xbdkresy/A 1.dwg\r\n\r\n");
-    QCOMPARE(m_driver->trigger(u"NacistSeznam1"_s), NoBoxes);
+    QVERIFY(writeFile(m_openAnswer, "\r\n/srv/V\xc3\xbdkresy/A 1.dwg\r\n\r\n"));
+    QCOMPARE(m_driver->loadList(), NoBoxes);
     QCOMPARE(m_driver->entryCount(), 7);
     QVERIFY(m_driver->entries().contains(u"/srv/Výkresy/A 1.dwg"_s));
 
     // Cancelled: nothing happens.
     m_openAnswer.clear();
-    QCOMPARE(m_driver->click(u"Button3"_s), NoBoxes);
-    QCOMPARE(m_driver->trigger(u"NacistSeznam1"_s), NoBoxes);
+    QCOMPARE(m_driver->clearAll(), NoBoxes);
+    QCOMPARE(m_driver->loadList(), NoBoxes);
     QCOMPARE(m_driver->entryCount(), 0);
     QVERIFY(!m_driver->saveEnabled());
     QVERIFY(statusBar()->currentMessage().isEmpty());
@@ -643,17 +627,17 @@ void tst_ListMenu::badListRefusedWithItsLine()
     QFETCH(QString, expected);
     QFETCH(QString, informative);
 
-    writeFile(QDir(m_vol).filePath(u"a.dwg"_s), "AC1032");
+    QVERIFY(writeFile(QDir(m_vol).filePath(u"a.dwg"_s), "AC1032"));
     openWindow(m_vol);
-    QCOMPARE(m_driver->click(u"Button1"_s), NoBoxes);
+    QCOMPARE(m_driver->addAll(), NoBoxes);
     const QStringList before = m_driver->entries();
     m_openAnswer = m_tmp->filePath(name.isEmpty() ? u"gone.txt"_s : name);
     if (isFolder)
         QVERIFY(QDir().mkpath(m_openAnswer));
     else if (!name.isEmpty())
-        writeFile(m_openAnswer, content);
+        QVERIFY(writeFile(m_openAnswer, content));
 
-    QCOMPARE(m_driver->trigger(u"NacistSeznam1"_s),
+    QCOMPARE(m_driver->loadList(),
              QStringList{WindowDriver::box(expected.replace(u"<file>"_s, m_openAnswer),
                                            informative.replace(u"<file>"_s, m_openAnswer))});
     // Nothing is added, not even the good lines.
@@ -703,7 +687,7 @@ void tst_ListMenu::sameListAsTheCommandLine()
     QFETCH(QString, refusal);
 
     for (const QString &name : {u"a.dwg"_s, u"Výkres č.dwg"_s, u"b.dwg "_s, u"složka.dwg/uvnitř.dwg"_s})
-        writeFile(QDir(m_vol).filePath(name), "AC1032");
+        QVERIFY(writeFile(QDir(m_vol).filePath(name), "AC1032"));
     QStringList expected;
     for (const QString &entry : entries)
         expected.append(QDir(m_vol).filePath(entry));
@@ -713,7 +697,7 @@ void tst_ListMenu::sameListAsTheCommandLine()
     }
     content.replace("<blocks>", blocks).replace("%1", QFile::encodeName(m_vol));
     const QString list = m_tmp->filePath(u"seznam.txt"_s);
-    writeFile(list, content);
+    QVERIFY(writeFile(list, content));
 
     // The window, its list cleared first.
     const QString locale = czech ? u"cs_CZ.UTF-8"_s : u"C.UTF-8"_s;
@@ -723,9 +707,9 @@ void tst_ListMenu::sameListAsTheCommandLine()
         const auto restore = qScopeGuard([&saved] { qputenv("LC_ALL", saved); });
         qputenv("LC_ALL", locale.toUtf8());
         openWindow(m_vol);
-        QCOMPARE(m_driver->click(u"Button3"_s), NoBoxes);
+        QCOMPARE(m_driver->clearAll(), NoBoxes);
         m_openAnswer = list;
-        boxes = m_driver->trigger(u"NacistSeznam1"_s);
+        boxes = m_driver->loadList();
     }
 
     // The command line, with the same list and locale.
@@ -789,15 +773,15 @@ void tst_ListMenu::listSaveFailureShowsOneBox()
     QFETCH(bool, readOnlyTarget);
     QFETCH(QString, expected);
 
-    writeFile(QDir(m_vol).filePath(drawing), "AC1032");
+    QVERIFY(writeFile(QDir(m_vol).filePath(drawing), "AC1032"));
     openWindow(m_vol);
-    QCOMPARE(m_driver->click(u"Button1"_s), NoBoxes);
+    QCOMPARE(m_driver->addAll(), NoBoxes);
     m_saveAnswer = m_tmp->filePath(u"seznam.txt"_s);
     if (readOnlyTarget)
-        writeFile(m_saveAnswer, "old list\n", 0444);
+        QVERIFY(writeFile(m_saveAnswer, "old list\n", 0444));
 
     // Whatever the failure, the file left as it was is named below the text.
-    QCOMPARE(m_driver->trigger(u"UlozitSeznam1"_s),
+    QCOMPARE(m_driver->saveList(),
              QStringList{WindowDriver::box(expected.replace(u"<vol>"_s, m_vol),
                                            u"Soubor: "_s + m_saveAnswer)});
     QCOMPARE(fileContent(m_saveAnswer), readOnlyTarget ? QByteArray("old list\n") : QByteArray());

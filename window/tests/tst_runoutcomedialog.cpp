@@ -1,3 +1,4 @@
+#include "testsupport/controls.h"
 #include "testsupport/nightrun.h"
 #include "testsupport/testfiles.h"
 #include "testsupport/windowdriver.h"
@@ -40,11 +41,11 @@ Shown readDialog(QDialog *dialog)
     Shown shown;
     shown.title = dialog->windowTitle();
     shown.busy = QGuiApplication::overrideCursor() != nullptr;
-    shown.script = dialog->findChild<QLabel *>(u"lblSkript"_s)->text();
-    shown.start = dialog->findChild<QDateTimeEdit *>(u"dteZacatek"_s)->dateTime();
-    shown.summary = dialog->findChild<QLabel *>(u"lblSouhrn"_s)->text();
-    shown.canTakeRemainder = dialog->findChild<QPushButton *>(u"btnZbyle"_s)->isEnabled();
-    const QAbstractItemModel *model = dialog->findChild<QTableView *>(u"tblVykresy"_s)->model();
+    shown.script = dialog->findChild<QLabel *>(Controls::Outcome::Script)->text();
+    shown.start = dialog->findChild<QDateTimeEdit *>(Controls::Outcome::Start)->dateTime();
+    shown.summary = dialog->findChild<QLabel *>(Controls::Outcome::Summary)->text();
+    shown.canTakeRemainder = dialog->findChild<QPushButton *>(Controls::Outcome::TakeRemainder)->isEnabled();
+    const QAbstractItemModel *model = dialog->findChild<QTableView *>(Controls::Outcome::Drawings)->model();
     for (int row = 0; row < model->rowCount(); ++row) {
         shown.table.append(QFileInfo(model->index(row, 0).data().toString()).fileName() + u'|'
                            + model->index(row, 1).data().toString() + u'|'
@@ -114,7 +115,7 @@ void tst_RunOutcomeDialog::nightRunShown()
     openWindow();
     QList<Shown> shown;
     m_driver->setDialogHandler([&shown](QDialog *dialog) { shown.append(readDialog(dialog)); });
-    QCOMPARE(m_driver->trigger(u"VysledekBehu1"_s), NoBoxes);
+    QCOMPARE(m_driver->runOutcome(), NoBoxes);
     // The script is chosen as a list is, in the same dialog.
     QCOMPARE(m_openOffers, QStringList{u"c:\\000\\"_s});
     QCOMPARE(shown.size(), 1);
@@ -151,14 +152,14 @@ void tst_RunOutcomeDialog::startChangedTellsAgain()
     openWindow();
     QList<Shown> shown;
     m_driver->setDialogHandler([&shown](QDialog *dialog) {
-        auto *start = dialog->findChild<QDateTimeEdit *>(u"dteZacatek"_s);
+        auto *start = dialog->findChild<QDateTimeEdit *>(Controls::Outcome::Start);
         start->setDateTime(QDateTime(QDate(2026, 12, 15), QTime(12, 0)));
         shown.append(readDialog(dialog));
         // Past the last save nothing is the run's.
         start->setDateTime(QDateTime(QDate(2026, 12, 15), QTime(23, 0)));
         shown.append(readDialog(dialog));
     });
-    QCOMPARE(m_driver->trigger(u"VysledekBehu1"_s), NoBoxes);
+    QCOMPARE(m_driver->runOutcome(), NoBoxes);
     QCOMPARE(shown.size(), 2);
     QCOMPARE(shown.first().table,
              (QStringList{u"01.dwg|uložen|15. 12. 2026 22:00:40"_s, u"02.dwg|uložen|15. 12. 2026 22:01:20"_s,
@@ -183,12 +184,12 @@ void tst_RunOutcomeDialog::remainderBecomesTheList()
     openWindow();
     // A list to be replaced, sorted: the remainder keeps the script's order.
     QCOMPARE(m_driver->openFolder(u"night"_s), NoBoxes);
-    QCOMPARE(m_driver->click(u"btnTridit"_s), NoBoxes);
+    QCOMPARE(m_driver->toggleSorting(), NoBoxes);
     QCOMPARE(m_driver->sortCaption(), u"Netřídit"_s);
     m_driver->setDialogHandler([](QDialog *dialog) {
-        QTest::mouseClick(dialog->findChild<QPushButton *>(u"btnZbyle"_s), Qt::LeftButton);
+        QTest::mouseClick(dialog->findChild<QPushButton *>(Controls::Outcome::TakeRemainder), Qt::LeftButton);
     });
-    QCOMPARE(m_driver->trigger(u"VysledekBehu1"_s), NoBoxes);
+    QCOMPARE(m_driver->runOutcome(), NoBoxes);
     QCOMPARE(m_driver->entries(), remainder);
     QCOMPARE(m_driver->sortCaption(), u"Třídit"_s);
     QVERIFY(m_driver->saveEnabled());
@@ -199,7 +200,7 @@ void tst_RunOutcomeDialog::remainderBecomesTheList()
     QCOMPARE(fileContent(saved), scriptOf(remainder));
 
     // Every drawing saved: nothing to take.
-    QCOMPARE(m_driver->click(u"Button3"_s), NoBoxes);
+    QCOMPARE(m_driver->clearAll(), NoBoxes);
     for (const int number : {4, 7, 8})
         QVERIFY(setModified(m_run.drawing(number), m_run.start.addSecs(300)));
     QVERIFY(QFile::remove(QDir(m_run.folder).filePath(u"07.dwl"_s)));
@@ -208,9 +209,9 @@ void tst_RunOutcomeDialog::remainderBecomesTheList()
     QList<Shown> shown;
     m_driver->setDialogHandler([&shown](QDialog *dialog) {
         shown.append(readDialog(dialog));
-        QTest::mouseClick(dialog->findChild<QPushButton *>(u"btnZbyle"_s), Qt::LeftButton);
+        QTest::mouseClick(dialog->findChild<QPushButton *>(Controls::Outcome::TakeRemainder), Qt::LeftButton);
     });
-    QCOMPARE(m_driver->trigger(u"VysledekBehu1"_s), NoBoxes);
+    QCOMPARE(m_driver->runOutcome(), NoBoxes);
     QCOMPARE(shown.size(), 1);
     QVERIFY(!shown.first().canTakeRemainder);
     QVERIFY2(shown.first().summary.startsWith(u"Uloženo výkresů: 8 z 8.\nUkládal od "_s),
@@ -224,9 +225,9 @@ void tst_RunOutcomeDialog::keysOpenIt_data()
     QTest::addColumn<QString>("focus");
 
     // From the mask box too: its text editing keeps neither key.
-    QTest::newRow("file list") << u"FileListBox1"_s;
-    QTest::newRow("mask box") << u"cbxMaska"_s;
-    QTest::newRow("folder list") << u"DirectoryListBox1"_s;
+    QTest::newRow("file list") << Controls::FileList;
+    QTest::newRow("mask box") << Controls::MaskBox;
+    QTest::newRow("folder list") << Controls::FolderList;
 }
 
 void tst_RunOutcomeDialog::keysOpenIt()
@@ -236,9 +237,9 @@ void tst_RunOutcomeDialog::keysOpenIt()
     openWindow();
     int dialogs = 0;
     m_driver->setDialogHandler([&dialogs](QDialog *dialog) {
-        dialogs += dialog->objectName() == u"dlgVysledekBehu"_s;
+        dialogs += dialog->objectName() == Controls::Outcome::Dialog;
     });
-    QCOMPARE(m_driver->control<QAction>(u"VysledekBehu1"_s)->shortcut().toString(), u"F8"_s);
+    QCOMPARE(m_driver->control<QAction>(Controls::RunOutcomeCommand)->shortcut().toString(), u"F8"_s);
     QCOMPARE(m_driver->press(focus, Qt::Key_F8), NoBoxes);
     QCOMPARE(dialogs, 1);
 
@@ -250,8 +251,8 @@ void tst_RunOutcomeDialog::keysOpenIt()
     QCOMPARE(m_driver->press(focus, Qt::AltModifier | Qt::Key_S), NoBoxes);
     auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
     QVERIFY(menu);
-    QCOMPARE(menu->objectName(), u"Seznam1"_s);
-    QCOMPARE(m_driver->press(u"Seznam1"_s, Qt::Key_V), NoBoxes);
+    QCOMPARE(menu->objectName(), Controls::ListMenu);
+    QCOMPARE(m_driver->press(Controls::ListMenu, Qt::Key_V), NoBoxes);
     QCOMPARE(dialogs, 2);
     QCOMPARE(m_openOffers.size(), 2);
 }
@@ -263,14 +264,14 @@ void tst_RunOutcomeDialog::scriptNotTaken()
     m_openAnswer = m_tmp->filePath(u"gone.scr"_s);
     int dialogs = 0;
     m_driver->setDialogHandler([&dialogs](QDialog *) { ++dialogs; });
-    QCOMPARE(m_driver->trigger(u"VysledekBehu1"_s),
+    QCOMPARE(m_driver->runOutcome(),
              QStringList{WindowDriver::box(u"Seznam nelze načíst: soubor nebyl nalezen."_s,
                                            u"Soubor: "_s + QDir::toNativeSeparators(m_openAnswer))});
     QCOMPARE(dialogs, 0);
 
     // Cancelled: nothing at all.
     m_openAnswer.clear();
-    QCOMPARE(m_driver->trigger(u"VysledekBehu1"_s), NoBoxes);
+    QCOMPARE(m_driver->runOutcome(), NoBoxes);
     QCOMPARE(dialogs, 0);
     QVERIFY(!QGuiApplication::overrideCursor());
 }

@@ -1,3 +1,4 @@
+#include "testsupport/controls.h"
 #include "testsupport/partcheck.h"
 #include "testsupport/testfiles.h"
 #include "testsupport/windowdriver.h"
@@ -21,14 +22,6 @@ using namespace Qt::StringLiterals;
 namespace {
 
 const QStringList NoBoxes;
-
-void writeFile(const QString &path, const QByteArray &content)
-{
-    QVERIFY(QDir().mkpath(QFileInfo(path).path()));
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    QCOMPARE(file.write(content), content.size());
-}
 
 // What the number dialog showed, read while it was up.
 struct NumberDialog
@@ -66,11 +59,7 @@ private:
     void openWithDrawings();
     // Answers the number dialog by typing parts and Enter; 0 cancels it.
     void answerParts(int parts);
-    QStringList outFiles() const
-    {
-        return QDir(m_tmp->filePath(u"out"_s)).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,
-                                                         QDir::Name);
-    }
+    QStringList outFiles() const { return entriesOf(m_tmp->filePath(u"out"_s)); }
 
     std::unique_ptr<QTemporaryDir> m_tmp;
     QString m_vol;
@@ -103,7 +92,7 @@ void tst_SplitSave::openWithDrawings()
     int size = 300;
     for (const QString &name : { u"a.dwg"_s, u"velký.dwg"_s, u"c.dwg"_s, u"D.DWG"_s, u".skrytý.dwg"_s, u"f.dwg"_s }) {
         size = size * 4 % 70'000;
-        writeFile(QDir(m_vol).filePath(u"v/"_s + name), "AC1032" + QByteArray(size, '\0'));
+        QVERIFY(writeFile(QDir(m_vol).filePath(u"v/"_s + name), "AC1032" + QByteArray(size, '\0')));
     }
     m_driver = std::make_unique<WindowDriver>(m_vol, QStringList{ m_vol });
     m_driver->setAnswer([this](const QString &folder, const QString &name) {
@@ -140,10 +129,10 @@ void tst_SplitSave::partsSavedBalanced()
     const QStringList list = m_driver->entries();
     answerParts(3);
 
-    QCOMPARE(m_driver->trigger(u"UlozitRozdeleny1"_s), NoBoxes);
+    QCOMPARE(m_driver->saveSplit(), NoBoxes);
     QCOMPARE(m_numberDialogs.size(), 1);
     const NumberDialog &asked = m_numberDialogs.first();
-    QCOMPARE(asked.name, u"dlgPocetCasti"_s);
+    QCOMPARE(asked.name, Controls::PartsDialog);
     QCOMPARE(asked.title, u"Uložit rozdělený"_s);
     QCOMPARE(asked.label, u"Počet skriptů (po jednom pro každé pracoviště s CAD aplikací):"_s);
     // No more parts than drawings can be asked for.
@@ -160,12 +149,12 @@ void tst_SplitSave::partsSavedBalanced()
     QVERIFY2(problem.isEmpty(), qPrintable(problem));
     // The list stays as it was, and success is quiet.
     QCOMPARE(m_driver->entries(), list);
-    QVERIFY(m_driver->control<QStatusBar>(u"StatusBar1"_s)->currentMessage().isEmpty());
+    QVERIFY(m_driver->control<QStatusBar>(Controls::StatusBar)->currentMessage().isEmpty());
     QVERIFY(!QGuiApplication::overrideCursor());
 
     // As many parts as drawings: one each.
     answerParts(6);
-    QCOMPARE(m_driver->trigger(u"UlozitRozdeleny1"_s), NoBoxes);
+    QCOMPARE(m_driver->saveSplit(), NoBoxes);
     QStringList six;
     for (int part = 1; part <= 6; ++part)
         six.append(out + u"CISTI-%1.scr"_s.arg(part));
@@ -194,7 +183,7 @@ void tst_SplitSave::cancelled()
     answerParts(parts);
     if (!fileChosen)
         m_saveAnswer.clear();
-    QCOMPARE(m_driver->trigger(u"UlozitRozdeleny1"_s), NoBoxes);
+    QCOMPARE(m_driver->saveSplit(), NoBoxes);
     QCOMPARE(m_numberDialogs.size(), 1);
     QCOMPARE(m_saveOffers.size(), offers);
     QVERIFY(outFiles().isEmpty());
@@ -204,8 +193,8 @@ void tst_SplitSave::emptyListRefused()
 {
     openWithDrawings();
     answerParts(2);
-    QCOMPARE(m_driver->click(u"Button3"_s), NoBoxes);
-    QCOMPARE(m_driver->trigger(u"UlozitRozdeleny1"_s),
+    QCOMPARE(m_driver->clearAll(), NoBoxes);
+    QCOMPARE(m_driver->saveSplit(),
              QStringList{ WindowDriver::box(u"Seznam je prázdný, není co rozdělit."_s) });
     QVERIFY(m_numberDialogs.isEmpty());
     QVERIFY(m_saveOffers.isEmpty());
@@ -218,11 +207,11 @@ void tst_SplitSave::earlierPartsReported()
     const QString out = QDir::toNativeSeparators(m_tmp->filePath(u"out"_s)) + QDir::separator();
     const QByteArray earlier = scriptOf({ QDir(m_vol).filePath(u"v/a.dwg"_s) });
     for (const QString &name : { u"CISTI-1.scr"_s, u"CISTI-2.scr"_s, u"CISTI-3.scr"_s, u"CISTI-4.scr"_s })
-        writeFile(out + name, earlier);
-    writeFile(out + u"CISTI-5.scr"_s, "poznámky k noci\n");
+        QVERIFY(writeFile(out + name, earlier));
+    QVERIFY(writeFile(out + u"CISTI-5.scr"_s, "poznámky k noci\n"));
     answerParts(2);
 
-    QCOMPARE(m_driver->trigger(u"UlozitRozdeleny1"_s),
+    QCOMPARE(m_driver->saveSplit(),
              QStringList{ WindowDriver::box(
                  u"Odstraněn soubor %1CISTI-3.scr, zbylý z dřívějšího uložení s více částmi.\n"
                  "Odstraněn soubor %1CISTI-4.scr, zbylý z dřívějšího uložení s více částmi.\n"
@@ -234,7 +223,7 @@ void tst_SplitSave::earlierPartsReported()
     QVERIFY2(problem.isEmpty(), qPrintable(problem));
 
     // The numbers stop at the first gap: part 5 is not looked at again.
-    QCOMPARE(m_driver->trigger(u"UlozitRozdeleny1"_s), NoBoxes);
+    QCOMPARE(m_driver->saveSplit(), NoBoxes);
 }
 
 void tst_SplitSave::failureShowsOneBox_data()
@@ -262,16 +251,16 @@ void tst_SplitSave::failureShowsOneBox()
     QFETCH(QString, informative);
 
     if (!drawing.isEmpty())
-        writeFile(QDir(m_vol).filePath(u"v/"_s + drawing), "AC1032");
+        QVERIFY(writeFile(QDir(m_vol).filePath(u"v/"_s + drawing), "AC1032"));
     openWithDrawings();
     const QString out = QDir::toNativeSeparators(m_tmp->filePath(u"out"_s)) + QDir::separator();
     if (readOnlyPart) {
-        writeFile(out + u"CISTI-2.scr"_s, "held by someone");
+        QVERIFY(writeFile(out + u"CISTI-2.scr"_s, "held by someone"));
         QVERIFY(QFile::setPermissions(out + u"CISTI-2.scr"_s, QFileDevice::ReadOwner));
     }
     answerParts(3);
 
-    QCOMPARE(m_driver->trigger(u"UlozitRozdeleny1"_s),
+    QCOMPARE(m_driver->saveSplit(),
              QStringList{ WindowDriver::box(expected.replace(u"<vol>"_s, m_vol),
                                             informative.replace(u"<out>"_s, out)) });
     QCOMPARE(outFiles(), readOnlyPart ? (QStringList{ u"CISTI-1.scr"_s, u"CISTI-2.scr"_s }) : QStringList());

@@ -1,3 +1,5 @@
+#include "testsupport/controls.h"
+#include "testsupport/testfiles.h"
 #include "window/directorylistbox.h"
 #include "window/qttranslations.h"
 #include "window/startoptions.h"
@@ -43,8 +45,7 @@ void tst_StartOptions::init()
     m_tmp = std::make_unique<QTemporaryDir>();
     QVERIFY(m_tmp->isValid());
     QVERIFY(QDir(m_tmp->path()).mkpath(u"projekt/výkresy"_s));
-    QFile file(m_tmp->filePath(u"projekt/a.dwg"_s));
-    QVERIFY(file.open(QIODevice::WriteOnly));
+    QVERIFY(writeFile(m_tmp->filePath(u"projekt/a.dwg"_s), QByteArray()));
 }
 
 void tst_StartOptions::cleanup()
@@ -97,11 +98,11 @@ void tst_StartOptions::windowStartsInFolderWithoutScan()
 {
     const QString folder = m_tmp->filePath(u"projekt"_s);
     TForm1 window(QStringList{m_tmp->path()}, folder);
-    QCOMPARE(window.findChild<DirectoryListBox *>(u"DirectoryListBox1"_s)->folder(),
+    QCOMPARE(window.findChild<DirectoryListBox *>(Controls::FolderList)->folder(),
              QDir::toNativeSeparators(folder));
     // The start folder is no change of folder: its drawing is not collected.
-    QCOMPARE(window.findChild<QListView *>(u"lbxSoubor"_s)->model()->rowCount(), 0);
-    QVERIFY(window.findChild<QPushButton *>(u"btnUloz"_s)->isEnabled());
+    QCOMPARE(window.findChild<QListView *>(Controls::DrawingList)->model()->rowCount(), 0);
+    QVERIFY(window.findChild<QPushButton *>(Controls::Save)->isEnabled());
 }
 
 void tst_StartOptions::helpAndVersionNeedNoDisplay_data()

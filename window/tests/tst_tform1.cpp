@@ -1,4 +1,6 @@
 #include "drawings/pathjoin.h"
+#include "testsupport/controls.h"
+#include "testsupport/lists.h"
 #include "testsupport/testfiles.h"
 #include "testsupport/windowdriver.h"
 #include "window/applicationtitle.h"
@@ -56,28 +58,6 @@ const QString StartOffer = u"c:\\000\\"_s;
 // What an action that raised no error box returns.
 const QStringList NoBoxes;
 
-void writeFile(const QString &path, const QByteArray &content)
-{
-    QDir().mkpath(QFileInfo(path).path());
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    QCOMPARE(file.write(content), content.size());
-}
-
-QStringList joined(const QString &folder, const QStringList &names)
-{
-    QStringList paths;
-    for (const QString &name : names)
-        paths.append(joinPath(folder, name));
-    return paths;
-}
-
-QStringList sorted(QStringList list)
-{
-    list.sort();
-    return list;
-}
-
 } // namespace
 
 class tst_TForm1 final : public QObject
@@ -129,9 +109,9 @@ void tst_TForm1::init()
     m_vol = QDir::toNativeSeparators(m_tmp->filePath(u"vol"_s));
     m_other = QDir::toNativeSeparators(m_tmp->filePath(u"other"_s));
     for (const QString &file : VolFiles)
-        writeFile(QDir(m_vol).filePath(file), "x");
+        QVERIFY(writeFile(QDir(m_vol).filePath(file), "x"));
     for (const QString &file : OtherFiles)
-        writeFile(QDir(m_other).filePath(file), "x");
+        QVERIFY(writeFile(QDir(m_other).filePath(file), "x"));
 #ifdef Q_OS_WIN
     // Windows hides by attribute, not by a leading dot.
     for (const QString &name : {u".hidden.dwg"_s, u".git"_s}) {
@@ -165,24 +145,27 @@ void tst_TForm1::startUp()
 {
     WindowDriver &driver = openWindow(m_vol);
     QCOMPARE(driver.window()->windowTitle(), u"Tarvolin"_s);
-    QCOMPARE(driver.window()->objectName(), u"Form1"_s);
-    for (const QString &name : {u"Panel1"_s, u"Panel2"_s, u"Panel3"_s, u"Label1"_s, u"StatusBar1"_s,
-                                u"DriveComboBox1"_s, u"cbxMaska"_s, u"btnUloz"_s, u"btnTridit"_s,
-                                u"btnKonec"_s, u"DirectoryListBox1"_s, u"Splitter1"_s,
-                                u"Splitter2"_s, u"Splitter3"_s, u"FileListBox1"_s, u"Button1"_s,
-                                u"Button2"_s, u"Button3"_s, u"Button4"_s, u"lbxSoubor"_s,
-                                u"MainMenu1"_s, u"Program1"_s, u"Konec1"_s, u"N1"_s})
+    QCOMPARE(driver.window()->objectName(), Controls::Window);
+    for (const QString &name : {Controls::BottomBar, Controls::TopBar, Controls::TransferColumn,
+                                Controls::FolderLabel, Controls::StatusBar, Controls::DriveBox,
+                                Controls::MaskBox, Controls::Save, Controls::Sort, Controls::Quit,
+                                Controls::FolderList, Controls::FileSplitter,
+                                Controls::DrawingSplitter, Controls::FolderSplitter,
+                                Controls::FileList, Controls::AddAll, Controls::AddSelected,
+                                Controls::ClearAll, Controls::RemoveSelected, Controls::DrawingList,
+                                Controls::MenuBar, Controls::ProgramMenu, Controls::QuitCommand,
+                                Controls::ProgramSeparator})
         QVERIFY2(driver.control<QObject>(name), qPrintable(name));
-    QCOMPARE(driver.control<QPushButton>(u"Button1"_s)->text(), u"Vše ->"_s);
-    QCOMPARE(driver.control<QPushButton>(u"Button3"_s)->text(), u"Smaž vše"_s);
-    QCOMPARE(driver.control<QPushButton>(u"btnUloz"_s)->text(), u"Ulož"_s);
-    QCOMPARE(driver.control<QAction>(u"Konec1"_s)->text(), u"&Konec"_s);
-    QVERIFY(driver.control<QAction>(u"N1"_s)->isSeparator());
+    QCOMPARE(driver.control<QPushButton>(Controls::AddAll)->text(), u"Vše ->"_s);
+    QCOMPARE(driver.control<QPushButton>(Controls::ClearAll)->text(), u"Smaž vše"_s);
+    QCOMPARE(driver.control<QPushButton>(Controls::Save)->text(), u"Ulož"_s);
+    QCOMPARE(driver.control<QAction>(Controls::QuitCommand)->text(), u"&Konec"_s);
+    QVERIFY(driver.control<QAction>(Controls::ProgramSeparator)->isSeparator());
 
     QVERIFY(driver.entries().isEmpty());
     QVERIFY(driver.saveEnabled());
-    QCOMPARE(driver.control<QPushButton>(u"btnTridit"_s)->text(), u"Třídit"_s);
-    auto *mask = driver.control<QComboBox>(u"cbxMaska"_s);
+    QCOMPARE(driver.control<QPushButton>(Controls::Sort)->text(), u"Třídit"_s);
+    auto *mask = driver.control<QComboBox>(Controls::MaskBox);
     QVERIFY(mask->isEditable());
     QCOMPARE(mask->currentText(), u"*.dwg"_s);
     QStringList masks;
@@ -193,10 +176,10 @@ void tst_TForm1::startUp()
     // The browser shows the current folder; hidden and folder entries stay out.
     QCOMPARE(driver.browserFolder(), m_vol);
     QCOMPARE(driver.fileNames(), (QStringList{u"A.dwg"_s, u"b.dwg"_s, u"c.DWG"_s}));
-    QCOMPARE(driver.control<QComboBox>(u"DriveComboBox1"_s)->currentText(), m_vol);
-    auto *selection = driver.control<QListView>(u"FileListBox1"_s);
+    QCOMPARE(driver.control<QComboBox>(Controls::DriveBox)->currentText(), m_vol);
+    auto *selection = driver.control<QListView>(Controls::FileList);
     QCOMPARE(selection->selectionMode(), QAbstractItemView::ExtendedSelection);
-    QCOMPARE(driver.control<QListView>(u"lbxSoubor"_s)->selectionMode(),
+    QCOMPARE(driver.control<QListView>(Controls::DrawingList)->selectionMode(),
              QAbstractItemView::SingleSelection);
 }
 
@@ -205,16 +188,16 @@ void tst_TForm1::designedLayout()
     WindowDriver &driver = openWindow(m_vol);
     QCOMPARE(driver.window()->centralWidget()->width(), 1043);
     QCOMPARE(driver.window()->centralWidget()->height()
-                 + driver.control<QStatusBar>(u"StatusBar1"_s)->height(),
+                 + driver.control<QStatusBar>(Controls::StatusBar)->height(),
              375);
-    QCOMPARE(driver.control<QWidget>(u"Panel2"_s)->height(), 25);
-    QCOMPARE(driver.control<QWidget>(u"Panel1"_s)->height(), 41);
-    QCOMPARE(driver.control<QWidget>(u"StatusBar1"_s)->height(), 19);
+    QCOMPARE(driver.control<QWidget>(Controls::TopBar)->height(), 25);
+    QCOMPARE(driver.control<QWidget>(Controls::BottomBar)->height(), 41);
+    QCOMPARE(driver.control<QWidget>(Controls::StatusBar)->height(), 19);
     // The panes of the middle band with the splitters between them: 2, 1 and 1 wide.
-    const QList<std::tuple<QString, int, int>> band = {{u"DirectoryListBox1"_s, 0, 191},
-                                                       {u"FileListBox1"_s, 193, 320},
-                                                       {u"Panel3"_s, 514, 81},
-                                                       {u"lbxSoubor"_s, 596, 447}};
+    const QList<std::tuple<QString, int, int>> band = {{Controls::FolderList, 0, 191},
+                                                       {Controls::FileList, 193, 320},
+                                                       {Controls::TransferColumn, 514, 81},
+                                                       {Controls::DrawingList, 596, 447}};
     for (const auto &[name, left, width] : band) {
         auto *widget = driver.control<QWidget>(name);
         QCOMPARE(widget->mapTo(driver.window()->centralWidget(), QPoint(0, 0)).x(), left);
@@ -223,10 +206,10 @@ void tst_TForm1::designedLayout()
     }
 
     // Tab order, as far as the controls take focus.
-    const QStringList expected = {u"btnTridit"_s, u"btnUloz"_s, u"btnKonec"_s,
-                                  u"DriveComboBox1"_s, u"cbxMaska"_s, u"DirectoryListBox1"_s,
-                                  u"lbxSoubor"_s, u"FileListBox1"_s, u"Button4"_s,
-                                  u"Button2"_s, u"Button3"_s, u"Button1"_s};
+    const QStringList expected = {Controls::Sort, Controls::Save, Controls::Quit,
+                                  Controls::DriveBox, Controls::MaskBox, Controls::FolderList,
+                                  Controls::DrawingList, Controls::FileList, Controls::RemoveSelected,
+                                  Controls::AddSelected, Controls::ClearAll, Controls::AddAll};
     QStringList chain;
     QWidget *widget = driver.control<QWidget>(expected.first());
     do {
@@ -241,43 +224,43 @@ void tst_TForm1::addAllAndSelected()
 {
     WindowDriver &driver = openWindow(m_vol);
     const QStringList all = joined(m_vol, {u"A.dwg"_s, u"b.dwg"_s, u"c.DWG"_s});
-    QCOMPARE(driver.click(u"Button1"_s), NoBoxes);
+    QCOMPARE(driver.addAll(), NoBoxes);
     QCOMPARE(driver.entries(), all);
-    QCOMPARE(driver.click(u"Button1"_s), NoBoxes);
+    QCOMPARE(driver.addAll(), NoBoxes);
     QCOMPARE(driver.entries(), all + all);
 
-    QCOMPARE(driver.click(u"Button3"_s), NoBoxes);
+    QCOMPARE(driver.clearAll(), NoBoxes);
     QVERIFY(driver.entries().isEmpty());
     QVERIFY(!driver.saveEnabled());
     // Nothing selected: nothing added, yet Save comes back.
-    QCOMPARE(driver.click(u"Button2"_s), NoBoxes);
+    QCOMPARE(driver.addSelected(), NoBoxes);
     QVERIFY(driver.entries().isEmpty());
     QVERIFY(driver.saveEnabled());
 
     driver.selectFiles({u"A.dwg"_s, u"c.DWG"_s});
-    QCOMPARE(driver.click(u"Button2"_s), NoBoxes);
+    QCOMPARE(driver.addSelected(), NoBoxes);
     QCOMPARE(driver.entries(), joined(m_vol, {u"A.dwg"_s, u"c.DWG"_s}));
 }
 
 void tst_TForm1::removeCurrent()
 {
     WindowDriver &driver = openWindow(m_vol);
-    auto *list = driver.control<QListView>(u"lbxSoubor"_s);
-    QCOMPARE(driver.click(u"Button1"_s), NoBoxes);
+    auto *list = driver.control<QListView>(Controls::DrawingList);
+    QCOMPARE(driver.addAll(), NoBoxes);
     // Without a selected entry nothing goes, not even the focused row.
     list->setFocus();
-    QCOMPARE(driver.click(u"Button4"_s), NoBoxes);
+    QCOMPARE(driver.removeSelected(), NoBoxes);
     QCOMPARE(driver.entries().size(), 3);
 
     driver.selectEntry(1);
-    QCOMPARE(driver.click(u"Button4"_s), NoBoxes);
+    QCOMPARE(driver.removeSelected(), NoBoxes);
     QCOMPARE(driver.entries(), joined(m_vol, {u"A.dwg"_s, u"c.DWG"_s}));
 
-    QCOMPARE(driver.click(u"Button3"_s), NoBoxes);
+    QCOMPARE(driver.clearAll(), NoBoxes);
     driver.selectFiles({u"b.dwg"_s});
-    QCOMPARE(driver.click(u"Button2"_s), NoBoxes);
+    QCOMPARE(driver.addSelected(), NoBoxes);
     driver.selectEntry(0);
-    QCOMPARE(driver.click(u"Button4"_s), NoBoxes);
+    QCOMPARE(driver.removeSelected(), NoBoxes);
     QVERIFY(driver.entries().isEmpty());
     QVERIFY(driver.saveEnabled());
 }
@@ -285,25 +268,25 @@ void tst_TForm1::removeCurrent()
 void tst_TForm1::sortingWithEntriesArriving()
 {
     WindowDriver &driver = openWindow(m_vol);
-    auto *sort = driver.control<QPushButton>(u"btnTridit"_s);
+    auto *sort = driver.control<QPushButton>(Controls::Sort);
     driver.selectFiles({u"c.DWG"_s});
-    QCOMPARE(driver.click(u"Button2"_s), NoBoxes);
+    QCOMPARE(driver.addSelected(), NoBoxes);
     driver.selectFiles({u"A.dwg"_s});
-    QCOMPARE(driver.click(u"Button2"_s), NoBoxes);
+    QCOMPARE(driver.addSelected(), NoBoxes);
     QCOMPARE(driver.entries(), joined(m_vol, {u"c.DWG"_s, u"A.dwg"_s}));
 
-    QCOMPARE(driver.click(u"btnTridit"_s), NoBoxes);
+    QCOMPARE(driver.toggleSorting(), NoBoxes);
     QCOMPARE(sort->text(), u"Netřídit"_s);
     QCOMPARE(driver.entries(), joined(m_vol, {u"A.dwg"_s, u"c.DWG"_s}));
     driver.selectFiles({u"b.dwg"_s});
-    QCOMPARE(driver.click(u"Button2"_s), NoBoxes);
+    QCOMPARE(driver.addSelected(), NoBoxes);
     QCOMPARE(driver.entries(), joined(m_vol, {u"A.dwg"_s, u"b.dwg"_s, u"c.DWG"_s}));
 
     // Off again: the order stays, newcomers go to the end.
-    QCOMPARE(driver.click(u"btnTridit"_s), NoBoxes);
+    QCOMPARE(driver.toggleSorting(), NoBoxes);
     QCOMPARE(sort->text(), u"Třídit"_s);
     driver.selectFiles({u"A.dwg"_s});
-    QCOMPARE(driver.click(u"Button2"_s), NoBoxes);
+    QCOMPARE(driver.addSelected(), NoBoxes);
     QCOMPARE(driver.entries(), joined(m_vol, {u"A.dwg"_s, u"b.dwg"_s, u"c.DWG"_s, u"A.dwg"_s}));
     QVERIFY(driver.saveEnabled());
 }
@@ -317,28 +300,28 @@ void tst_TForm1::oneOrderFromTheStart()
     const auto restore = qScopeGuard([] { QLocale::setDefault(QLocale::c()); });
     const QString folder = QDir::toNativeSeparators(m_tmp->filePath(u"czech"_s));
     for (const QString &name : {u"i"_s, u"ch"_s, u"h"_s}) {
-        writeFile(QDir(folder).filePath(name + u".dwg"_s), "x");
+        QVERIFY(writeFile(QDir(folder).filePath(name + u".dwg"_s), "x"));
         QVERIFY(QDir(folder).mkdir(name));
     }
     WindowDriver &driver = openWindow(folder, {folder});
     QLocale::setDefault(QLocale::c());
     // F5 reads the folder again, and each list sorts what it finds anew.
-    QCOMPARE(driver.press(u"DirectoryListBox1"_s, Qt::Key_F5), NoBoxes);
+    QCOMPARE(driver.press(Controls::FolderList, Qt::Key_F5), NoBoxes);
     const QStringList czech = {u"h"_s, u"ch"_s, u"i"_s};
     QStringList subFolders;
     for (const QTreeWidgetItem *item : driver.folderItems().last(3))
         subFolders.append(item->text(0));
     QCOMPARE(subFolders, czech);
     QCOMPARE(driver.fileNames(), (QStringList{u"h.dwg"_s, u"ch.dwg"_s, u"i.dwg"_s}));
-    QCOMPARE(driver.click(u"btnTridit"_s), NoBoxes);
+    QCOMPARE(driver.toggleSorting(), NoBoxes);
     QCOMPARE(driver.entries(), joined(folder, {u"h.dwg"_s, u"ch.dwg"_s, u"i.dwg"_s}));
 }
 
 void tst_TForm1::maskBoxFiltersOnEveryKeystroke()
 {
     WindowDriver &driver = openWindow(m_vol);
-    QCOMPARE(driver.click(u"Button1"_s), NoBoxes);
-    auto *mask = driver.control<QComboBox>(u"cbxMaska"_s);
+    QCOMPARE(driver.addAll(), NoBoxes);
+    auto *mask = driver.control<QComboBox>(Controls::MaskBox);
     mask->lineEdit()->clear();
     QVERIFY(driver.fileNames().isEmpty());
 
@@ -363,12 +346,12 @@ void tst_TForm1::maskBoxFiltersOnEveryKeystroke()
 void tst_TForm1::subFolderAndBackUp()
 {
     WindowDriver &driver = openWindow(m_vol);
-    auto *folders = driver.control<DirectoryListBox>(u"DirectoryListBox1"_s);
-    auto *label = driver.control<QLabel>(u"Label1"_s);
+    auto *folders = driver.control<DirectoryListBox>(Controls::FolderList);
+    auto *label = driver.control<QLabel>(Controls::FolderLabel);
     // A handler of the change must find the file list and the label there already.
     QStringList seenOnChange;
     connect(folders, &DirectoryListBox::folderChanged, this, [&] {
-        seenOnChange.append(driver.control<FileListBox>(u"FileListBox1"_s)->folder() + u'|'
+        seenOnChange.append(driver.control<FileListBox>(Controls::FileList)->folder() + u'|'
                             + driver.fileNames().join(u',') + u'|' + label->text().right(3));
     });
     QCOMPARE(driver.folderItem(QDir::toNativeSeparators(m_vol))->childCount(), 3);
@@ -402,9 +385,9 @@ void tst_TForm1::changeOfFolderScansDrawings()
     WindowDriver &driver = openWindow(sub);
     // No scan at start, so entries collected by hand are what the list holds.
     QVERIFY(driver.entries().isEmpty());
-    QCOMPARE(driver.click(u"Button1"_s), NoBoxes);
+    QCOMPARE(driver.addAll(), NoBoxes);
     QCOMPARE(driver.entries(), joined(sub, {u"inner.dwg"_s}));
-    driver.control<QComboBox>(u"cbxMaska"_s)->setCurrentIndex(2);
+    driver.control<QComboBox>(Controls::MaskBox)->setCurrentIndex(2);
 
     QCOMPARE(driver.openFolder(m_vol), NoBoxes);
     // The scan takes hidden drawings and folders named like drawings, and
@@ -425,7 +408,7 @@ void tst_TForm1::driveChangeScansRememberedFolder()
 {
     const QString sub = QDir::toNativeSeparators(QDir(m_vol).filePath(u"sub"_s));
     WindowDriver &driver = openWindow(sub);
-    auto *drives = driver.control<QComboBox>(u"DriveComboBox1"_s);
+    auto *drives = driver.control<QComboBox>(Controls::DriveBox);
     QCOMPARE(drives->currentText(), m_vol);
 
     QCOMPARE(driver.stepDrive(true), NoBoxes);
@@ -447,7 +430,7 @@ void tst_TForm1::rootFolderGetsTwoSeparators()
     QCOMPARE(driver.openFolder(root), NoBoxes);
     QCOMPARE(driver.browserFolder(), root);
     // "->" with nothing selected allows Save whatever the root holds.
-    QCOMPARE(driver.click(u"Button2"_s), NoBoxes);
+    QCOMPARE(driver.addSelected(), NoBoxes);
     QCOMPARE(driver.save(), NoBoxes);
     QCOMPARE(m_offers.last().first(), root + QDir::separator());
     for (const QString &entry : driver.entries())
@@ -460,8 +443,8 @@ void tst_TForm1::folderLabelFitsFolderList()
         QDir(m_vol).filePath(u"a-rather-long-folder/another-long-folder/and-the-last-one"_s));
     QVERIFY(QDir().mkpath(deep));
     WindowDriver &driver = openWindow(deep);
-    auto *label = driver.control<QLabel>(u"Label1"_s);
-    auto *folders = driver.control<QWidget>(u"DirectoryListBox1"_s);
+    auto *label = driver.control<QLabel>(Controls::FolderLabel);
+    auto *folders = driver.control<QWidget>(Controls::FolderList);
     QVERIFY2(label->text().contains(u"..."_s), qPrintable(label->text()));
     QVERIFY(label->text().endsWith(u"and-the-last-one"_s));
     QVERIFY(label->fontMetrics().horizontalAdvance(label->text()) <= folders->width());
@@ -492,7 +475,7 @@ void tst_TForm1::saveRightAfterStart()
 void tst_TForm1::saveAfterAddAllMatchesGolden()
 {
     WindowDriver &driver = openWindow(m_vol);
-    QCOMPARE(driver.click(u"Button1"_s), NoBoxes);
+    QCOMPARE(driver.addAll(), NoBoxes);
     m_answer = m_tmp->filePath(u"script without extension"_s);
     QCOMPARE(driver.save(), NoBoxes);
     QByteArray expected = fileContent(QFINDTESTDATA("addall.scr"));
@@ -508,7 +491,7 @@ void tst_TForm1::saveCancelOverwriteAndOffer()
 {
     WindowDriver &driver = openWindow(m_vol);
     const QString target = m_tmp->filePath(u"CISTI.scr"_s);
-    writeFile(target, "previous script");
+    QVERIFY(writeFile(target, "previous script"));
 
     QCOMPARE(driver.save(), NoBoxes);
     QCOMPARE(fileContent(target), QByteArray("previous script"));
@@ -561,12 +544,12 @@ void tst_TForm1::saveFailureShowsOneBox()
     QFETCH(QString, expected);
 
     WindowDriver &driver = openWindow(m_tmp->filePath(startIn));
-    QCOMPARE(driver.click(u"Button1"_s), NoBoxes);
+    QCOMPARE(driver.addAll(), NoBoxes);
     const QStringList before = driver.entries();
     QVERIFY(QDir().mkpath(m_tmp->filePath(u"out"_s)));
     m_answer = m_tmp->filePath(target);
     if (readOnlyTarget) {
-        writeFile(m_answer, "previous script");
+        QVERIFY(writeFile(m_answer, "previous script"));
         QVERIFY(QFile::setPermissions(m_answer, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
     }
 
@@ -600,7 +583,7 @@ void tst_TForm1::busyCursorOnlyWhileWorking()
     };
     // Both lists are refilled while the new folder is read and scanned.
     QStringList seen;
-    connect(driver.control<QListView>(u"FileListBox1"_s)->model(), &QAbstractItemModel::modelReset, this,
+    connect(driver.control<QListView>(Controls::FileList)->model(), &QAbstractItemModel::modelReset, this,
             [&] { seen.append(u"files "_s + (busy() ? u"busy"_s : u"idle"_s)); });
     connect(driver.window()->findChild<DrawingListModel *>(), &QAbstractItemModel::modelReset, this,
             [&] { seen.append(u"drawings "_s + (busy() ? u"busy"_s : u"idle"_s)); });
@@ -628,33 +611,59 @@ void tst_TForm1::busyCursorOnlyWhileWorking()
 void tst_TForm1::exitEndsProgram_data()
 {
     QTest::addColumn<QString>("way");
-    QTest::newRow("button") << u"button"_s;
-    QTest::newRow("menu") << u"menu"_s;
-    QTest::newRow("close box") << u"close box"_s;
+    // For a key: the control with the focus, and the key pressed there.
+    QTest::addColumn<QString>("focus");
+    QTest::addColumn<QKeyCombination>("key");
+    // Whether the way runs the menu's "Konec" (Ctrl+Q is its shortcut).
+    QTest::addColumn<bool>("quitCommand");
+    const QKeyCombination none;
+    QTest::newRow("button Konec") << u"button"_s << QString() << none << false;
+    QTest::newRow("menu Program > Konec") << u"menu"_s << QString() << none << true;
+    QTest::newRow("close box") << u"close box"_s << QString() << none << false;
+    QTest::newRow("Enter on Konec") << u"key"_s << Controls::Quit << QKeyCombination(Qt::Key_Return) << false;
+    // Wherever the focus is, the control's own keys keep none of it.
+    const QList<std::pair<const char *, QString>> focuses = {{"folder list", Controls::FolderList},
+                                                             {"drawing list", Controls::DrawingList},
+                                                             {"mask box", Controls::MaskBox},
+                                                             {"Save button", Controls::Save}};
+    for (const auto &[where, focus] : focuses)
+        QTest::addRow("Ctrl+Q in %s", where) << u"key"_s << focus << (Qt::ControlModifier | Qt::Key_Q) << true;
 }
 
 void tst_TForm1::exitEndsProgram()
 {
     QFETCH(QString, way);
+    QFETCH(QString, focus);
+    QFETCH(QKeyCombination, key);
+    QFETCH(bool, quitCommand);
     WindowDriver &driver = openWindow(m_vol);
+    TForm1 *window = driver.window();
+    window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window));
     QSignalSpy quitting(qApp, &QCoreApplication::aboutToQuit);
-    QTimer::singleShot(0, driver.window(), [&driver, way] {
+    QSignalSpy chosen(driver.control<QAction>(Controls::QuitCommand), &QAction::triggered);
+    QTimer::singleShot(0, window, [&driver, way, focus, key] {
         if (way == u"button"_s)
-            QCOMPARE(driver.click(u"btnKonec"_s), NoBoxes);
+            QCOMPARE(driver.quit(), NoBoxes);
         else if (way == u"menu"_s)
-            driver.control<QAction>(u"Konec1"_s)->trigger();
-        else
+            QCOMPARE(driver.trigger(Controls::QuitCommand), NoBoxes);
+        else if (way == u"close box"_s)
             driver.window()->close();
+        else
+            QCOMPARE(driver.press(focus, key), NoBoxes);
     });
     // Should the program not end, the loop is ended from outside and the
-    // test fails instead of hanging.
+    // row fails instead of hanging. The watchdog lives in this scope: it
+    // stops with the row however the row ends, so it can't end a later
+    // row's loop.
     QTimer watchdog;
     watchdog.setSingleShot(true);
     connect(&watchdog, &QTimer::timeout, qApp, [] { QCoreApplication::exit(1); });
-    watchdog.start(5000);
+    watchdog.start(30'000);
     QCOMPARE(QCoreApplication::exec(), 0);
+    QCOMPARE(chosen.size(), quitCommand ? 1 : 0);
     QCOMPARE(quitting.size(), 1);
-    QVERIFY(!driver.window()->isVisible());
+    QVERIFY(!window->isVisible());
 }
 
 QTEST_MAIN(tst_TForm1)

@@ -1,3 +1,4 @@
+#include "testsupport/controls.h"
 #include "testsupport/windowdriver.h"
 #include "window/windowplacement.h"
 
@@ -19,20 +20,13 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// Every control a user works with, by the name the window knows it by.
-const QStringList Controls = {u"Label1"_s, u"DriveComboBox1"_s, u"cbxMaska"_s, u"btnUloz"_s,
-                              u"btnTridit"_s, u"btnKonec"_s, u"DirectoryListBox1"_s,
-                              u"FileListBox1"_s, u"Button1"_s, u"Button4"_s, u"Button2"_s,
-                              u"Button3"_s, u"lbxSoubor"_s};
-const QStringList Lists = {u"DirectoryListBox1"_s, u"FileListBox1"_s, u"lbxSoubor"_s};
-
-void settle()
-{
-    for (int round = 0; round < 2; ++round) {
-        QCoreApplication::sendPostedEvents();
-        QCoreApplication::processEvents();
-    }
-}
+// Every control a user works with.
+const QStringList UserControls = {Controls::FolderLabel, Controls::DriveBox, Controls::MaskBox,
+                                  Controls::Save, Controls::Sort, Controls::Quit,
+                                  Controls::FolderList, Controls::FileList, Controls::AddAll,
+                                  Controls::RemoveSelected, Controls::AddSelected, Controls::ClearAll,
+                                  Controls::DrawingList};
+const QStringList Lists = {Controls::FolderList, Controls::FileList, Controls::DrawingList};
 
 } // namespace
 
@@ -96,7 +90,7 @@ QWidget *tst_WindowFit::control(const QString &name) const
 QStringList tst_WindowFit::damagedControls() const
 {
     QStringList damaged;
-    for (const QString &name : Controls) {
+    for (const QString &name : UserControls) {
         QWidget *widget = control(name);
         if (!widget || !widget->isVisible()) {
             damaged.append(name + u" missing"_s);
@@ -164,7 +158,7 @@ void tst_WindowFit::minimumSizeKeepsEveryControlWhole()
     // The user can't make it smaller than its minimum, and there every
     // control is still whole.
     window->resize(300, 200);
-    settle();
+    m_driver->settle();
     QCOMPARE(window->size(), window->minimumSize());
     QVERIFY(window->width() > 300 && window->height() > 200);
     QCOMPARE(damagedControls(), QStringList());
@@ -191,7 +185,7 @@ void tst_WindowFit::opensInsideTheScreen()
     openWindow();
     TForm1 *window = m_driver->window();
     window->placeWithin(area);
-    settle();
+    m_driver->settle();
 
     if (designed) {
         QCOMPARE(window->pos(), QPoint(202, 108));
@@ -219,9 +213,9 @@ void tst_WindowFit::placedOnceMoreWhenFramed()
     window.placeWithin(area);
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
-    settle();
-    QCOMPARE(window.frameGeometry().size() - window.size(), QSize(4, 4));
-    QCOMPARE(window.frameGeometry().width(), 640);
+    // No driver here to settle the window: wait for the frame to be known.
+    QTRY_COMPARE(window.frameGeometry().size() - window.size(), QSize(4, 4));
+    QTRY_COMPARE(window.frameGeometry().width(), 640);
     QVERIFY(area.contains(window.frameGeometry()));
 }
 
@@ -230,28 +224,28 @@ void tst_WindowFit::listsGiveWayInProportion()
     openWindow();
     TForm1 *window = m_driver->window();
     const auto width = [this](const QString &name) { return control(name)->width(); };
-    QCOMPARE(width(u"FileListBox1"_s), 320);
-    QCOMPARE(width(u"lbxSoubor"_s), 447);
+    QCOMPARE(width(Controls::FileList), 320);
+    QCOMPARE(width(Controls::DrawingList), 447);
 
     window->resize(window->width() - 300, window->height());
-    settle();
+    m_driver->settle();
     // The folder list and the transfer column stay; the two lists share
     // the loss in the ratio of their widths, 320 : 447.
-    QCOMPARE(width(u"DirectoryListBox1"_s), 191);
-    QCOMPARE(width(u"Panel3"_s), 81);
-    QCOMPARE(width(u"FileListBox1"_s) + width(u"lbxSoubor"_s), 767 - 300);
-    QVERIFY2(qAbs(width(u"FileListBox1"_s) - 320 * 467 / 767) <= 1,
-             qPrintable(QString::number(width(u"FileListBox1"_s))));
+    QCOMPARE(width(Controls::FolderList), 191);
+    QCOMPARE(width(Controls::TransferColumn), 81);
+    QCOMPARE(width(Controls::FileList) + width(Controls::DrawingList), 767 - 300);
+    QVERIFY2(qAbs(width(Controls::FileList) - 320 * 467 / 767) <= 1,
+             qPrintable(QString::number(width(Controls::FileList))));
 
     // Back to the designed width, back to the designed panes.
     window->resize(window->width() + 300, window->height());
-    settle();
-    QVERIFY(qAbs(width(u"FileListBox1"_s) - 320) <= 1);
-    QVERIFY(qAbs(width(u"lbxSoubor"_s) - 447) <= 1);
+    m_driver->settle();
+    QVERIFY(qAbs(width(Controls::FileList) - 320) <= 1);
+    QVERIFY(qAbs(width(Controls::DrawingList) - 447) <= 1);
 
     // Down to the minimum, neither list is squeezed below what it needs.
     window->resize(window->minimumSize());
-    settle();
+    m_driver->settle();
     QCOMPARE(damagedControls(), QStringList());
 }
 
@@ -260,7 +254,7 @@ void tst_WindowFit::folderListScrollsSideways()
     const QString longName = u"Rodinný dům Lipová, přístavba garáže a dílny, varianta B"_s;
     QVERIFY(QDir(m_folder).mkpath(longName));
     openWindow();
-    auto *tree = m_driver->control<QTreeWidget>(u"DirectoryListBox1"_s);
+    auto *tree = m_driver->control<QTreeWidget>(Controls::FolderList);
     QCOMPARE(tree->width(), 191);
     QTreeWidgetItem *item = m_driver->folderItem(longName);
     QVERIFY(item);
@@ -285,7 +279,7 @@ void tst_WindowFit::deepFolderShowsItsName()
         levels.append(u"úroveň %1"_s.arg(level));
     QVERIFY(QDir(m_folder).mkpath(levels.join(u'/')));
     openWindow();
-    auto *tree = m_driver->control<QTreeWidget>(u"DirectoryListBox1"_s);
+    auto *tree = m_driver->control<QTreeWidget>(Controls::FolderList);
     for (const QString &level : levels)
         QCOMPARE(m_driver->openFolder(level), QStringList());
 
@@ -315,14 +309,14 @@ void tst_WindowFit::drivePopupShowsLongestVolume()
         m_tmp->filePath(u"media/uživatel/ZÁLOHA VÝKRESŮ 2024 – archiv stavebních projektů"_s);
     QVERIFY(QDir().mkpath(longVolume));
     openWindow({m_folder, longVolume});
-    auto *drives = m_driver->control<QComboBox>(u"DriveComboBox1"_s);
+    auto *drives = m_driver->control<QComboBox>(Controls::DriveBox);
     QCOMPARE(drives->width(), 180);
     drives->setStyle(boxStyle.get());
     // Before the style goes, whichever way the test ends.
     const auto ownStyleAgain = qScopeGuard([drives] { drives->setStyle(nullptr); });
 
     drives->showPopup();
-    settle();
+    m_driver->settle();
     QAbstractItemView *list = drives->view();
     QVERIFY(list->isVisible());
     const int longest = list->fontMetrics().horizontalAdvance(QDir::toNativeSeparators(longVolume));

@@ -1,4 +1,6 @@
 #include "script/scriptfile.h"
+#include "testsupport/controls.h"
+#include "testsupport/lists.h"
 #include "testsupport/testfiles.h"
 #include "window/directorylistbox.h"
 #include "window/drivecombobox.h"
@@ -17,14 +19,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-QStringList rows(const QAbstractItemModel *model)
-{
-    QStringList texts;
-    for (int row = 0; row < model->rowCount(); ++row)
-        texts.append(model->index(row, 0).data().toString());
-    return texts;
-}
 
 } // namespace
 
@@ -48,7 +42,7 @@ void tst_WindowsDrives::driveBoxListsDriveLetters()
     QVERIFY2(roots.contains(QDir::rootPath()), qPrintable(roots.join(u' ')));
 
     TForm1 window(QDir::tempPath());
-    const QStringList shown = rows(window.findChild<QComboBox *>(u"DriveComboBox1"_s)->model());
+    const QStringList shown = rows(window.findChild<QComboBox *>(Controls::DriveBox)->model());
     QCOMPARE(shown.size(), roots.size());
     for (const QString &drive : shown)
         QVERIFY2(QRegularExpression(u"^[A-Z]:\\\\$"_s).match(drive).hasMatch(), qPrintable(drive));
@@ -67,12 +61,12 @@ void tst_WindowsDrives::rootEntriesGetTwoBackslashes()
     TForm1 window(QStringList { QDir::rootPath() }, QDir::tempPath());
     const QString root = QDir::toNativeSeparators(QDir::rootPath());
     QCOMPARE(root.size(), 3);
-    auto *folders = window.findChild<DirectoryListBox *>(u"DirectoryListBox1"_s);
+    auto *folders = window.findChild<DirectoryListBox *>(Controls::FolderList);
     folders->changeFolder(QDir::rootPath(), QDir::rootPath());
     QCOMPARE(folders->folder(), root);
 
     const QString entry = root + u'\\' + drawing;
-    const QStringList entries = rows(window.findChild<QListView *>(u"lbxSoubor"_s)->model());
+    const QStringList entries = rows(window.findChild<QListView *>(Controls::DrawingList)->model());
     QVERIFY2(entries.contains(entry), qPrintable(entries.join(u'|')));
     QTemporaryDir dir;
     const QString script = dir.filePath(u"CISTI.scr"_s);

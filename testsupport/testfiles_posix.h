@@ -1,0 +1,11 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <sys/types.h>
+
+// Writes content to path as writeFile does, then gives the file exactly the
+// permission bits mode (chmod's, so the umask doesn't change them); false
+// when it can't.
+[[nodiscard]] bool writeFile(const QString &path, const QByteArray &content, mode_t mode);
