@@ -93,6 +93,10 @@ void tst_DrawingSizes::sizeOfEachKind()
     QFETCH(QString, entry);
     QFETCH(qint64, expected);
     QFETCH(bool, heldToPermissions);
+#ifndef Q_OS_LINUX
+    // Every row here is looked at as its own user sees it.
+    Q_UNUSED(heldToPermissions);
+#endif
 
     const QString root = m_dir->path();
     writeFile(root + u"/v/a.dwg"_s, 1234);
