@@ -17,6 +17,7 @@
 
 #include "drawings/drawingsizes.h"
 #include "drawings/heapsetup.h"
+#include "script/scriptfile.h"
 #include "script/scriptparts.h"
 #include "script/scriptreader.h"
 #include "script/scriptwriter.h"
@@ -141,7 +142,7 @@ struct SizeResult
 {
     int entries = 0;
     Best bare, scan, plainSortTime, sortOn, clear, addAll, save, plainSaveTime, remove, command, bareCommand,
-        splitCommand, sizes, bareSizes;
+        splitCommand, sizes, bareSizes, partSaves, oneSave;
     // Processor time, user and system, of row 3's two saves (this thread's)
     // and of row 11's processes: what they cost whether or not the cores
     // are free and the disk is idle.
@@ -268,6 +269,8 @@ SizeResult measure(const BenchFixture &fixture, const BenchLocale &locale, int r
     const QString commandSaved = QDir(fixture.root()).filePath(u"command.scr"_s);
     const QString bareSaved = QDir(fixture.root()).filePath(u"bare.scr"_s);
     const QString splitSaved = QDir(fixture.root()).filePath(u"split.scr"_s);
+    const QString partsSaved = QDir(fixture.root()).filePath(u"parts.scr"_s);
+    const QString oneSaved = QDir(fixture.root()).filePath(u"one.scr"_s);
     // The window's lists take their order from the default locale as they are made.
     QLocale::setDefault(locale.locale);
     WindowDriver window(fixture.root(), {fixture.root()});
@@ -310,6 +313,17 @@ SizeResult measure(const BenchFixture &fixture, const BenchLocale &locale, int r
         result.bareSizes.take(secondsOf([&] { bareTotal = bareSizeTotal(encoded); }));
         if (std::accumulate(sizes.cbegin(), sizes.cend(), qint64(0)) != bareTotal)
             fail(u"the drawings' sizes differ from the bare loop's"_s);
+        // The split's other addition: its parts saved one after another,
+        // each synced as the one script is, against that one save.
+        const PartRows parts = balancedParts(sizes, SplitParts);
+        bool partsOk = false;
+        settleDisk();
+        result.partSaves.take(secondsOf([&] { partsOk = !writeParts(partsSaved, scanned, parts).saved.error; }));
+        bool oneOk = false;
+        settleDisk();
+        result.oneSave.take(secondsOf([&] { oneOk = saveScript(oneSaved, scanned).ok(); }));
+        if (!partsOk || !oneOk || drawingsInParts(partsSaved, SplitParts) != n)
+            fail(u"the parts or the one script could not be saved in this process"_s);
         if (!after) {
             after.emplace(QDir(fixture.root()).filePath(u"after.scr"_s), scanned);
             if (!after->isValid())
@@ -389,10 +403,12 @@ SizeResult measure(const BenchFixture &fixture, const BenchLocale &locale, int r
         result.after.take(afterSeconds);
         result.bareAfter.take(bareAfterSeconds);
     }
-    for (const QString &file : {saved, plainSaved, commandSaved, bareSaved})
+    for (const QString &file : {saved, plainSaved, commandSaved, bareSaved, oneSaved})
         QFile::remove(file);
-    for (int part = 1; part <= SplitParts; ++part)
+    for (int part = 1; part <= SplitParts; ++part) {
         QFile::remove(partFileName(splitSaved, part));
+        QFile::remove(partFileName(partsSaved, part));
+    }
     result.peakMiB = peakResidentBytes() / MiB;
     measureMemory(fixture, locale, result);
     return result;
@@ -535,6 +551,10 @@ int main(int argc, char *argv[])
                           duration(r.sizes.seconds), duration(r.bareSizes.seconds),
                           QString::number(r.sizes.seconds / r.bareSizes.seconds, 'f', 2) + u'x', u"-"_s, u"-"_s,
                           u""_s});
+            table.addRow({name, u"  of which: the parts' saves"_s, QString::number(r.entries),
+                          duration(r.partSaves.seconds), duration(r.oneSave.seconds),
+                          QString::number(r.partSaves.seconds / r.oneSave.seconds, 'f', 2) + u'x', u"-"_s, u"-"_s,
+                          u""_s});
             addCpuRow(table, name, r, r.splitCpu, r.commandCpu);
             addRatioRow(table, verdicts, name, u"12 tarvolin-script --after SCRIPT"_s, r, r.after, r.bareAfter, 2);
         }
@@ -571,9 +591,11 @@ int main(int argc, char *argv[])
           << " size." << Qt::endl;
     out() << "Row 11: tarvolin-script --split 8, which also reads every drawing's size, against row 9's"
           << " tarvolin-script writing the one script; below it, the sizes read in this process against a"
-          << " bare loop of fstatat, one thread, each folder opened once, and both processes' processor time"
-          << " (user and system): the sizes are the kernel's look-up of each name, shared among the free"
-          << " cores, so on busy cores row 11 tends to the processor time's ratio." << Qt::endl;
+          << " bare loop of fstatat, one thread, each folder opened once; the 8 parts saved in this process"
+          << " one after another, each synced with its folder as the one script is, against that one save;"
+          << " and both processes' processor time (user and system). The sizes are the kernel's look-up of"
+          << " each name, shared among the free cores, so on busy cores row 11 tends to the processor time's"
+          << " ratio; the parts' saves wait on the disk." << Qt::endl;
     out() << "Row 12: tarvolin-script --after on the script of the folder, three fifths of its drawings saved"
           << " after the script's time; baseline: tarvolin-bare-after, a process of plain C++: one read of the"
           << " script, one stat per drawing, the folder read once for lock files. Row 13 is its look at the"
