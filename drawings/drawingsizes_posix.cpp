@@ -7,6 +7,7 @@
 #include <QStringEncoder>
 
 #include <algorithm>
+#include <cstring>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -69,14 +70,19 @@ private:
 class NameBytes final
 {
 public:
+    // Null for a text with a NUL in it: the system would look up only the
+    // part before it, a name the entry doesn't hold, where Qt names no file.
     const char *encode(QStringView text)
     {
         const qsizetype room = m_encoder.requiredSpace(text.size()) + 1;
         if (m_bytes.size() < room)
             m_bytes.resize(std::max(room, qsizetype(256)));
-        char *const end = m_encoder.appendToBuffer(m_bytes.data(), text);
+        char *const begin = m_bytes.data();
+        char *const end = m_encoder.appendToBuffer(begin, text);
+        if (std::memchr(begin, '\0', size_t(end - begin)))
+            return nullptr;
         *end = '\0';
-        return m_bytes.constData();
+        return begin;
     }
 
 private:
@@ -97,13 +103,17 @@ void readDrawingSizes(const QStringList &entries, qsizetype first, qsizetype las
         // the bytes of the whole path.
         const qsizetype nameStart = entry.lastIndexOf(u'/') + 1;
         const QStringView folderPart = entry.first(nameStart);
-        if (!folder.holds(folderPart))
-            folder.open(folderPart, bytes.encode(folderPart));
-        struct stat status;
+        if (!folder.holds(folderPart)) {
+            const char *const encoded = bytes.encode(folderPart);
+            folder.open(folderPart, encoded ? encoded : "");
+        }
         // A folder that can't be opened (no descriptor left) may still be
         // walked through by the whole path.
-        const int result = folder.fd() >= 0 ? ::fstatat(folder.fd(), bytes.encode(entry.sliced(nameStart)), &status, 0)
-                                            : ::stat(bytes.encode(entry), &status);
+        const char *const name = bytes.encode(folder.fd() >= 0 ? entry.sliced(nameStart) : entry);
+        if (!name)
+            continue;
+        struct stat status;
+        const int result = folder.fd() >= 0 ? ::fstatat(folder.fd(), name, &status, 0) : ::stat(name, &status);
         if (result == 0 && S_ISREG(status.st_mode))
             sizes[row] = status.st_size;
     }

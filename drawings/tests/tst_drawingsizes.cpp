@@ -200,6 +200,8 @@ void tst_DrawingSizes::fastMatchesPlain()
         pool.append(folder + u"/folder.dwg"_s);
         pool.append(folder + u'/');
         pool.append(folder + u"//d1.dwg"_s);
+        // What comes before the NUL names a drawing; the whole names none.
+        pool.append(folder + u"/d1.dwg"_s + QChar(0) + u".dwg"_s);
 #ifndef Q_OS_WIN
         QVERIFY(QFile::link(pool.first(), folder + u"/link.dwg"_s));
         pool.append(folder + u"/link.dwg"_s);
@@ -210,7 +212,8 @@ void tst_DrawingSizes::fastMatchesPlain()
 #endif
         byFolder.append(pool);
     }
-    byFolder.append({ root + u"/gone/a.dwg"_s, root + u"/gone/b.dwg"_s, root + u"/a/d1.dwg/x.dwg"_s });
+    byFolder.append({ root + u"/gone/a.dwg"_s, root + u"/gone/b.dwg"_s, root + u"/a/d1.dwg/x.dwg"_s,
+                      root + u"/a"_s + QChar(0) + u"/d1.dwg"_s });
     // Relative to the current folder, which holds drawings of its own.
     byFolder.append({ u"d0.dwg"_s, u"d1.dwg"_s, u"missing.dwg"_s, u"folder.dwg"_s });
 
