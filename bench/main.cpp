@@ -580,7 +580,8 @@ int main(int argc, char *argv[])
     out() << "Row 3: the window's save (\"Ulož\") against a bare save of the same bytes, made beforehand:"
           << " one write into a new file, fsync, rename, the folder fsynced, which are the save's own calls to"
           << " the disk; the ratio is what the window adds (the list checked and made into bytes, the click)."
-          << " Both wait on the file system's journal, which every other writer on the machine shares." << Qt::endl;
+          << " Both wait on the file system's journal, which every other writer on the machine shares; the line"
+          << " below sets their processor time side by side, which the disk doesn't move." << Qt::endl;
     out() << "Row 9: tarvolin-script run as a process of its own; baseline: tarvolin-bare-script, a"
           << " process of plain C++ without Qt: one readdir pass, the match, the script's bytes, one"
           << " write, fsync, rename." << Qt::endl;
