@@ -17,6 +17,7 @@
 
 #include "drawings/drawingsizes.h"
 #include "drawings/heapsetup.h"
+#include "script/scriptfile.h"
 #include "script/scriptparts.h"
 #include "script/scriptreader.h"
 #include "script/scriptwriter.h"
@@ -42,6 +43,7 @@
 #include <optional>
 #include <vector>
 
+#include <sys/resource.h>
 #include <unistd.h>
 
 using namespace Qt::StringLiterals;
@@ -86,6 +88,27 @@ struct Best
     void take(double s) { seconds = std::min(seconds, s); }
 };
 
+// Processor time, user and system, of this thread (RUSAGE_THREAD) or of the
+// children waited for (RUSAGE_CHILDREN).
+double processorSeconds(int who)
+{
+    rusage usage{};
+    ::getrusage(who, &usage);
+    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec)
+        + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+// The wall time of action, run on this thread, and its processor time
+// into cpu.
+template <typename Action>
+double secondsOf(Action action, Best &cpu)
+{
+    const double cpuBefore = processorSeconds(RUSAGE_THREAD);
+    const double seconds = secondsOf(action);
+    cpu.take(processorSeconds(RUSAGE_THREAD) - cpuBefore);
+    return seconds;
+}
+
 // A collation locale the steps run under: in this process as the default
 // locale, in the child processes through LANG.
 struct BenchLocale
@@ -120,7 +143,11 @@ struct SizeResult
 {
     int entries = 0;
     Best bare, scan, plainSortTime, sortOn, clear, addAll, save, plainSaveTime, remove, command, bareCommand,
-        splitCommand, sizes, bareSizes;
+        splitCommand, sizes, bareSizes, partSaves, oneSave;
+    // Processor time, user and system, of row 3's two saves (this thread's)
+    // and of row 11's processes: what they cost whether or not the cores
+    // are free and the disk is idle.
+    Best saveCpu, plainSaveCpu, commandCpu, splitCpu;
     Best listRead, bareListRead;
     Best after, bareAfter;
     double peakMiB = 0;
@@ -213,12 +240,16 @@ int drawingsInParts(const QString &target, int parts)
 }
 
 // tarvolin-script as a user runs it: a process of its own, started and
-// waited for. Its exit status, or -1 if it didn't run to its end.
-int runCommand(QProcess &command)
+// waited for. Its exit status, or -1 if it didn't run to its end; its
+// processor time into cpuSeconds when given (no other child runs meanwhile).
+int runCommand(QProcess &command, Best *cpuSeconds = nullptr)
 {
+    const double cpuBefore = processorSeconds(RUSAGE_CHILDREN);
     command.start();
     if (!command.waitForFinished(-1) || command.exitStatus() != QProcess::NormalExit)
         return -1;
+    if (cpuSeconds)
+        cpuSeconds->take(processorSeconds(RUSAGE_CHILDREN) - cpuBefore);
     return command.exitCode();
 }
 
@@ -233,6 +264,8 @@ SizeResult measure(const BenchFixture &fixture, const BenchLocale &locale, int r
     const QString commandSaved = QDir(fixture.root()).filePath(u"command.scr"_s);
     const QString bareSaved = QDir(fixture.root()).filePath(u"bare.scr"_s);
     const QString splitSaved = QDir(fixture.root()).filePath(u"split.scr"_s);
+    const QString partsSaved = QDir(fixture.root()).filePath(u"parts.scr"_s);
+    const QString oneSaved = QDir(fixture.root()).filePath(u"one.scr"_s);
     // The window's lists take their order from the default locale as they are made.
     QLocale::setDefault(locale.locale);
     WindowDriver window(fixture.root(), {fixture.root()});
@@ -275,6 +308,17 @@ SizeResult measure(const BenchFixture &fixture, const BenchLocale &locale, int r
         result.bareSizes.take(secondsOf([&] { bareTotal = bareSizeTotal(encoded); }));
         if (std::accumulate(sizes.cbegin(), sizes.cend(), qint64(0)) != bareTotal)
             fail(u"the drawings' sizes differ from the bare loop's"_s);
+        // The split's other addition: its parts saved one after another,
+        // each synced as the one script is, against that one save.
+        const PartRows parts = balancedParts(sizes, SplitParts);
+        bool partsOk = false;
+        settleDisk();
+        result.partSaves.take(secondsOf([&] { partsOk = !writeParts(partsSaved, scanned, parts).saved.error; }));
+        bool oneOk = false;
+        settleDisk();
+        result.oneSave.take(secondsOf([&] { oneOk = saveScript(oneSaved, scanned).ok(); }));
+        if (!partsOk || !oneOk || drawingsInParts(partsSaved, SplitParts) != n)
+            fail(u"the parts or the one script could not be saved in this process"_s);
         if (!after) {
             after.emplace(QDir(fixture.root()).filePath(u"after.scr"_s), scanned);
             if (!after->isValid())
@@ -297,12 +341,12 @@ SizeResult measure(const BenchFixture &fixture, const BenchLocale &locale, int r
         const QByteArray bytes = scriptBytes(window.entries());
         bool savedOk = false;
         settleDisk();
-        result.save.take(secondsOf([&] { savedOk = window.save().isEmpty(); }));
+        result.save.take(secondsOf([&] { savedOk = window.save().isEmpty(); }, result.saveCpu));
         if (!savedOk || fileContent(saved) != bytes)
             fail(u"the save did not write the script"_s);
         bool plainOk = false;
         settleDisk();
-        result.plainSaveTime.take(secondsOf([&] { plainOk = plainSave(plainSaved, bytes); }));
+        result.plainSaveTime.take(secondsOf([&] { plainOk = plainSave(plainSaved, bytes); }, result.plainSaveCpu));
         if (!plainOk)
             fail(u"the plain write failed"_s);
 
@@ -321,7 +365,7 @@ SizeResult measure(const BenchFixture &fixture, const BenchLocale &locale, int r
             fail(u"the bare script pass failed (exit status %1)"_s.arg(bareStatus));
         int status = -1;
         settleDisk();
-        result.command.take(secondsOf([&] { status = runCommand(command); }));
+        result.command.take(secondsOf([&] { status = runCommand(command, &result.commandCpu); }));
         if (status != 0 || fileContent(commandSaved) != bareBytes)
             fail(u"tarvolin-script did not write the script of the bare pass (exit status %1)"_s.arg(status));
 
@@ -341,7 +385,7 @@ SizeResult measure(const BenchFixture &fixture, const BenchLocale &locale, int r
         result.listScriptMiB = QFileInfo(commandSaved).size() / MiB;
         int splitStatus = -1;
         settleDisk();
-        result.splitCommand.take(secondsOf([&] { splitStatus = runCommand(splitCommand); }));
+        result.splitCommand.take(secondsOf([&] { splitStatus = runCommand(splitCommand, &result.splitCpu); }));
         if (splitStatus != 0 || drawingsInParts(splitSaved, SplitParts) != n)
             fail(u"tarvolin-script --split did not write %1 parts of %2 drawings (exit status %3)"_s.arg(SplitParts)
                      .arg(n)
@@ -354,10 +398,12 @@ SizeResult measure(const BenchFixture &fixture, const BenchLocale &locale, int r
         result.after.take(afterSeconds);
         result.bareAfter.take(bareAfterSeconds);
     }
-    for (const QString &file : {saved, plainSaved, commandSaved, bareSaved})
+    for (const QString &file : {saved, plainSaved, commandSaved, bareSaved, oneSaved})
         QFile::remove(file);
-    for (int part = 1; part <= SplitParts; ++part)
+    for (int part = 1; part <= SplitParts; ++part) {
         QFile::remove(partFileName(splitSaved, part));
+        QFile::remove(partFileName(partsSaved, part));
+    }
     result.peakMiB = peakResidentBytes() / MiB;
     measureMemory(fixture, locale, result);
     return result;
@@ -382,6 +428,14 @@ void addRatioRow(ResultTable &table, Verdicts &verdicts, const QString &locale, 
                   QString::number(ratio, 'f', 2) + u'x',
                   judged ? u"<= "_s + QString::number(limit) + u'x' : u"(at 100000)"_s,
                   judged ? verdicts.judge(ratio <= limit) : u"-"_s, mib(r.peakMiB)});
+}
+
+// The processor time of the row above's step against its baseline's.
+void addCpuRow(ResultTable &table, const QString &locale, const SizeResult &r, const Best &time, const Best &baseline)
+{
+    table.addRow({locale, u"  processor time"_s, QString::number(r.entries), duration(time.seconds),
+                  duration(baseline.seconds), QString::number(time.seconds / baseline.seconds, 'f', 2) + u'x',
+                  u"-"_s, u"-"_s, u""_s});
 }
 
 void addGrowthRow(ResultTable &table, Verdicts &verdicts, const QString &locale, const QString &step,
@@ -462,6 +516,7 @@ int main(int argc, char *argv[])
             addRatioRow(table, verdicts, name, u"1 folder scan into window"_s, r, r.scan, r.bare, 3);
             addRatioRow(table, verdicts, name, u"2 sorting on"_s, r, r.sortOn, r.plainSortTime, 1.5);
             addRatioRow(table, verdicts, name, u"3 save"_s, r, r.save, r.plainSaveTime, 1.5);
+            addCpuRow(table, name, r, r.saveCpu, r.plainSaveCpu);
             addRatioRow(table, verdicts, name, u"4 \"Vše ->\""_s, r, r.addAll, r.bare, 3);
             table.addRow({name, u"  \"<-\" (middle entry)"_s, QString::number(r.entries),
                           duration(r.remove.seconds), u"-"_s, u"-"_s, u"growth"_s, u"-"_s, u""_s});
@@ -491,6 +546,11 @@ int main(int argc, char *argv[])
                           duration(r.sizes.seconds), duration(r.bareSizes.seconds),
                           QString::number(r.sizes.seconds / r.bareSizes.seconds, 'f', 2) + u'x', u"-"_s, u"-"_s,
                           u""_s});
+            table.addRow({name, u"  of which: the parts' saves"_s, QString::number(r.entries),
+                          duration(r.partSaves.seconds), duration(r.oneSave.seconds),
+                          QString::number(r.partSaves.seconds / r.oneSave.seconds, 'f', 2) + u'x', u"-"_s, u"-"_s,
+                          u""_s});
+            addCpuRow(table, name, r, r.splitCpu, r.commandCpu);
             addRatioRow(table, verdicts, name, u"12 tarvolin-script --after SCRIPT"_s, r, r.after, r.bareAfter, 2);
         }
         if (results[l].size() >= 2) {
@@ -512,6 +572,11 @@ int main(int argc, char *argv[])
     if (!runCheckBench(out(), repeat))
         verdicts.allMet = false;
     out() << "Growth rows: time = per entry at the largest size, baseline = at the smallest." << Qt::endl;
+    out() << "Row 3: the window's save (\"Ulož\") against a bare save of the same bytes, made beforehand:"
+          << " one write into a new file, fsync, rename, the folder fsynced, which are the save's own calls to"
+          << " the disk; the ratio is what the window adds (the list checked and made into bytes, the click)."
+          << " Both wait on the file system's journal, which every other writer on the machine shares; the line"
+          << " below sets their processor time side by side, which the disk doesn't move." << Qt::endl;
     out() << "Row 9: tarvolin-script run as a process of its own; baseline: tarvolin-bare-script, a"
           << " process of plain C++ without Qt: one readdir pass, the match, the script's bytes, one"
           << " write, fsync, rename." << Qt::endl;
@@ -522,7 +587,11 @@ int main(int argc, char *argv[])
           << " size." << Qt::endl;
     out() << "Row 11: tarvolin-script --split 8, which also reads every drawing's size, against row 9's"
           << " tarvolin-script writing the one script; below it, the sizes read in this process against a"
-          << " bare loop of fstatat, one thread, each folder opened once." << Qt::endl;
+          << " bare loop of fstatat, one thread, each folder opened once; the 8 parts saved in this process"
+          << " one after another, each synced with its folder as the one script is, against that one save;"
+          << " and both processes' processor time (user and system). The sizes are the kernel's look-up of"
+          << " each name, shared among the free cores, so on busy cores row 11 tends to the processor time's"
+          << " ratio; the parts' saves wait on the disk." << Qt::endl;
     out() << "Row 12: tarvolin-script --after on the script of the folder, three fifths of its drawings saved"
           << " after the script's time; baseline: tarvolin-bare-after, a process of plain C++: one read of the"
           << " script, one stat per drawing, the folder read once for lock files. Row 13 is its look at the"

@@ -8,4 +8,17 @@
 // tells before the run. An entry that is missing, can't be looked at, or is
 // no regular file (a folder named like a drawing) counts 0: the run spends
 // next to nothing on it. Changes nothing on the disk, not even access times.
+//
+// The fast path: the list is cut into slices of at least
+// DrawingSizeSliceEntries entries, each read on a thread of its own (as
+// many as there are cores, at most eight), each by the system's own calls
+// (drawingsizes_posix.cpp, drawingsizes_win.cpp). Gives what
+// drawingSizesPlain gives for every list.
 QList<qint64> drawingSizes(const QStringList &entries);
+
+// The plain path: QFileInfo of one entry after another, on the caller's
+// thread. What each size means.
+QList<qint64> drawingSizesPlain(const QStringList &entries);
+
+// A slice shorter than this isn't worth a thread of its own.
+constexpr qsizetype DrawingSizeSliceEntries = 4096;
