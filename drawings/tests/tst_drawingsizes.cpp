@@ -99,7 +99,7 @@ void tst_DrawingSizes::sizeOfEachKind()
     QCOMPARE(::mkfifo(QFile::encodeName(root + u"/v/fifo.dwg"_s).constData(), 0644), 0);
     QVERIFY(writeFileOfSize(root + u"/closed/a.dwg"_s, 77));
     QVERIFY(QFile::setPermissions(root + u"/closed"_s, QFileDevice::ExeOwner | QFileDevice::WriteOwner));
-    writeFile(root + u"/shut/a.dwg"_s, 88);
+    QVERIFY(writeFileOfSize(root + u"/shut/a.dwg"_s, 88));
     QVERIFY(QFile::setPermissions(root + u"/shut"_s, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
 #endif
     const QString previous = QDir::currentPath();
@@ -181,7 +181,7 @@ void tst_DrawingSizes::fastMatchesPlain()
         for (int i = 0; i < 12; ++i) {
             // Names that need more than one byte a character too.
             const QString name = folder + (i % 3 == 0 ? u"/výkres-%1.dwg"_s : u"/d%1.dwg"_s).arg(i);
-            writeFile(name, qint64(random.bounded(1, 30'000'000)));
+            QVERIFY(writeFileOfSize(name, qint64(random.bounded(1, 30'000'000))));
             pool.append(name);
         }
         pool.append(folder + u"/missing.dwg"_s);
