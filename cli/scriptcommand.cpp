@@ -249,7 +249,7 @@ void ScriptCommand::addPath(DrawingList &list, const QString &path, QStringList 
         OsResult<QStringList> found;
         if (m_recursive) {
             const OsResult<DrawingTree> tree = searchDrawingTree(folder);
-            skippedFolders += tree.ok() ? tree.value().unreadableFolders : 0;
+            skippedFolders += tree.ok() ? int(tree.value().unreadableFolders.size()) : 0;
             found = {tree.value().drawings, tree.error(), tree.path()};
         } else {
             found = searchDrawings(folder);

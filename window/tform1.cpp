@@ -597,9 +597,9 @@ void TForm1::addFromSubFolders()
         m_drawings->addEntries(tree.drawings);
     }
     // Once for the whole walk, however many folders were skipped.
-    if (tree.unreadableFolders > 0) {
+    if (!tree.unreadableFolders.isEmpty()) {
         QMessageBox::warning(this, applicationTitle(QCoreApplication::applicationFilePath()),
-                             WindowTexts::foldersSkipped(tree.unreadableFolders));
+                             WindowTexts::foldersSkipped(int(tree.unreadableFolders.size())));
     }
 }
 
