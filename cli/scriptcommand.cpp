@@ -26,10 +26,6 @@ enum ExitStatus { Written = 0, NotWritten = 1, UsageError = 2, Found = 3, Writte
 // More than this many problems are summed up in one line: a folder of
 // unwritable names must not bury the first lines of the report.
 constexpr qsizetype MaxProblemLines = 100;
-// The skipped folders named one a line, as many as the window's box names:
-// on a file server one closed project folder often comes with hundreds
-// below it, and the first ones say whom to ask.
-constexpr qsizetype MaxSkippedFolderLines = 20;
 
 int printAndReport(const QString &text)
 {
@@ -129,10 +125,10 @@ int ScriptCommand::run(const QStringList &arguments)
 
 void ScriptCommand::reportSkipped(const QList<OsResult<>> &skippedFolders)
 {
-    for (const OsResult<> &folder : skippedFolders.mid(0, MaxSkippedFolderLines))
+    for (const OsResult<> &folder : skippedFolders.mid(0, MaxNamedUnreadableFolders))
         report(withFullStop(CliTexts::skippedFolder(folder.path(), qt_error_string(folder.error()))));
-    if (skippedFolders.size() > MaxSkippedFolderLines)
-        report(CliTexts::moreProblems(skippedFolders.size() - MaxSkippedFolderLines));
+    if (skippedFolders.size() > MaxNamedUnreadableFolders)
+        report(CliTexts::moreProblems(skippedFolders.size() - MaxNamedUnreadableFolders));
     report(withFullStop(CliTexts::foldersSkipped(int(skippedFolders.size()))));
 }
 

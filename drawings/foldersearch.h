@@ -70,6 +70,12 @@ struct DrawingTree
     bool cancelled = false;
 };
 
+// How many of a walk's unreadable folders the window and the command line
+// name one by one before they only count the rest: enough to tell whom to
+// ask, few enough that a closed project of hundreds of folders doesn't
+// bury the message. One number, so both name the same folders.
+constexpr qsizetype MaxNamedUnreadableFolders = 20;
+
 // Told on the walking thread before each folder of a walk is read: the
 // folder's path as its drawings are joined to it, and how many drawings the
 // walk has found so far. false stops the walk before that folder: a walk of
