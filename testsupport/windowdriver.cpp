@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QMessageBox>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -115,6 +116,8 @@ QStringList WindowDriver::act(const std::function<void()> &action)
                 read += u'|' + box->informativeText();
             boxes.append(read);
             box->done(0);
+        } else if (auto *progress = qobject_cast<QProgressDialog *>(modal)) {
+            cancelProgress(progress);
         } else if (auto *dialog = qobject_cast<QDialog *>(modal)) {
             if (m_dialogHandler)
                 m_dialogHandler(dialog);
@@ -249,6 +252,28 @@ void WindowDriver::selectEntry(int row)
         if (row >= 0)
             clickRow(list, row, Qt::NoModifier);
     });
+}
+
+QStringList WindowDriver::triggerAndCancel(const QString &actionName, QString &progressText)
+{
+    m_cancelProgress = true;
+    m_progressText.clear();
+    const QStringList boxes = trigger(actionName);
+    m_cancelProgress = false;
+    progressText = m_progressText;
+    return boxes;
+}
+
+void WindowDriver::cancelProgress(QProgressDialog *dialog)
+{
+    if (!m_cancelProgress || !dialog->isVisible())
+        return;
+    m_cancelProgress = false;
+    m_progressText = dialog->labelText();
+    auto *cancel = dialog->findChild<QPushButton *>(QStringLiteral("btnZrusit"));
+    if (!cancel)
+        qFatal("the progress dialog has no QPushButton named btnZrusit");
+    QTest::mouseClick(cancel, Qt::LeftButton);
 }
 
 QString WindowDriver::box(const QString &text, const QString &informative)

@@ -12,6 +12,7 @@
 class DirectoryListBox;
 class QDialog;
 class QListView;
+class QProgressDialog;
 class QTreeWidgetItem;
 
 // Works the real main window the way a user does, for the window's tests, the
@@ -97,6 +98,14 @@ public:
     // Selects one entry of the drawing list with a click; -1 selects none.
     void selectEntry(int row);
 
+    // Progress dialogs (the walk of "Přidat výkresy z podsložek"). Every
+    // action leaves one to run to its end, as a user waits for it; this
+    // one chooses the menu command whose action is named actionName and
+    // clicks "Zrušit" in its progress dialog as soon as the dialog shows.
+    // progressText: what the dialog said then; empty when none showed
+    // because the work ended first.
+    QStringList triggerAndCancel(const QString &actionName, QString &progressText);
+
     // An error box the window raises with text (and informative, if any),
     // as an action returns it.
     static QString box(const QString &text, const QString &informative = QString());
@@ -125,9 +134,15 @@ private:
     QListView *drawingView() const;
     QStringList act(const std::function<void()> &action);
     void settle();
+    // Clicks "Zrušit" in dialog when triggerAndCancel asked for it.
+    void cancelProgress(QProgressDialog *dialog);
 
     std::unique_ptr<TForm1> m_window;
     Answer m_answer;
     OpenAnswer m_openAnswer;
     DialogHandler m_dialogHandler;
+    // Set by triggerAndCancel while its action runs; what the progress
+    // dialog said when it was cancelled.
+    bool m_cancelProgress = false;
+    QString m_progressText;
 };

@@ -1,7 +1,6 @@
 #include "window/subfolderwalk.h"
 
 #include "window/busycursor.h"
-#include "window/shortenedfolder.h"
 #include "window/windowtexts.h"
 
 #include <QEventLoop>
@@ -50,9 +49,13 @@ void showProgress(QProgressDialog &dialog, WalkState &state)
         folder = state.folder;
         found = state.drawingsFound;
     }
+    // Cut in the middle, keeping the volume or share and the folder's own
+    // name. Not shortenedFolder, the folder label's rule: it measures the
+    // text again for every folder it drops, which on a deep tree costs the
+    // window more than the walk, several times a second.
     const QFontMetrics metrics = dialog.fontMetrics();
-    const QString shown = shortenedFolder(folder, FolderLineCharacters * metrics.averageCharWidth(),
-                                          [&metrics](const QString &text) { return metrics.horizontalAdvance(text); });
+    const QString shown =
+        metrics.elidedText(folder, Qt::ElideMiddle, FolderLineCharacters * metrics.averageCharWidth());
     dialog.setLabelText(WindowTexts::subFolderWalkProgress(shown, found));
 }
 
