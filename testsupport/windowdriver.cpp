@@ -254,12 +254,12 @@ void WindowDriver::selectEntry(int row)
     });
 }
 
-QStringList WindowDriver::triggerAndCancel(const QString &actionName, QString &progressText)
+QStringList WindowDriver::triggerAndCancel(const QString &actionName, CancelBy how, QString &progressText)
 {
-    m_cancelProgress = true;
+    m_cancelProgress = how;
     m_progressText.clear();
     const QStringList boxes = trigger(actionName);
-    m_cancelProgress = false;
+    m_cancelProgress.reset();
     progressText = m_progressText;
     return boxes;
 }
@@ -268,12 +268,25 @@ void WindowDriver::cancelProgress(QProgressDialog *dialog)
 {
     if (!m_cancelProgress || !dialog->isVisible())
         return;
-    m_cancelProgress = false;
+    const CancelBy how = *m_cancelProgress;
+    m_cancelProgress.reset();
     m_progressText = dialog->labelText();
-    auto *cancel = dialog->findChild<QPushButton *>(QStringLiteral("btnZrusit"));
-    if (!cancel)
-        qFatal("the progress dialog has no QPushButton named btnZrusit");
-    QTest::mouseClick(cancel, Qt::LeftButton);
+    switch (how) {
+    case CancelBy::Button: {
+        auto *cancel = dialog->findChild<QPushButton *>(QStringLiteral("btnZrusit"));
+        if (!cancel)
+            qFatal("the progress dialog has no QPushButton named btnZrusit");
+        QTest::mouseClick(cancel, Qt::LeftButton);
+        break;
+    }
+    case CancelBy::EscapeKey:
+        QTest::keyClick(dialog, Qt::Key_Escape);
+        break;
+    case CancelBy::CloseBox:
+        // What the window system's close box sends.
+        dialog->close();
+        break;
+    }
 }
 
 QString WindowDriver::box(const QString &text, const QString &informative)

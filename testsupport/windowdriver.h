@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class DirectoryListBox;
 class QDialog;
@@ -101,10 +102,11 @@ public:
     // Progress dialogs (the walk of "Přidat výkresy z podsložek"). Every
     // action leaves one to run to its end, as a user waits for it; this
     // one chooses the menu command whose action is named actionName and
-    // clicks "Zrušit" in its progress dialog as soon as the dialog shows.
-    // progressText: what the dialog said then; empty when none showed
-    // because the work ended first.
-    QStringList triggerAndCancel(const QString &actionName, QString &progressText);
+    // cancels its progress dialog as soon as the dialog shows, in one of
+    // the ways a user can. progressText: what the dialog said then; empty
+    // when none showed because the work ended first.
+    enum class CancelBy { Button, EscapeKey, CloseBox };
+    QStringList triggerAndCancel(const QString &actionName, CancelBy how, QString &progressText);
 
     // An error box the window raises with text (and informative, if any),
     // as an action returns it.
@@ -143,6 +145,6 @@ private:
     DialogHandler m_dialogHandler;
     // Set by triggerAndCancel while its action runs; what the progress
     // dialog said when it was cancelled.
-    bool m_cancelProgress = false;
+    std::optional<CancelBy> m_cancelProgress;
     QString m_progressText;
 };

@@ -1,9 +1,9 @@
 #include "window/windowtexts.h"
 
+#include "drawings/foldersearch.h"
 #include "script/ioerror.h"
 #include "script/listreader.h"
 #include "script/visibletext.h"
-#include "drawings/foldersearch.h"
 #include "window/runoutcometexts.h"
 
 #include <QDir>

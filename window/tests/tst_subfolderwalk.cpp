@@ -104,6 +104,7 @@ private slots:
 
     void boxNamesSkippedFolders_data();
     void boxNamesSkippedFolders();
+    void cancelLeavesTheListAsItWas_data();
     void cancelLeavesTheListAsItWas();
 
 private:
@@ -204,8 +205,17 @@ void tst_SubFolderWalk::boxNamesSkippedFolders()
     QVERIFY(!QGuiApplication::overrideCursor());
 }
 
+void tst_SubFolderWalk::cancelLeavesTheListAsItWas_data()
+{
+    QTest::addColumn<WindowDriver::CancelBy>("how");
+    QTest::newRow("Zrušit") << WindowDriver::CancelBy::Button;
+    QTest::newRow("Escape") << WindowDriver::CancelBy::EscapeKey;
+    QTest::newRow("close box") << WindowDriver::CancelBy::CloseBox;
+}
+
 void tst_SubFolderWalk::cancelLeavesTheListAsItWas()
 {
+    QFETCH(WindowDriver::CancelBy, how);
     // Until the slow file system of the tests is there, a tree slow by its
     // depth, grown until its walk takes long enough on this machine.
     const QString tree = QDir(m_vol).filePath(u"tree"_s);
@@ -232,9 +242,9 @@ void tst_SubFolderWalk::cancelLeavesTheListAsItWas()
     QCOMPARE(sorted(before), sorted(QStringList{tree + u"/top.dwg"_s, tree + u"/also top.dwg"_s}));
 
     QString progressText;
-    QCOMPARE(m_driver->triggerAndCancel(u"PridatZPodslozek1"_s, progressText), NoBoxes);
+    QCOMPARE(m_driver->triggerAndCancel(u"PridatZPodslozek1"_s, how, progressText), NoBoxes);
     // The dialog showed while the walk ran, naming a folder of the tree and
-    // the drawings found so far, and its "Zrušit" took effect.
+    // the drawings found so far, and the cancel took effect.
     static const QRegularExpression progress(u"^Prohledávám složku:\n(.+)\n\nNalezeno výkresů: \\d+$"_s);
     const QRegularExpressionMatch shown = progress.match(progressText);
     QVERIFY2(shown.hasMatch(), qPrintable(progressText));
