@@ -60,8 +60,12 @@ QStringList sorted(QStringList list)
 // SlowTreeLevels folders "d", each holding empty folders "s<from>" to
 // "s<to - 1>" as well. The walk opens every folder by its whole path, so
 // each costs a look-up of every level above it, while building it costs one
-// mkdirat each. The deepest folder holds "deepest.dwg"; returns its path,
-// or nothing when the tree could not be built.
+// mkdirat each. The first growth gives each level an empty folder "closed"
+// that no one but root may read, too: the walk meets one among its first
+// folders, or within its first few levels where the file system lists it
+// after "d". The deepest
+// folder holds "deepest.dwg"; returns its path, or nothing when the tree
+// could not be built.
 std::optional<QString> growSlowTree(const QString &root, int from, int to)
 {
     int fd = ::open(QFile::encodeName(root).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -74,6 +78,12 @@ std::optional<QString> growSlowTree(const QString &root, int from, int to)
             }
         }
         if (::mkdirat(fd, "d", 0755) != 0 && errno != EEXIST) {
+            ::close(fd);
+            return std::nullopt;
+        }
+        // After "d": a file system in memory lists the newest entry first.
+        // Empty, so its owner removes it again without reading it.
+        if (from == 0 && ::mkdirat(fd, "closed", 0) != 0) {
             ::close(fd);
             return std::nullopt;
         }
@@ -91,8 +101,8 @@ std::optional<QString> growSlowTree(const QString &root, int from, int to)
 } // namespace
 
 // "Seznam" > "Přidat výkresy z podsložek" over trees that take their time
-// or hide folders: the box that names the folders skipped, and the
-// progress dialog's "Zrušit".
+// or hide folders: the box that names the folders skipped, and the ways to
+// cancel the progress dialog.
 class tst_SubFolderWalk final : public QObject
 {
     Q_OBJECT
@@ -241,7 +251,13 @@ void tst_SubFolderWalk::cancelLeavesTheListAsItWas()
     const QStringList before = m_driver->entries();
     QCOMPARE(sorted(before), sorted(QStringList{tree + u"/top.dwg"_s, tree + u"/also top.dwg"_s}));
 
+    // As a user without root meets the closed folders; the walk's thread,
+    // started from here, is held to the bits too.
+    const PermissionBits bits;
+    if (!bits.apply())
+        QSKIP("can't hold root to permission bits here");
     QString progressText;
+    // Nor does it name the folders it skipped before the cancel.
     QCOMPARE(m_driver->triggerAndCancel(u"PridatZPodslozek1"_s, how, progressText), NoBoxes);
     // The dialog showed while the walk ran, naming a folder of the tree and
     // the drawings found so far, and the cancel took effect.
@@ -257,7 +273,12 @@ void tst_SubFolderWalk::cancelLeavesTheListAsItWas()
 
     // Left to run, the same command walks the whole tree: the cancel
     // stopped that one walk, not the command.
-    QCOMPARE(m_driver->trigger(u"PridatZPodslozek1"_s), NoBoxes);
+    const QStringList boxes = m_driver->trigger(u"PridatZPodslozek1"_s);
+    QCOMPARE(boxes.size(), 1);
+    const QString skipped = WindowDriver::box(
+        u"Některé složky nebylo možné přečíst (%1). Výkresy v nich do seznamu přidány nebyly."_s.arg(SlowTreeLevels));
+    QVERIFY2(boxes.first().startsWith(skipped + u'|') && boxes.first().endsWith(u"\na %1 dalších"_s.arg(SlowTreeLevels - 20)),
+             qPrintable(boxes.first().left(500)));
     QCOMPARE(sorted(m_driver->entries()), sorted(before + before + QStringList{*deepest}));
     QVERIFY(!QGuiApplication::overrideCursor());
 }
