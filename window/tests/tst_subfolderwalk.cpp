@@ -264,7 +264,7 @@ void tst_SubFolderWalk::cancelLeavesTheListAsItWas()
     static const QRegularExpression progress(u"^Prohledávám složku:\n(.+)\n\nNalezeno výkresů: \\d+$"_s);
     const QRegularExpressionMatch shown = progress.match(progressText);
     QVERIFY2(shown.hasMatch(), qPrintable(progressText));
-    static const QRegularExpression treeFolder(u"/(d|s\\d+)$"_s);
+    static const QRegularExpression treeFolder(u"/(d|s\\d+|closed)$"_s);
     QVERIFY2(shown.captured(1).contains(treeFolder) || shown.captured(1) == tree, qPrintable(shown.captured(1)));
     // Nothing added, not even the drawings found before the cancel.
     QCOMPARE(m_driver->entries(), before);
