@@ -136,7 +136,7 @@ private:
     QListView *drawingView() const;
     QStringList act(const std::function<void()> &action);
     void settle();
-    // Clicks "Zrušit" in dialog when triggerAndCancel asked for it.
+    // Cancels dialog, once, the way triggerAndCancel asked for.
     void cancelProgress(QProgressDialog *dialog);
 
     std::unique_ptr<TForm1> m_window;
