@@ -254,7 +254,7 @@ bool runCheckBench(QTextStream &out, int repeat)
             bareMatches = bareWalk(path);
         }));
         entries = model.entries();
-        sane = sane && walked.ok() && walked.value().unreadableFolders == 0 && entries.size() == Drawings
+        sane = sane && walked.ok() && walked.value().unreadableFolders.isEmpty() && entries.size() == Drawings
             && bareMatches == Drawings;
 
         QList<QByteArray> paths;

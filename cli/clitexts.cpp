@@ -92,8 +92,9 @@ QString description()
         "read-only, in a folder not writable, or listed more than once; on Windows\n"
         "a path of 260 characters or more; under --check-only a name the script\n"
         "cannot hold. Then a line with the versions found, oldest first.\n"
-        "Exit status: 0 written, 1 refused, not written or sub-folders skipped,\n"
-        "2 usage error, 3 the check found something.\n"
+        "Exit status: 0 written, 1 refused or not written, 2 usage error, 3 the\n"
+        "check found something, 4 written (with --check-only: checked) without the\n"
+        "sub-folders -r could not read, whatever the check found.\n"
         "--after SCRIPT, the morning after the run, tells from each drawing's\n"
         "modification time whether the run saved it (at or after the run's start,\n"
         "2 s allowed) and reports on standard error the drawings not saved,\n"
@@ -123,7 +124,7 @@ QString recursiveOption()
 {
     return QStringLiteral("Take the drawings of every folder below a folder PATH too, a folder's "
                           "before its sub-folders'; links to folders are not followed, and folders "
-                          "that cannot be read are skipped and counted.");
+                          "that cannot be read are skipped and named on standard error.");
 }
 
 QString listOption()
@@ -292,6 +293,11 @@ QString notADrawingName(const QString &path, const QString &from)
 QString doesNotExist(const QString &path, const QString &from)
 {
     return QStringLiteral("%1%2 does not exist").arg(quoted(path), from);
+}
+
+QString skippedFolder(const QString &path, const QString &reason)
+{
+    return QStringLiteral("skipped folder %1: %2").arg(quoted(path), reason);
 }
 
 QString foldersSkipped(int count)

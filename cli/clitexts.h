@@ -79,6 +79,8 @@ QString relativeWithoutCurrentFolder(const QString &path, const QString &from);
 QString cannotReadFolder(const QString &path, const QString &from, const QString &reason);
 QString notADrawingName(const QString &path, const QString &from);
 QString doesNotExist(const QString &path, const QString &from);
+// A folder below a PATH that -r could not read, and the system's reason.
+QString skippedFolder(const QString &path, const QString &reason);
 QString foldersSkipped(int count);
 QString scriptRefusal(const ScriptRefusal &refusal);
 

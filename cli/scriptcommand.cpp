@@ -21,7 +21,7 @@
 
 namespace {
 
-enum ExitStatus { Written = 0, NotWritten = 1, UsageError = 2, Found = 3 };
+enum ExitStatus { Written = 0, NotWritten = 1, UsageError = 2, Found = 3, WrittenWithoutSkipped = 4 };
 
 // More than this many problems are summed up in one line: a folder of
 // unwritable names must not bury the first lines of the report.
@@ -96,7 +96,7 @@ int ScriptCommand::run(const QStringList &arguments)
         return m_after.run();
 
     QStringList problems;
-    int skippedFolders = 0;
+    QList<OsResult<>> skippedFolders;
     const DrawingList list = collect(problems, skippedFolders);
     // With no script to write, a name the script can't hold is one of the
     // check's findings, beside all the others.
@@ -114,13 +114,22 @@ int ScriptCommand::run(const QStringList &arguments)
     const bool found = m_check && check(list.entries());
     const int written = m_checkOnly ? Written : write(list.entries());
     // Once, at the end, for all folders skipped on the way.
-    if (skippedFolders > 0) {
-        report(withFullStop(CliTexts::foldersSkipped(skippedFolders)));
-        return NotWritten;
+    if (!skippedFolders.isEmpty()) {
+        reportSkipped(skippedFolders);
+        return written == Written ? WrittenWithoutSkipped : written;
     }
     if (written != Written)
         return written;
     return found ? Found : Written;
+}
+
+void ScriptCommand::reportSkipped(const QList<OsResult<>> &skippedFolders)
+{
+    for (const OsResult<> &folder : skippedFolders.mid(0, MaxNamedUnreadableFolders))
+        report(withFullStop(CliTexts::skippedFolder(folder.path(), qt_error_string(folder.error()))));
+    if (skippedFolders.size() > MaxNamedUnreadableFolders)
+        report(CliTexts::moreProblems(skippedFolders.size() - MaxNamedUnreadableFolders));
+    report(withFullStop(CliTexts::foldersSkipped(int(skippedFolders.size()))));
 }
 
 std::optional<QString> ScriptCommand::parse(const QStringList &arguments)
@@ -203,7 +212,7 @@ std::optional<QString> ScriptCommand::parse(const QStringList &arguments)
     return std::nullopt;
 }
 
-DrawingList ScriptCommand::collect(QStringList &problems, int &skippedFolders) const
+DrawingList ScriptCommand::collect(QStringList &problems, QList<OsResult<>> &skippedFolders) const
 {
     DrawingList list;
     for (const QString &name : m_lists) {
@@ -234,7 +243,7 @@ DrawingList ScriptCommand::collect(QStringList &problems, int &skippedFolders) c
 }
 
 void ScriptCommand::addPath(DrawingList &list, const QString &path, QStringList &problems,
-                            int &skippedFolders) const
+                            QList<OsResult<>> &skippedFolders) const
 {
     const std::optional<QString> absolute = absoluteText(path);
     if (!absolute) {
@@ -249,7 +258,9 @@ void ScriptCommand::addPath(DrawingList &list, const QString &path, QStringList 
         OsResult<QStringList> found;
         if (m_recursive) {
             const OsResult<DrawingTree> tree = searchDrawingTree(folder);
-            skippedFolders += tree.ok() ? tree.value().unreadableFolders : 0;
+            // A top folder that can't be read is a problem of its own, below.
+            if (tree.ok())
+                skippedFolders += tree.value().unreadableFolders;
             found = {tree.value().drawings, tree.error(), tree.path()};
         } else {
             found = searchDrawings(folder);

@@ -4,7 +4,9 @@
 #include "cli/splitwriting.h"
 #include "drawings/drawinglist.h"
 #include "drawings/dwgversion.h"
+#include "drawings/osresult.h"
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -19,24 +21,32 @@
 // that can't be taken, or an entry the script can't hold (with no script to
 // write, a finding of the check), is reported (every one of them) and
 // nothing is written. Sub-folders that can't be read are
-// skipped, counted and reported once, and make the exit status 1.
+// skipped and named once, at the end; the script is written without them,
+// and the exit status says so (4).
 // tarvolin-script --after SCRIPT, the morning after the run, is a mode of
 // its own (AfterCommand).
 class ScriptCommand final
 {
 public:
     // Exit status: 0 written, 1 refused or not written, 2 usage error, 3 the
-    // check found something (and all else went well).
+    // check found something (and all else went well), 4 written (or, for
+    // --check-only, checked) without the sub-folders -r could not read,
+    // whatever the check found: a batch job must tell a script that lacks
+    // drawings from one that lacks nothing.
     int run(const QStringList &arguments);
 
 private:
     // The usage error's text, or nothing when the arguments were understood.
     std::optional<QString> parse(const QStringList &arguments);
     // The drawings the lists and PATHs name; what is wrong with them goes to
-    // problems, the count of sub-folders skipped to skippedFolders.
-    DrawingList collect(QStringList &problems, int &skippedFolders) const;
+    // problems, the sub-folders skipped (each with why) to skippedFolders.
+    DrawingList collect(QStringList &problems, QList<OsResult<>> &skippedFolders) const;
     // Adds what a PATH argument names.
-    void addPath(DrawingList &list, const QString &path, QStringList &problems, int &skippedFolders) const;
+    void addPath(DrawingList &list, const QString &path, QStringList &problems,
+                 QList<OsResult<>> &skippedFolders) const;
+    // Names the sub-folders skipped on standard error, the first few of
+    // them, then how many there were.
+    static void reportSkipped(const QList<OsResult<>> &skippedFolders);
     // Adds text as one drawing when it exists, and under --check a missing
     // one named in a list; the messages show it as given, followed by from,
     // which says which list named it (empty for the command line).

@@ -77,7 +77,7 @@ OsResult<FolderContents> readFolderContents(const QString &folder)
     return {std::move(contents), error, folder};
 }
 
-OsResult<DrawingTree> searchDrawingTree(const QString &folder)
+OsResult<DrawingTree> searchDrawingTree(const QString &folder, const TreeWalkProgress &progress)
 {
     DrawingTree tree;
     int topError = 0;
@@ -95,13 +95,17 @@ OsResult<DrawingTree> searchDrawingTree(const QString &folder)
                 pending.push_back(std::move(*subFolder));
         }};
     for (bool top = true; !pending.empty(); top = false) {
+        if (progress && !progress(pending.back().path, tree.drawings.size())) {
+            tree.cancelled = true;
+            break;
+        }
         current = std::move(pending.back());
         pending.pop_back();
         const size_t firstSubFolder = pending.size();
         if (const int error = readTreeFolder(current, top, visitor)) {
             if (top)
                 topError = error;
-            ++tree.unreadableFolders;
+            tree.unreadableFolders.append(OsResult<>(error, current.path));
         }
         // The first sub-folder on top: each is walked whole, in the folder's order.
         std::reverse(pending.begin() + qsizetype(firstSubFolder), pending.end());

@@ -3,8 +3,11 @@
 #include "drawings/osresult.h"
 #include "drawings/wildcard.h"
 
+#include <QList>
 #include <QString>
 #include <QStringList>
+
+#include <functional>
 
 // Each read below names the folder it was given (path()) and gives the
 // operating system's code of why the folder could not be read, or of why its
@@ -56,13 +59,35 @@ struct DrawingTree
     // its sub-folders, each path joined to its folder by joinPath.
     QStringList drawings;
     // Folders that could not be read (the top one included) and were
-    // skipped with whatever lies below them.
-    int unreadableFolders = 0;
+    // skipped with whatever lies below them, in the order the walk met
+    // them: each one's path as its drawings would have been joined to, and
+    // the system's code of why it could not be read. A user on a file
+    // server needs to know which folders to ask about, not just how many.
+    QList<OsResult<>> unreadableFolders;
+    // The walk was stopped by its progress callback: drawings and
+    // unreadableFolders hold what the folders read before gave, and the
+    // rest of the tree was not read, so they are no whole tree.
+    bool cancelled = false;
 };
+
+// How many of a walk's unreadable folders the window and the command line
+// name one by one before they only count the rest: enough to tell whom to
+// ask, few enough that a closed project of hundreds of folders doesn't
+// bury the message. One number, so both name the same folders.
+constexpr qsizetype MaxNamedUnreadableFolders = 20;
+
+// Told on the walking thread before each folder of a walk is read: the
+// folder's path as its drawings are joined to it, and how many drawings the
+// walk has found so far. false stops the walk before that folder: a walk of
+// minutes over a file server can be given up between two folders, never
+// during the read of one.
+using TreeWalkProgress = std::function<bool(const QString &folder, qsizetype drawingsFound)>;
 
 // Collects the drawings of folder and every folder below it; the error is
 // the top folder's own, 0 when it was read. Links to folders are not
 // followed (so there are no loops and no drawing twice); hidden folders are
-// walked like any other. Safe to run on a thread of its own: it touches
-// nothing shared.
-OsResult<DrawingTree> searchDrawingTree(const QString &folder);
+// walked like any other. One pass over each folder, and the tree walked
+// once. progress, when given, is told of every folder before it is read
+// (the top one included) and may stop the walk there. Safe to run on a
+// thread of its own: it touches nothing shared but what progress touches.
+OsResult<DrawingTree> searchDrawingTree(const QString &folder, const TreeWalkProgress &progress = {});

@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QMessageBox>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -106,6 +107,8 @@ QStringList WindowDriver::act(const std::function<void()> &action)
                 read += u'|' + box->informativeText();
             boxes.append(read);
             box->done(0);
+        } else if (auto *progress = qobject_cast<QProgressDialog *>(modal)) {
+            cancelProgress(progress);
         } else if (auto *dialog = qobject_cast<QDialog *>(modal)) {
             if (m_dialogHandler)
                 m_dialogHandler(dialog);
@@ -300,6 +303,41 @@ void WindowDriver::selectEntry(int row)
         if (row >= 0)
             clickRow(list, row, Qt::NoModifier);
     });
+}
+
+QStringList WindowDriver::triggerAndCancel(const QString &actionName, CancelBy how, QString &progressText)
+{
+    m_cancelProgress = how;
+    m_progressText.clear();
+    const QStringList boxes = trigger(actionName);
+    m_cancelProgress.reset();
+    progressText = m_progressText;
+    return boxes;
+}
+
+void WindowDriver::cancelProgress(QProgressDialog *dialog)
+{
+    if (!m_cancelProgress || !dialog->isVisible())
+        return;
+    const CancelBy how = *m_cancelProgress;
+    m_cancelProgress.reset();
+    m_progressText = dialog->labelText();
+    switch (how) {
+    case CancelBy::Button: {
+        auto *cancel = dialog->findChild<QPushButton *>(QStringLiteral("btnZrusit"));
+        if (!cancel)
+            qFatal("the progress dialog has no QPushButton named btnZrusit");
+        QTest::mouseClick(cancel, Qt::LeftButton);
+        break;
+    }
+    case CancelBy::EscapeKey:
+        QTest::keyClick(dialog, Qt::Key_Escape);
+        break;
+    case CancelBy::CloseBox:
+        // What the window system's close box sends.
+        dialog->close();
+        break;
+    }
 }
 
 QString WindowDriver::box(const QString &text, const QString &informative)

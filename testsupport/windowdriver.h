@@ -8,10 +8,12 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class DirectoryListBox;
 class QDialog;
 class QListView;
+class QProgressDialog;
 class QTreeWidgetItem;
 
 // Works the real main window the way a user does, for the window's tests, the
@@ -114,6 +116,15 @@ public:
     // Selects one entry of the drawing list with a click; -1 selects none.
     void selectEntry(int row);
 
+    // Progress dialogs (the walk of "Přidat výkresy z podsložek"). Every
+    // action leaves one to run to its end, as a user waits for it; this
+    // one chooses the menu command whose action is named actionName and
+    // cancels its progress dialog as soon as the dialog shows, in one of
+    // the ways a user can. progressText: what the dialog said then; empty
+    // when none showed because the work ended first.
+    enum class CancelBy { Button, EscapeKey, CloseBox };
+    QStringList triggerAndCancel(const QString &actionName, CancelBy how, QString &progressText);
+
     // An error box the window raises with text (and informative, if any),
     // as an action returns it.
     static QString box(const QString &text, const QString &informative = QString());
@@ -145,9 +156,15 @@ private:
     QListView *fileList() const;
     QListView *drawingView() const;
     QStringList act(const std::function<void()> &action);
+    // Cancels dialog, once, the way triggerAndCancel asked for.
+    void cancelProgress(QProgressDialog *dialog);
 
     std::unique_ptr<TForm1> m_window;
     Answer m_answer;
     OpenAnswer m_openAnswer;
     DialogHandler m_dialogHandler;
+    // Set by triggerAndCancel while its action runs; what the progress
+    // dialog said when it was cancelled.
+    std::optional<CancelBy> m_cancelProgress;
+    QString m_progressText;
 };

@@ -24,6 +24,7 @@
 #include "window/pushbutton.h"
 #include "window/runoutcomedialog.h"
 #include "window/splitsaving.h"
+#include "window/subfolderwalk.h"
 #include "window/windowplacement.h"
 #include "window/windowtexts.h"
 
@@ -588,18 +589,20 @@ void TForm1::checkDrawings()
 
 void TForm1::addFromSubFolders()
 {
-    DrawingTree tree;
-    {
-        const BusyCursor busy;
-        const QString folder = m_folderList->folder();
-        // A top folder that can't be read is one of the folders skipped.
-        tree = runInBackground([&folder] { return searchDrawingTree(folder).value(); });
-        m_drawings->addEntries(tree.drawings);
-    }
+    // Cancelled, the command adds nothing: what the walk found up to then
+    // would look like the whole tree in a list that is saved and run
+    // unattended overnight.
+    const std::optional<DrawingTree> tree = walkWithProgress(this, m_folderList->folder());
+    if (!tree)
+        return;
+    m_drawings->addEntries(tree->drawings);
     // Once for the whole walk, however many folders were skipped.
-    if (tree.unreadableFolders > 0) {
-        QMessageBox::warning(this, applicationTitle(QCoreApplication::applicationFilePath()),
-                             WindowTexts::foldersSkipped(tree.unreadableFolders));
+    if (!tree->unreadableFolders.isEmpty()) {
+        QMessageBox box(QMessageBox::Warning, applicationTitle(QCoreApplication::applicationFilePath()),
+                        WindowTexts::foldersSkipped(int(tree->unreadableFolders.size())), QMessageBox::Ok,
+                        this);
+        box.setInformativeText(WindowTexts::skippedFolderList(tree->unreadableFolders));
+        box.exec();
     }
 }
 

@@ -1,5 +1,6 @@
 #include "window/windowtexts.h"
 
+#include "drawings/foldersearch.h"
 #include "script/ioerror.h"
 #include "script/listreader.h"
 #include "script/visibletext.h"
@@ -26,6 +27,29 @@ QString osErrorText(int osError)
     case IoErrorKind::Other: break;
     }
     return u"chyba vstupu/výstupu %1"_s.arg(osError);
+}
+
+// Why a folder could not be read, as the end of a Czech sentence: the
+// run-time texts speak of files, a folder is no file to the user.
+QString folderErrorText(int osError)
+{
+    switch (ioErrorKind(osError)) {
+    case IoErrorKind::NotFound: return u"složka nebyla nalezena"_s;
+    case IoErrorKind::InvalidName: return u"neplatný název nebo příliš dlouhá cesta"_s;
+    case IoErrorKind::TooManyOpen:
+    case IoErrorKind::AccessDenied:
+    case IoErrorKind::Other:
+        break;
+    }
+    return osErrorText(osError);
+}
+
+// Czech counts take one of three forms: 1; 2, 3 and 4; 0 and 5 on.
+QString czechPlural(qsizetype count, const QString &one, const QString &twoToFour, const QString &many)
+{
+    if (count == 1)
+        return one;
+    return count >= 2 && count <= 4 ? twoToFour : many;
 }
 
 // What the count line calls each kind.
@@ -365,6 +389,32 @@ QString volumeGone(const QString &root)
 QString foldersSkipped(int count)
 {
     return u"Některé složky nebylo možné přečíst (%1). Výkresy v nich do seznamu přidány nebyly."_s.arg(count);
+}
+
+QString skippedFolderList(const QList<OsResult<>> &folders)
+{
+    QStringList lines;
+    for (const OsResult<> &folder : folders.mid(0, MaxNamedUnreadableFolders))
+        lines.append(u"%1: %2"_s.arg(visibleText(folder.path()), folderErrorText(folder.error())));
+    const qsizetype more = folders.size() - MaxNamedUnreadableFolders;
+    if (more > 0)
+        lines.append(u"a %1 %2"_s.arg(more).arg(czechPlural(more, u"další"_s, u"další"_s, u"dalších"_s)));
+    return lines.join(u'\n');
+}
+
+QString subFolderWalkTitle()
+{
+    return u"Hledání výkresů v podsložkách"_s;
+}
+
+QString subFolderWalkProgress(const QString &folder, qsizetype found)
+{
+    return u"Prohledávám složku:\n%1\n\nNalezeno výkresů: %2"_s.arg(visibleText(folder)).arg(found);
+}
+
+QString cancelButton()
+{
+    return u"Zrušit"_s;
 }
 
 } // namespace WindowTexts

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "drawings/drawingcheck.h"
+#include "drawings/osresult.h"
 #include "script/scriptwriter.h"
 
 #include <QList>
@@ -78,5 +79,14 @@ QString folderGone(const QString &folder);
 QString volumeGone(const QString &root);
 // The warning after "Přidat výkresy z podsložek" skipped folders.
 QString foldersSkipped(int count);
+// Below it: the folders skipped, one a line with the system's reason, the
+// first MaxNamedUnreadableFolders of them, then how many more.
+QString skippedFolderList(const QList<OsResult<>> &folders);
+
+// The progress dialog of "Přidat výkresy z podsložek": its title, its text
+// (folder as it is to be shown, found the drawings so far) and its button.
+QString subFolderWalkTitle();
+QString subFolderWalkProgress(const QString &folder, qsizetype found);
+QString cancelButton();
 
 } // namespace WindowTexts

@@ -81,6 +81,25 @@ Result runTool(const QStringList &arguments, const QString &workingFolder = QStr
     return run(arguments, workingFolder, stdoutFile, command);
 }
 
+#ifndef Q_OS_WIN
+// Runs the tool as a user without root meets folders: root reads any
+// folder, so as root it runs as nobody (setpriv), in a fixture nobody may
+// enter. An empty command when that can't be done here.
+QStringList asUserCommand(const QStringList &arguments, const QString &fixture)
+{
+    QStringList command = QStringList{ QStringLiteral(TARVOLIN_SCRIPT_PROGRAM) } + arguments;
+    if (::geteuid() != 0)
+        return command;
+    if (QStandardPaths::findExecutable(u"setpriv"_s).isEmpty())
+        return {};
+    if (!QFile::setPermissions(fixture, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
+                                            | QFileDevice::ReadOther | QFileDevice::ExeOther))
+        return {};
+    return QStringList{ u"setpriv"_s, u"--reuid=65534"_s, u"--regid=65534"_s, u"--clear-groups"_s, u"--"_s }
+        + command;
+}
+#endif
+
 // The script spelled out line by line, independent of the tool's writer.
 QByteArray script(const QStringList &paths)
 {
@@ -169,7 +188,11 @@ private slots:
     void endlessListEndsAtTheBound();
     void outOfMemoryIsAFailure();
     void recursiveTakesEveryFolderBelow();
-    void recursiveCountsSkippedFoldersOnce();
+    void recursiveReportsSkippedFoldersOnce();
+#ifndef Q_OS_WIN
+    void recursiveNamesSkippedFolders_data();
+    void recursiveNamesSkippedFolders();
+#endif
 #ifndef Q_OS_WIN
     void hostileInvocation_data();
     void hostileInvocation();
@@ -412,6 +435,8 @@ void tst_ScriptCommand::help()
     QVERIFY(result.out.contains("--sort"));
     QVERIFY(result.out.contains("-o, --output <FILE>"));
     QVERIFY(result.out.contains("*.dwg"));
+    // Batch jobs branch on the exit status: each one is told.
+    QVERIFY(result.out.contains("3 the\ncheck found something, 4 written"));
     QCOMPARE(result.err, QByteArray());
 }
 
@@ -507,17 +532,9 @@ void tst_ScriptCommand::unreadableFolder()
         QFile::setPermissions(m_root + u"/locked"_s, QFileDevice::ReadOwner | QFileDevice::WriteOwner
                                                          | QFileDevice::ExeOwner);
     });
-    QStringList command{ QStringLiteral(TARVOLIN_SCRIPT_PROGRAM), u"locked"_s };
-    if (::geteuid() == 0) {
-        // Root reads any folder; the tool runs as nobody, in a fixture it may enter.
-        if (QStandardPaths::findExecutable(u"setpriv"_s).isEmpty())
-            QSKIP("setpriv is needed to run the tool as another user");
-        QVERIFY(QFile::setPermissions(m_root, QFileDevice::ReadOwner | QFileDevice::WriteOwner
-                                                  | QFileDevice::ExeOwner | QFileDevice::ReadOther
-                                                  | QFileDevice::ExeOther));
-        command = QStringList{ u"setpriv"_s, u"--reuid=65534"_s, u"--regid=65534"_s,
-                               u"--clear-groups"_s, u"--"_s } + command;
-    }
+    const QStringList command = asUserCommand({ u"locked"_s }, m_root);
+    if (command.isEmpty())
+        QSKIP("setpriv is needed to run the tool as another user");
     QProcess process;
     process.setWorkingDirectory(m_root);
     process.start(command.first(), command.mid(1));
@@ -1077,7 +1094,7 @@ void tst_ScriptCommand::recursiveTakesEveryFolderBelow()
     QCOMPARE(runTool({ u"t"_s }, m_root).out, script(drawingsIn(m_root + u"/t"_s)));
 }
 
-void tst_ScriptCommand::recursiveCountsSkippedFoldersOnce()
+void tst_ScriptCommand::recursiveReportsSkippedFoldersOnce()
 {
 #ifdef Q_OS_WIN
     QSKIP("paths too long to open are a POSIX fixture");
@@ -1095,15 +1112,100 @@ void tst_ScriptCommand::recursiveCountsSkippedFoldersOnce()
     QVERIFY(!reachable1.isEmpty() && !reachable2.isEmpty());
 
     const Result result = runTool({ u"-r"_s, u"-o"_s, u"out.scr"_s, u"t1"_s, u"t2"_s }, m_root);
-    QCOMPARE(result.exitCode, 1);
-    QCOMPARE(lines(result.err), QStringList{ u"tarvolin-script: 2 folders below those given could not be read; "
-                                             "the drawings in them were left out."_s });
+    // Written, but without the folders skipped.
+    QCOMPARE(result.exitCode, 4);
+    // Both PATHs' folders in one report at the end, in the order given.
+    const QString beyond = u'/' + QString(200, u'n');
+    QCOMPARE(lines(result.err),
+             (QStringList{ u"tarvolin-script: skipped folder '%1': File name too long."_s.arg(
+                               QFileInfo(reachable1.last()).path() + beyond),
+                           u"tarvolin-script: skipped folder '%1': File name too long."_s.arg(
+                               QFileInfo(reachable2.last()).path() + beyond),
+                           u"tarvolin-script: 2 folders below those given could not be read; "
+                           "the drawings in them were left out."_s }));
     // What could be read is written all the same.
     QCOMPARE(fileContent(m_root + u"/out.scr"_s),
              script(QStringList{ m_root + u"/t1/a.dwg"_s } + reachable1 + QStringList{ m_root + u"/t2/b.dwg"_s }
                     + reachable2));
 #endif
 }
+
+#ifndef Q_OS_WIN
+void tst_ScriptCommand::recursiveNamesSkippedFolders_data()
+{
+    QTest::addColumn<int>("closedFolders");
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<int>("exitCode");
+    // The last lines of standard error before the skipped folders' report.
+    QTest::addColumn<QStringList>("reportedBefore");
+    const QStringList none;
+    QTest::newRow("one folder") << 1 << none << 4 << none;
+    QTest::newRow("twenty folders, all named") << 20 << none << 4 << none;
+    QTest::newRow("twenty-one folders, one more") << 21 << none << 4 << none;
+    QTest::newRow("forty folders, twenty more") << 40 << none << 4 << none;
+    // nobody may write the drawings or their folders: four findings.
+    const QString finding = u"tarvolin-script: checked 2 drawings, 4 findings; versions: 2018 and later (AC1032) 2"_s;
+    QTest::newRow("the check found something too") << 21 << QStringList{ u"--check"_s } << 4 << QStringList{ finding };
+    QTest::newRow("check only") << 21 << QStringList{ u"--check-only"_s } << 4 << QStringList{ finding };
+    QTest::newRow("script not written")
+        << 21 << QStringList{ u"-o"_s, u"/dev/full"_s } << 1
+        << QStringList{ u"tarvolin-script: cannot write '/dev/full': No space left on device (I/O error 28)"_s };
+}
+
+void tst_ScriptCommand::recursiveNamesSkippedFolders()
+{
+    QFETCH(int, closedFolders);
+    QFETCH(QStringList, options);
+    QFETCH(int, exitCode);
+    QFETCH(QStringList, reportedBefore);
+    const QString tree = m_root + u"/t"_s;
+    writeFile(tree + u"/a.dwg"_s, "AC1032");
+    writeFile(tree + u"/open/b.dwg"_s, "AC1032");
+    for (int i = 0; i < closedFolders; ++i)
+        writeFile(tree + u"/closed %1/c.dwg"_s.arg(QString::number(i).rightJustified(2, u'0')), "AC1032");
+    QStringList closed;
+    const auto unlock = qScopeGuard([&closed] {
+        for (const QString &folder : std::as_const(closed))
+            QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    });
+    // In the order the walk meets them: the file system's.
+    for (const QString &name : QDir(tree).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Unsorted)) {
+        if (!name.startsWith(u"closed"_s))
+            continue;
+        closed.append(tree + u'/' + name);
+        QVERIFY(QFile::setPermissions(closed.last(), QFileDevice::Permissions()));
+    }
+    const QStringList command = asUserCommand(QStringList{ u"-r"_s } + options + QStringList{ u"t"_s }, m_root);
+    if (command.isEmpty())
+        QSKIP("setpriv is needed to run the tool as another user");
+
+    QProcess process;
+    process.setWorkingDirectory(m_root);
+    process.start(command.first(), command.mid(1));
+    QVERIFY(process.waitForFinished(30'000));
+    QCOMPARE(process.exitCode(), exitCode);
+
+    QStringList expected = reportedBefore;
+    for (const QString &folder : closed.mid(0, 20))
+        expected.append(u"tarvolin-script: skipped folder '%1': Permission denied."_s.arg(folder));
+    if (closedFolders > 20)
+        expected.append(u"tarvolin-script: and %1 more"_s.arg(closedFolders - 20));
+    expected.append(closedFolders == 1
+                        ? u"tarvolin-script: 1 folder below those given could not be read; the drawings in it "
+                          "were left out."_s
+                        : u"tarvolin-script: %1 folders below those given could not be read; the drawings in "
+                          "them were left out."_s.arg(closedFolders));
+    const QStringList reported = lines(process.readAllStandardError());
+    QCOMPARE(reported.mid(qMax(0, reported.size() - expected.size())), expected);
+    // Standard output holds the script of what could be read, unless it
+    // went elsewhere or was not to be written.
+    const QByteArray out = process.readAllStandardOutput();
+    if (options.isEmpty() || options == QStringList{ u"--check"_s })
+        QCOMPARE(out, script({ tree + u"/a.dwg"_s, tree + u"/open/b.dwg"_s }));
+    else
+        QCOMPARE(out, QByteArray());
+}
+#endif
 
 #ifndef Q_OS_WIN
 void tst_ScriptCommand::hostileInvocation_data()

@@ -4,6 +4,9 @@
 #ifndef Q_OS_WIN
 #include "testsupport/deepfolders.h"
 #endif
+#ifdef Q_OS_LINUX
+#include "hardening/permissionbits.h"
+#endif
 
 #include <QDir>
 #include <QFile>
@@ -13,9 +16,12 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <optional>
+
 #ifdef Q_OS_WIN
 #include <windows.h>
 #else
+#include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -23,21 +29,45 @@
 
 namespace {
 
-// What the walk must give, worked out with QDir: a folder's matching entries
-// in the platform's own unsorted order, then each real sub-folder's, in that
-// order too.
-QStringList walkedByQDir(const QString &folder)
+// The folders a walk reads, in its order, worked out with QDir: folder,
+// then each real sub-folder's tree, in the platform's own unsorted order.
+QStringList foldersByQDir(const QString &folder)
 {
-    const QDir dir(folder);
+    QStringList folders{folder};
+    const QDir::Filters every = QDir::Hidden | QDir::System | QDir::NoDotAndDotDot;
+    for (const QString &name : QDir(folder).entryList(QDir::Dirs | QDir::NoSymLinks | every, QDir::Unsorted))
+        folders.append(foldersByQDir(joinPath(folder, name)));
+    return folders;
+}
+
+// One folder's matching entries in the platform's own unsorted order.
+QStringList drawingsByQDir(const QString &folder)
+{
     QStringList paths;
     const QDir::Filters every = QDir::Hidden | QDir::System | QDir::NoDotAndDotDot;
-    for (const QString &name : dir.entryList({QStringLiteral("*.dwg")}, QDir::AllEntries | every, QDir::Unsorted))
+    for (const QString &name :
+         QDir(folder).entryList({QStringLiteral("*.dwg")}, QDir::AllEntries | every, QDir::Unsorted))
         paths.append(joinPath(folder, name));
-    for (const QString &name : dir.entryList(QDir::Dirs | QDir::NoSymLinks | every, QDir::Unsorted))
-        paths.append(walkedByQDir(joinPath(folder, name)));
     return paths;
 }
 
+// What the walk must give: each folder's drawings, the folders in the walk's order.
+QStringList walkedByQDir(const QString &folder)
+{
+    QStringList paths;
+    for (const QString &walked : foldersByQDir(folder))
+        paths.append(drawingsByQDir(walked));
+    return paths;
+}
+
+// A skipped folder as the tests compare it: "path: code".
+QStringList described(const QList<OsResult<>> &folders)
+{
+    QStringList texts;
+    for (const OsResult<> &folder : folders)
+        texts.append(QStringLiteral("%1: %2").arg(folder.path()).arg(folder.error()));
+    return texts;
+}
 
 } // namespace
 
@@ -56,8 +86,10 @@ private slots:
     void unreadableFolderYieldsNothing();
     void treeGivesFoldersBeforeSubFolders();
     void treeFollowsNoLinks();
-    void treeSkipsAndCountsUnreadableFolders_data();
-    void treeSkipsAndCountsUnreadableFolders();
+    void treeSkipsAndNamesUnreadableFolders_data();
+    void treeSkipsAndNamesUnreadableFolders();
+    void treeWalkTellsProgressAndStops_data();
+    void treeWalkTellsProgressAndStops();
 #ifndef Q_OS_WIN
     void namesDecodeAsQtDecodesThem_data();
     void namesDecodeAsQtDecodesThem();
@@ -298,7 +330,8 @@ void tst_FolderSearch::treeGivesFoldersBeforeSubFolders()
     QCOMPARE(walk.error(), 0);
     QCOMPARE(walk.path(), root);
     const DrawingTree &tree = walk.value();
-    QCOMPARE(tree.unreadableFolders, 0);
+    QVERIFY(tree.unreadableFolders.isEmpty());
+    QVERIFY(!tree.cancelled);
     QCOMPARE(tree.drawings, walkedByQDir(root));
     QCOMPARE(tree.drawings.size(), 9 + 40);
     // A folder named like a drawing is an entry, and its contents are found too.
@@ -332,7 +365,7 @@ void tst_FolderSearch::treeFollowsNoLinks()
     QVERIFY(QFile::link(QStringLiteral("a.dwg"), root + QStringLiteral("/file-link.dwg")));
 
     const DrawingTree tree = searchDrawingTree(root).value();
-    QCOMPARE(tree.unreadableFolders, 0);
+    QVERIFY(tree.unreadableFolders.isEmpty());
     QStringList found = tree.drawings;
     found.sort();
     // Links are entries like any other (the scan lists them too); only
@@ -347,7 +380,7 @@ void tst_FolderSearch::treeFollowsNoLinks()
 #endif
 }
 
-void tst_FolderSearch::treeSkipsAndCountsUnreadableFolders_data()
+void tst_FolderSearch::treeSkipsAndNamesUnreadableFolders_data()
 {
     QTest::addColumn<QString>("kind");
     QTest::newRow("top folder missing") << "missing";
@@ -358,7 +391,7 @@ void tst_FolderSearch::treeSkipsAndCountsUnreadableFolders_data()
 #endif
 }
 
-void tst_FolderSearch::treeSkipsAndCountsUnreadableFolders()
+void tst_FolderSearch::treeSkipsAndNamesUnreadableFolders()
 {
     QFETCH(QString, kind);
     QTemporaryDir dir;
@@ -369,11 +402,12 @@ void tst_FolderSearch::treeSkipsAndCountsUnreadableFolders()
             touch(root);
         const OsResult<DrawingTree> tree = searchDrawingTree(root);
         QVERIFY(tree.value().drawings.isEmpty());
-        QCOMPARE(tree.value().unreadableFolders, 1);
         // The same reason the folder scan gives for it.
         QVERIFY(tree.error() != 0);
         QCOMPARE(tree.error(), searchDrawings(root).error());
         QCOMPARE(tree.path(), root);
+        // The top folder is one of the folders skipped.
+        QCOMPARE(described(tree.value().unreadableFolders), QStringList{QStringLiteral("%1: %2").arg(root).arg(tree.error())});
         return;
     }
 #ifndef Q_OS_WIN
@@ -389,34 +423,119 @@ void tst_FolderSearch::treeSkipsAndCountsUnreadableFolders()
         if (kind == QLatin1String("too deep"))
             removeDeepTree(root + QStringLiteral("/open"));
     });
+    QStringList skipped;
     if (kind == QLatin1String("unreadable")) {
-        if (::geteuid() == 0)
-            QSKIP("root reads any folder");
-        for (const QString &name : {QStringLiteral("/closed"), QStringLiteral("/open/closed too")}) {
+        // Siblings and a folder below one read, so the walk's order shows.
+        for (const QString &name : {QStringLiteral("/closed"), QStringLiteral("/open/closed too"),
+                                    QStringLiteral("/open/closed three"), QStringLiteral("/zz closed")}) {
             QVERIFY(QDir().mkpath(root + name + QStringLiteral("/below")));
             touch(root + name + QStringLiteral("/c.dwg"));
             touch(root + name + QStringLiteral("/below/d.dwg"));
-            QVERIFY(::chmod(QFile::encodeName(root + name).constData(), 0) == 0);
-            closed.append(root + name);
         }
+        // Worked out while they can still be read, in the walk's order.
+        for (const QString &folder : foldersByQDir(root)) {
+            if (folder.contains(QStringLiteral("closed")) && !folder.endsWith(QStringLiteral("/below"))) {
+                QVERIFY(::chmod(QFile::encodeName(folder).constData(), 0) == 0);
+                closed.append(folder);
+                skipped.append(QStringLiteral("%1: %2").arg(folder).arg(EACCES));
+            }
+        }
+        QCOMPARE(closed.size(), 4);
     } else {
         // Root reads any folder, but no one opens a path longer than the
         // system allows: such a folder can't be read by its path either.
         const QStringList reachable = makeTooDeepFolders(root + QStringLiteral("/open"));
         QVERIFY(!reachable.isEmpty());
         expected += reachable;
+        const QString beyond = QFileInfo(reachable.last()).path() + u'/' + QString(200, u'n');
+        skipped.append(QStringLiteral("%1: %2").arg(beyond).arg(ENAMETOOLONG));
     }
 
-    const OsResult<DrawingTree> walk = searchDrawingTree(root);
+    OsResult<DrawingTree> walk;
+    {
+        // As a user without root meets them: root reads a folder of any bits.
+        const bool asUser = kind == QLatin1String("unreadable") && ::geteuid() == 0;
+#ifdef Q_OS_LINUX
+        std::optional<PermissionBits> bits;
+        if (asUser) {
+            bits.emplace();
+            if (!bits->apply())
+                QSKIP("can't hold root to permission bits here");
+        }
+#else
+        if (asUser)
+            QSKIP("root reads any folder");
+#endif
+        walk = searchDrawingTree(root);
+    }
     const DrawingTree &tree = walk.value();
-    QCOMPARE(tree.unreadableFolders, kind == QLatin1String("unreadable") ? 2 : 1);
+    QCOMPARE(described(tree.unreadableFolders), skipped);
     // Only the top folder's own failure is the walk's.
     QCOMPARE(walk.error(), 0);
+    QVERIFY(!tree.cancelled);
     QStringList found = tree.drawings;
     found.sort();
     expected.sort();
     QCOMPARE(found, expected);
 #endif
+}
+
+void tst_FolderSearch::treeWalkTellsProgressAndStops_data()
+{
+    // The folders the walk reads before it is stopped; -1 never stops it.
+    QTest::addColumn<int>("foldersRead");
+    QTest::newRow("never stopped") << -1;
+    QTest::newRow("stopped before the top folder") << 0;
+    QTest::newRow("stopped after the top folder") << 1;
+    QTest::newRow("stopped inside a sub-tree") << 4;
+    QTest::newRow("stopped before the last folder") << 10;
+}
+
+void tst_FolderSearch::treeWalkTellsProgressAndStops()
+{
+    QFETCH(int, foldersRead);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString root = QDir::toNativeSeparators(dir.path());
+    // Eleven folders, most with drawings, some without: a count that stands
+    // still between two folders shows too.
+    for (const QString &file : {QStringLiteral("a.dwg"), QStringLiteral("p/b.dwg"), QStringLiteral("p/c.dwg"),
+                                QStringLiteral("p/q/d.dwg"), QStringLiteral("p/q/r/e.dwg"), QStringLiteral("p/s/notes.txt"),
+                                QStringLiteral("t/f.dwg"), QStringLiteral("t/u/g.dwg"), QStringLiteral("t/v/w.txt"),
+                                QStringLiteral("x/h.dwg"), QStringLiteral("x/y/i.dwg"), QStringLiteral("z/j.dwg")}) {
+        QVERIFY(QDir(root).mkpath(QFileInfo(file).path()));
+        touch(QDir(root).filePath(file));
+    }
+    const QStringList folders = foldersByQDir(root);
+    QCOMPARE(folders.size(), 11);
+    const qsizetype read = foldersRead < 0 ? folders.size() : foldersRead;
+
+    QStringList told;
+    QList<qsizetype> counts;
+    const OsResult<DrawingTree> walk = searchDrawingTree(root, [&](const QString &folder, qsizetype found) {
+        told.append(folder);
+        counts.append(found);
+        return foldersRead < 0 || told.size() <= foldersRead;
+    });
+    // Told of each folder before its read, in the walk's order, with the
+    // drawings found in the folders before it; after the stop, of none.
+    QStringList expectedTold = folders.mid(0, read + (foldersRead < 0 ? 0 : 1));
+    QCOMPARE(told, expectedTold);
+    QStringList expected;
+    QList<qsizetype> expectedCounts;
+    for (const QString &folder : expectedTold) {
+        expectedCounts.append(expected.size());
+        if (expectedCounts.size() <= read)
+            expected.append(drawingsByQDir(folder));
+    }
+    QCOMPARE(counts, expectedCounts);
+    // What the folders read before the stop gave, and nothing of the rest.
+    QCOMPARE(walk.value().drawings, expected);
+    QCOMPARE(walk.value().cancelled, foldersRead >= 0);
+    QVERIFY(walk.value().unreadableFolders.isEmpty());
+    QCOMPARE(walk.error(), 0);
+    if (foldersRead < 0)
+        QCOMPARE(walk.value().drawings, walkedByQDir(root));
 }
 
 #ifndef Q_OS_WIN
@@ -484,7 +603,7 @@ void tst_FolderSearch::treeEntersFoldersWhoseNamesDontDecode()
 
     const OsResult<DrawingTree> walk = searchDrawingTree(dir.path());
     QCOMPARE(walk.error(), 0);
-    QCOMPARE(walk.value().unreadableFolders, 0);
+    QVERIFY(walk.value().unreadableFolders.isEmpty());
     const QString shown = joinPath(dir.path(), QFile::decodeName("sub\xFF"));
     QCOMPARE(walk.value().drawings, QStringList{joinPath(shown, QStringLiteral("a.dwg"))});
 }
