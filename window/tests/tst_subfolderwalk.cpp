@@ -1,5 +1,6 @@
 #include "drawings/foldersearch.h"
 #include "hardening/permissionbits.h"
+#include "testsupport/controls.h"
 #include "testsupport/deepfolders.h"
 #include "testsupport/windowdriver.h"
 
@@ -199,7 +200,7 @@ void tst_SubFolderWalk::boxNamesSkippedFolders()
         const PermissionBits bits;
         if (!bits.apply())
             QSKIP("can't hold root to permission bits here");
-        boxes = m_driver->trigger(u"PridatZPodslozek1"_s);
+        boxes = m_driver->addFromSubFolders();
     }
     if (closedFolders == 0) {
         QCOMPARE(boxes, NoBoxes);
@@ -247,7 +248,7 @@ void tst_SubFolderWalk::cancelLeavesTheListAsItWas()
     writeFile(*deepest);
 
     m_driver = std::make_unique<WindowDriver>(tree, QStringList{m_vol});
-    QCOMPARE(m_driver->click(u"Button1"_s), NoBoxes);
+    QCOMPARE(m_driver->addAll(), NoBoxes);
     const QStringList before = m_driver->entries();
     QCOMPARE(sorted(before), sorted(QStringList{tree + u"/top.dwg"_s, tree + u"/also top.dwg"_s}));
 
@@ -258,7 +259,7 @@ void tst_SubFolderWalk::cancelLeavesTheListAsItWas()
         QSKIP("can't hold root to permission bits here");
     QString progressText;
     // Nor does it name the folders it skipped before the cancel.
-    QCOMPARE(m_driver->triggerAndCancel(u"PridatZPodslozek1"_s, how, progressText), NoBoxes);
+    QCOMPARE(m_driver->triggerAndCancel(Controls::SubFoldersCommand, how, progressText), NoBoxes);
     // The dialog showed while the walk ran, naming a folder of the tree and
     // the drawings found so far, and the cancel took effect.
     static const QRegularExpression progress(u"^Prohledávám složku:\n(.+)\n\nNalezeno výkresů: \\d+$"_s);
@@ -273,7 +274,7 @@ void tst_SubFolderWalk::cancelLeavesTheListAsItWas()
 
     // Left to run, the same command walks the whole tree: the cancel
     // stopped that one walk, not the command.
-    const QStringList boxes = m_driver->trigger(u"PridatZPodslozek1"_s);
+    const QStringList boxes = m_driver->addFromSubFolders();
     QCOMPARE(boxes.size(), 1);
     const QString skipped = WindowDriver::box(
         u"Některé složky nebylo možné přečíst (%1). Výkresy v nich do seznamu přidány nebyly."_s.arg(SlowTreeLevels));
