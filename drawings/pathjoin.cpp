@@ -58,16 +58,26 @@ qsizetype pathRootLength(QStringView path, PathStyle style)
 
 QString cleanedPath(const QString &path, PathStyle style)
 {
-    if (style == PathStyle::Posix)
-        return QDir::cleanPath(path);
+    if (style == PathStyle::Posix) {
+        // Linux takes any run of leading slashes as one; Qt on Windows would
+        // keep two as the start of a share.
+        qsizetype extra = 0;
+        while (extra + 1 < path.size() && path[extra] == u'/' && path[extra + 1] == u'/')
+            ++extra;
+        return QDir::cleanPath(path.sliced(extra));
+    }
     QString slashed = path;
     slashed.replace(u'\\', u'/');
     const qsizetype rootLength = pathRootLength(slashed, style);
     if (rootLength == 0)
         return QDir::cleanPath(slashed);
     // The rest is cleaned as if it hung below "/", by the same rule on
-    // every system; what would climb above it stays at the root.
-    QString rest = QDir::cleanPath(u'/' + slashed.sliced(rootLength));
+    // every system (a leading "//" would be a share to Qt on Windows); what
+    // would climb above it stays at the root.
+    qsizetype restStart = rootLength;
+    while (restStart < slashed.size() && slashed[restStart] == u'/')
+        ++restStart;
+    QString rest = QDir::cleanPath(u'/' + slashed.sliced(restStart));
     while (rest == "/.."_L1 || rest.startsWith("/../"_L1))
         rest.remove(0, 3);
     QString root = slashed.first(rootLength);
