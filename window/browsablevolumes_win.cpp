@@ -25,7 +25,7 @@ QList<MountedVolume> mountTable()
         case DRIVE_RAMDISK: type = "ramdisk"; break;
         default: continue;  // no root folder, or a type Windows doesn't know
         }
-        mounts.append({QString(QChar(u'A' + letter)) + u":/", type});
+        mounts.append({QString::fromWCharArray(root, 2) + u'/', type});
     }
     return mounts;
 }

@@ -291,7 +291,7 @@ void tst_Drives::silentVolumeHoldsNothingUp()
     QCOMPARE(m_driver->stepDrive(true), QStringList());
     QCOMPARE(m_driver->browserFolder(), silent);
     QCOMPARE(m_driver->fileNames(), QStringList{u"silent.dwg"_s});
-    QCOMPARE(m_driver->entries(), QStringList{QDir(silent).filePath(u"silent.dwg"_s)});
+    QCOMPARE(m_driver->entries(), QStringList{QDir::toNativeSeparators(QDir(silent).filePath(u"silent.dwg"_s))});
     QCOMPARE(drives()->currentText(), marked);
     QVERIFY2(!server->guardRanOut, "the window waited for the server");
 
