@@ -12,4 +12,4 @@
 // itself. Matching without the JIT costs nothing one would notice for the
 // few short texts matched here. Set before main(), ahead of every regular
 // expression: Qt reads the setting once, at the first pattern it compiles.
-static const bool regexJitOff = qputenv("QT_ENABLE_REGEXP_JIT", QByteArrayLiteral("0"));
+[[maybe_unused]] static const bool regexJitOff = qputenv("QT_ENABLE_REGEXP_JIT", QByteArrayLiteral("0"));

@@ -22,9 +22,11 @@ fi
 . tools/windows/czechwine.sh
 
 # A mapped network drive N: and a share \\localhost\vykresy for
-# tst_windowsdrives. Wine takes a drive's type from HKLM\Software\Wine\Drives
+# tst_windowsdrives and tst_windowsshares. Wine takes a drive's type from HKLM\Software\Wine\Drives
 # and finds \\server\share in dosdevices/unc/server/share; its device manager
-# reads the drives when it starts, so the server is started afresh.
+# reads the drives when it starts, so the server is started afresh, and
+# Wine's services with it: a service that the first test started would hold
+# CTest's output pipe open, and CTest would wait for it for ever.
 mkdir -p "$scratch/network" "$scratch/share" "$WINEPREFIX/dosdevices/unc/localhost"
 ln -s "$scratch/network" "$WINEPREFIX/dosdevices/n:"
 ln -s "$scratch/share" "$WINEPREFIX/dosdevices/unc/localhost/vykresy"
@@ -32,6 +34,7 @@ ln -s "$scratch/share" "$WINEPREFIX/dosdevices/unc/localhost/vykresy"
 "$WINESERVER" -k
 "$WINESERVER" -w
 "$WINESERVER" -p
+LANG=cs_CZ.UTF-8 "$WINE" wineboot
 export TARVOLIN_TEST_NETWORK_DRIVE='N:'
 export TARVOLIN_TEST_SHARE='\\localhost\vykresy'
 
