@@ -2,14 +2,16 @@
 #include <QtGlobal>
 
 // Qt's regular expressions keep a JIT stack for each thread that matched
-// one, freed when that thread ends. In our MinGW build that freeing faults
-// inside pcre2_jit_stack_free at the end of a worker thread (the lock files
-// beside the drawings are read with regular expressions in
-// runInBackground's thread, after "Výsledek běhu…" and the check). Wine
-// loses the fault in the thread's clean-up, which so never lets go of the
-// lock winpthreads keeps over its thread keys, and exit() then waits for
-// that lock for ever; a fault at a thread's end is no better on Windows
-// itself. Matching without the JIT costs nothing one would notice for the
-// few short texts matched here. Set before main(), ahead of every regular
-// expression: Qt reads the setting once, at the first pattern it compiles.
+// one, freed when that thread ends. In our MinGW build that freeing can
+// fault inside pcre2_jit_stack_free at the end of a worker thread
+// (runInBackground's thread reads the lock files beside the drawings with
+// regular expressions, for "Výsledek běhu…" and for the check).
+// tst_runoutcomedialog met it every time under Wine, which loses the fault
+// in the thread's clean-up while that still holds winpthreads' lock over
+// its thread keys: exit() then waits for that lock for ever. The program
+// itself came through the same steps unharmed in our runs, as the fault
+// hangs on what the process did before; nothing here needs the JIT's
+// speed, the texts matched being few and short. Set before main(), ahead of
+// every regular expression: Qt reads the setting once, at the first
+// pattern it compiles.
 [[maybe_unused]] static const bool regexJitOff = qputenv("QT_ENABLE_REGEXP_JIT", QByteArrayLiteral("0"));
