@@ -1,5 +1,6 @@
 #include "script/listreader.h"
 
+#include "drawings/pathjoin.h"
 #include "script/scriptwriter.h"
 
 #include <QDir>
@@ -23,26 +24,13 @@ QString tooManyDrawings()
     return QStringLiteral("more than %1 drawings").arg(ListReader::MaxDrawings);
 }
 
-// Whether path names the same file from any current drive and folder. Not
-// QDir::isAbsolutePath, which also counts Qt's resource paths (":/...") and,
-// on Windows, "\..." and "C:...", both relative to the current drive or to
-// that drive's current folder.
-bool isAbsolutePath(QStringView path)
-{
-#ifdef Q_OS_WIN
-    const auto separator = [](QChar c) { return c == u'/' || c == u'\\'; };
-    const auto letter = [](QChar c) { return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z'); };
-    return (path.size() >= 2 && separator(path[0]) && separator(path[1]))
-        || (path.size() >= 3 && letter(path[0]) && path[1] == u':' && separator(path[2]));
-#else
-    return path.startsWith(u'/');
-#endif
-}
-
 // Why path can't be a drawing of the list, or nothing.
 std::optional<QString> pathRefusal(const QString &path)
 {
-    if (!isAbsolutePath(path)) {
+    // Not QDir::isAbsolutePath, which also counts Qt's resource paths (":/...")
+    // and, on Windows, "\..." and "C:...", both relative to the current drive
+    // or to that drive's current folder.
+    if (pathRootLength(path) == 0) {
         // A leading blank is easy to miss in the message and in an editor.
         return !path.isEmpty() && path.front().isSpace()
             ? QStringLiteral("not an absolute path (it starts with a blank)")

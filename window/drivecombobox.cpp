@@ -2,18 +2,22 @@
 
 #include "window/browsablevolumes.h"
 #include "window/folderpaths.h"
+#include "window/windowtexts.h"
 
 #include <QAbstractItemView>
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
 #include <QScrollBar>
-#include <QStorageInfo>
 
 namespace {
 
 constexpr int RootRole = Qt::UserRole;
 constexpr int FolderRole = Qt::UserRole + 1;
+
+// Long enough for any disk and a server that answers, short enough that
+// the user barely notices a popup waiting for one that has gone.
+constexpr std::chrono::milliseconds ProbeDeadline(400);
 
 // A remembered folder may have gone since; the nearest folder above it that
 // still exists takes its place, at worst the volume's root.
@@ -36,13 +40,14 @@ DriveComboBox::DriveComboBox(VolumeSource volumes, QWidget *parent)
 
 QStringList DriveComboBox::mountedVolumes(const NameOrder &order)
 {
-    QList<MountedVolume> mounts;
-    for (const QStorageInfo &volume : QStorageInfo::mountedVolumes()) {
-        // Single files bound into place (as containers do) are no volume to browse.
-        if (volume.isValid() && volume.isReady() && QFileInfo(volume.rootPath()).isDir())
-            mounts.append({cleanedFolder(volume.rootPath()), volume.device()});
-    }
-    return browsableVolumes(mounts, order);
+    // Single files bound into place (as containers do) are no folder: the
+    // probe leaves them out.
+    return browsableVolumes(mountTable(), order);
+}
+
+void DriveComboBox::setProbe(VolumeProber::Probe probe)
+{
+    m_prober = VolumeProber(std::move(probe));
 }
 
 void DriveComboBox::followFolder(const QString &folder)
@@ -51,7 +56,7 @@ void DriveComboBox::followFolder(const QString &folder)
     if (m_shown < 0 || !isInsideFolder(cleaned, shownRoot())) {
         int index = volumeOf(cleaned);
         if (index < 0) {
-            const QString root = cleanedFolder(QStorageInfo(cleaned).rootPath());
+            const QString root = volumeRootOf(cleaned);
             addVolume(root, root);
             index = count() - 1;
         }
@@ -73,15 +78,22 @@ void DriveComboBox::showPopup()
     FocusedWheelComboBox::showPopup();
 }
 
-QStringList DriveComboBox::presentVolumes() const
+QStringList DriveComboBox::offeredVolumes() const
 {
     QStringList roots;
     for (const QString &root : m_volumes()) {
         const QString cleaned = cleanedFolder(root);
-        if (!roots.contains(cleaned) && QFileInfo(cleaned).isDir())
+        if (!roots.contains(cleaned))
             roots.append(cleaned);
     }
     return roots;
+}
+
+VolumeProber::Answer DriveComboBox::askAbout(const QString &root)
+{
+    if (!offeredVolumes().contains(root))
+        return VolumeProber::Answer::Absent;
+    return m_prober.ask({root}, ProbeDeadline).constFirst();
 }
 
 void DriveComboBox::readVolumes()
@@ -91,14 +103,25 @@ void DriveComboBox::readVolumes()
     for (int i = 0; i < count(); ++i)
         remembered.insert(itemData(i, RootRole).toString(), itemData(i, FolderRole).toString());
 
-    QStringList roots = presentVolumes();
+    const QStringList offered = offeredVolumes();
+    const QList<VolumeProber::Answer> answers = m_prober.ask(offered, ProbeDeadline);
+    QStringList roots;
+    QList<bool> silent;
+    for (qsizetype i = 0; i < offered.size(); ++i) {
+        if (answers.at(i) != VolumeProber::Answer::Absent) {
+            roots.append(offered.at(i));
+            silent.append(answers.at(i) == VolumeProber::Answer::Silent);
+        }
+    }
     // The browser may still stand on a volume that went: the box must go on
     // saying where it stands.
-    if (!shown.isEmpty() && !roots.contains(shown))
+    if (!shown.isEmpty() && !roots.contains(shown)) {
         roots.append(shown);
+        silent.append(false);
+    }
     clear();
-    for (const QString &root : std::as_const(roots))
-        addVolume(root, remembered.value(root, root));
+    for (qsizetype i = 0; i < roots.size(); ++i)
+        addVolume(roots.at(i), remembered.value(roots.at(i), roots.at(i)), silent.at(i));
     m_shown = int(roots.indexOf(shown));
     setCurrentIndex(m_shown);
 }
@@ -119,13 +142,17 @@ void DriveComboBox::choose(int index)
     if (index == m_shown)
         return;
     const QString root = itemData(index, RootRole).toString();
-    if (!presentVolumes().contains(root)) {
+    const VolumeProber::Answer answer = askAbout(root);
+    if (answer == VolumeProber::Answer::Absent) {
         readVolumes();
         emit volumeVanished(root);
         return;
     }
     m_shown = index;
-    emit volumeChosen(root, existingFolder(itemData(index, FolderRole).toString(), root));
+    const QString folder = itemData(index, FolderRole).toString();
+    // Looking for the nearest folder still there would wait on the server
+    // that keeps silent: the change of folder finds out what became of it.
+    emit volumeChosen(root, answer == VolumeProber::Answer::Present ? existingFolder(folder, root) : folder);
 }
 
 int DriveComboBox::volumeOf(const QString &folder) const
@@ -142,9 +169,10 @@ int DriveComboBox::volumeOf(const QString &folder) const
     return best;
 }
 
-void DriveComboBox::addVolume(const QString &root, const QString &folder)
+void DriveComboBox::addVolume(const QString &root, const QString &folder, bool silent)
 {
-    addItem(QDir::toNativeSeparators(root));
+    const QString shown = QDir::toNativeSeparators(root);
+    addItem(silent ? WindowTexts::volumeNotAnswering(shown) : shown);
     setItemData(count() - 1, root, RootRole);
     setItemData(count() - 1, folder, FolderRole);
 }

@@ -2,6 +2,7 @@
 
 #include "drawings/nameorder.h"
 #include "window/focusedwheelcombobox.h"
+#include "window/volumeprober.h"
 
 #include <QString>
 #include <QStringList>
@@ -11,7 +12,11 @@
 // The volumes to browse (drive letters on Windows, mount points elsewhere).
 // The list is read when the box is made and again each time its popup
 // opens, so a stick plugged in later shows up and one pulled out goes; the
-// volume the browser shows stays listed while it is shown. Each volume
+// volume the browser shows stays listed while it is shown. Whether each
+// volume's root is there is asked off the window's thread and waited for
+// only briefly (VolumeProber): a volume that has not answered by then (a
+// server that has gone) is offered all the same, marked as not answering,
+// and choosing it is an ordinary change of folder. Each volume
 // remembers the folder last shown on it during this run, at first its root;
 // choosing another volume asks for that folder with volumeChosen(), which the
 // window makes a change of folder.
@@ -20,14 +25,20 @@ class DriveComboBox final : public FocusedWheelComboBox
     Q_OBJECT
 
 public:
-    // The root folders to offer right now, in the order to show them.
+    // The root folders to offer right now, in the order to show them. Called
+    // on the window's thread each time the list is read: it must answer at
+    // once, without looking at any of the volumes.
     using VolumeSource = std::function<QStringList()>;
 
     explicit DriveComboBox(VolumeSource volumes, QWidget *parent = nullptr);
 
-    // The mounted volumes worth browsing (browsableVolumes) that are ready,
+    // The mounted volumes worth browsing (browsableVolumes of mountTable),
     // in order.
     static QStringList mountedVolumes(const NameOrder &order);
+
+    // How a volume's root is looked at; by default whether it is a folder.
+    // The window's tests put a server that never answers in its place.
+    void setProbe(VolumeProber::Probe probe);
 
     // The browser now shows folder: the shown volume remembers it. A folder
     // outside the shown volume (the start folder) selects the volume holding
@@ -48,14 +59,17 @@ signals:
     void volumeVanished(const QString &root);
 
 private:
-    // The source's volumes whose root is still a folder, cleaned.
-    QStringList presentVolumes() const;
+    // The source's volumes, cleaned, each once.
+    QStringList offeredVolumes() const;
+    // Whether root is still offered and answers, waiting only briefly.
+    VolumeProber::Answer askAbout(const QString &root);
     void readVolumes();
     void widenPopup();
     void choose(int index);
     int volumeOf(const QString &folder) const;
-    void addVolume(const QString &root, const QString &folder);
+    void addVolume(const QString &root, const QString &folder, bool silent = false);
 
     VolumeSource m_volumes;
+    VolumeProber m_prober;
     int m_shown = -1;
 };

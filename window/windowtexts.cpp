@@ -386,6 +386,11 @@ QString volumeGone(const QString &root)
     return u"Svazek %1 už není připojen"_s.arg(visibleText(root));
 }
 
+QString volumeNotAnswering(const QString &root)
+{
+    return u"%1 (neodpovídá)"_s.arg(visibleText(root));
+}
+
 QString foldersSkipped(int count)
 {
     return u"Některé složky nebylo možné přečíst (%1). Výkresy v nich do seznamu přidány nebyly."_s.arg(count);

@@ -77,6 +77,9 @@ QString listUnreadable(int osError);
 QString listRefusal(const QString &fileName, const QString &refusal);
 QString folderGone(const QString &folder);
 QString volumeGone(const QString &root);
+// A volume in the drive box whose root did not answer in time (a server
+// that has gone, most likely); it is offered all the same.
+QString volumeNotAnswering(const QString &root);
 // The warning after "Přidat výkresy z podsložek" skipped folders.
 QString foldersSkipped(int count);
 // Below it: the folders skipped, one a line with the system's reason, the

@@ -21,6 +21,23 @@ fi
 
 . tools/windows/czechwine.sh
 
+# A mapped network drive N: and a share \\localhost\vykresy for
+# tst_windowsdrives and tst_windowsshares. Wine takes a drive's type from HKLM\Software\Wine\Drives
+# and finds \\server\share in dosdevices/unc/server/share; its device manager
+# reads the drives when it starts, so the server is started afresh, and
+# Wine's services with it: a service that the first test started would hold
+# CTest's output pipe open, and CTest would wait for it for ever.
+mkdir -p "$scratch/network" "$scratch/share" "$WINEPREFIX/dosdevices/unc/localhost"
+ln -s "$scratch/network" "$WINEPREFIX/dosdevices/n:"
+ln -s "$scratch/share" "$WINEPREFIX/dosdevices/unc/localhost/vykresy"
+"$WINE" reg add 'HKLM\Software\Wine\Drives' /v n: /d network /f >/dev/null
+"$WINESERVER" -k
+"$WINESERVER" -w
+"$WINESERVER" -p
+LANG=cs_CZ.UTF-8 "$WINE" wineboot
+export TARVOLIN_TEST_NETWORK_DRIVE='N:'
+export TARVOLIN_TEST_SHARE='\\localhost\vykresy'
+
 # Wine passes WINEQT_X to the program as QT_X. A program without a console
 # would log through the debugger channel, which nobody reads here; the
 # offscreen platform finds no fonts of its own on Windows.

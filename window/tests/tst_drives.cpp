@@ -2,14 +2,22 @@
 #include "testsupport/testfiles.h"
 #include "testsupport/windowdriver.h"
 #include "window/browsablevolumes.h"
+#include "window/drivecombobox.h"
 
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <memory>
+#include <mutex>
 
 using namespace Qt::StringLiterals;
 
@@ -22,6 +30,24 @@ QStringList itemTexts(const QComboBox *box)
         texts.append(box->itemText(i));
     return texts;
 }
+
+// A server that has gone: looking at its volume's root waits until the test
+// lets it answer (or a minute has passed, as a guard against a hung run).
+struct DeadServer
+{
+    void answer()
+    {
+        const std::lock_guard lock(mutex);
+        answering = true;
+        answered.notify_all();
+    }
+
+    std::mutex mutex;
+    std::condition_variable answered;
+    bool answering = false;
+    std::atomic<bool> guardRanOut = false;
+    std::atomic<bool> askedOnWindowThread = false;
+};
 
 } // namespace
 
@@ -40,6 +66,8 @@ private slots:
     void vanishedVolumeLeavesBrowserWhereItWas();
     void wheelNeedsFocus_data();
     void wheelNeedsFocus();
+    void silentVolumeHoldsNothingUp();
+    void mountTableWithoutLooking();
 
 private:
     // A folder standing in for a mounted volume, with one drawing and one
@@ -222,6 +250,76 @@ void tst_Drives::wheelNeedsFocus()
         QCOMPARE(m_driver->browserFolder(), second);
     else
         QCOMPARE(combo->currentText(), u"*.acd"_s);
+}
+
+// A volume whose server has gone is neither waited for nor dropped: the
+// window opens its popup at once, offers the volume marked, and choosing it
+// is an ordinary change of folder.
+void tst_Drives::silentVolumeHoldsNothingUp()
+{
+    const QString first = makeVolume(u"first"_s);
+    const QString second = makeVolume(u"second"_s);
+    const QString silent = makeVolume(u"silent"_s);
+    const QString pulled = makeVolume(u"pulled"_s);
+    m_mounted = {first, second};
+    openWindow(first);
+    auto server = std::make_shared<DeadServer>();
+    const auto letItAnswer = qScopeGuard([server] { server->answer(); });
+    const QString silentRoot = QDir::fromNativeSeparators(silent);
+    const QString pulledRoot = QDir::fromNativeSeparators(pulled);
+    auto *box = m_driver->control<DriveComboBox>(u"DriveComboBox1"_s);
+    box->setProbe([server, silentRoot, pulledRoot](const QString &root) {
+        if (QThread::currentThread() == QCoreApplication::instance()->thread())
+            server->askedOnWindowThread = true;
+        if (root == pulledRoot)
+            return false;
+        if (root == silentRoot) {
+            std::unique_lock lock(server->mutex);
+            if (!server->answered.wait_for(lock, std::chrono::minutes(1), [&server] { return server->answering; }))
+                server->guardRanOut = true;
+        }
+        return QFileInfo(root).isDir();
+    });
+
+    // Still listed by the system, but its root is no folder any more.
+    m_mounted = {first, second, silent, pulled};
+    drives()->showPopup();
+    drives()->hidePopup();
+    const QString marked = silent + u" (neodpovídá)"_s;
+    QCOMPARE(itemTexts(drives()), (QStringList{first, second, marked}));
+    QCOMPARE(drives()->currentText(), first);
+
+    m_driver->stepDrive(true);
+    QCOMPARE(m_driver->browserFolder(), second);
+    QCOMPARE(m_driver->stepDrive(true), QStringList());
+    QCOMPARE(m_driver->browserFolder(), silent);
+    QCOMPARE(m_driver->fileNames(), QStringList{u"silent.dwg"_s});
+    QCOMPARE(m_driver->entries(), QStringList{QDir::toNativeSeparators(QDir(silent).filePath(u"silent.dwg"_s))});
+    QCOMPARE(drives()->currentText(), marked);
+    QVERIFY2(!server->guardRanOut, "the window waited for the server");
+
+    // The server is back: its late answer counts at the next look.
+    server->answer();
+    const auto listedPlain = [&] {
+        drives()->showPopup();
+        drives()->hidePopup();
+        return itemTexts(drives()).contains(silent);
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(listedPlain(), 60000);
+    QCOMPARE(itemTexts(drives()), (QStringList{first, second, silent}));
+    QVERIFY2(!server->askedOnWindowThread, "a volume was looked at on the window's thread");
+}
+
+// The volumes come from the mount table alone; whether they answer is the
+// probe's to find out.
+void tst_Drives::mountTableWithoutLooking()
+{
+    const QList<MountedVolume> mounts = mountTable();
+    QVERIFY(!mounts.isEmpty());
+    for (const MountedVolume &mount : mounts)
+        QVERIFY2(QDir::isAbsolutePath(mount.rootPath) && mount.rootPath == QDir::cleanPath(mount.rootPath),
+                 qPrintable(mount.rootPath));
+    QVERIFY(DriveComboBox::mountedVolumes(NameOrder()).contains(QDir::rootPath()));
 }
 
 QTEST_MAIN(tst_Drives)

@@ -2,6 +2,7 @@
 #include "testsupport/controls.h"
 #include "testsupport/lists.h"
 #include "testsupport/testfiles.h"
+#include "window/browsablevolumes.h"
 #include "window/directorylistbox.h"
 #include "window/drivecombobox.h"
 #include "window/tform1.h"
@@ -31,6 +32,8 @@ class tst_WindowsDrives final : public QObject
 private slots:
     void driveBoxListsDriveLetters();
     void rootEntriesGetTwoBackslashes();
+    void networkDriveOffered();
+    void shareBrowsedLikeADrive();
 };
 
 void tst_WindowsDrives::driveBoxListsDriveLetters()
@@ -73,6 +76,80 @@ void tst_WindowsDrives::rootEntriesGetTwoBackslashes()
     QCOMPARE(saveScript(script, { entry }).error(), 0);
     QVERIFY(fileContent(script).contains("_open\r\n\"" + root.toLatin1() + "\\" + drawing.toLatin1()
                                          + "\"\r\n"));
+}
+
+// tools/windows/test.sh maps a network drive (TARVOLIN_TEST_NETWORK_DRIVE,
+// "N:") and a share (TARVOLIN_TEST_SHARE, "\\localhost\vykresy") in Wine;
+// a Windows machine without them skips these.
+void tst_WindowsDrives::networkDriveOffered()
+{
+    const QString drive = qEnvironmentVariable("TARVOLIN_TEST_NETWORK_DRIVE");
+    if (drive.isEmpty())
+        QSKIP("no mapped network drive named in TARVOLIN_TEST_NETWORK_DRIVE");
+    const QString root = drive + u'/';
+    bool listedAsNetwork = false;
+    for (const MountedVolume &mount : mountTable())
+        listedAsNetwork |= mount.rootPath == root && mount.device == "network";
+    QVERIFY2(listedAsNetwork, qPrintable(root));
+    QVERIFY(DriveComboBox::mountedVolumes(NameOrder()).contains(root));
+
+    TForm1 window(QDir::tempPath());
+    auto *box = window.findChild<DriveComboBox *>(u"DriveComboBox1"_s);
+    box->showPopup();
+    box->hidePopup();
+    QVERIFY2(rows(box->model()).contains(drive + u'\\'), qPrintable(rows(box->model()).join(u' ')));
+
+    // Chosen, it is a change of folder like any drive's.
+    QFile drawing(drive + u"\\tarvolin network test.dwg"_s);
+    QVERIFY(drawing.open(QIODevice::WriteOnly));
+    drawing.close();
+    const auto removeDrawing = qScopeGuard([&drawing] { drawing.remove(); });
+    emit box->activated(int(rows(box->model()).indexOf(drive + u'\\')));
+    QCOMPARE(window.findChild<DirectoryListBox *>(u"DirectoryListBox1"_s)->folder(), drive + u'\\');
+    QVERIFY(rows(window.findChild<QListView *>(u"lbxSoubor"_s)->model())
+                .contains(drive + u"\\\\tarvolin network test.dwg"_s));
+}
+
+// A share's root is a root like a drive's: the browser starts below it,
+// goes up no further than it, and joins names to it with a second backslash.
+void tst_WindowsDrives::shareBrowsedLikeADrive()
+{
+    const QString share = qEnvironmentVariable("TARVOLIN_TEST_SHARE");
+    if (share.isEmpty())
+        QSKIP("no share named in TARVOLIN_TEST_SHARE");
+    const QString root = share + u'\\';
+    const QString folder = root + u"Výkresy"_s;
+    QVERIFY(QDir().mkpath(folder));
+    const auto removeFolder = qScopeGuard([&folder] { QDir(folder).removeRecursively(); });
+    for (const QString &drawing : {folder + u"\\a.dwg"_s, root + u"tarvolin share test.dwg"_s}) {
+        QFile file(drawing);
+        QVERIFY2(file.open(QIODevice::WriteOnly), qPrintable(drawing));
+    }
+    const auto removeDrawing = qScopeGuard([&root] { QFile::remove(root + u"tarvolin share test.dwg"_s); });
+
+    TForm1 window(QStringList{QDir::rootPath()}, folder + u"\\.\\"_s);
+    auto *box = window.findChild<DriveComboBox *>(u"DriveComboBox1"_s);
+    auto *folders = window.findChild<DirectoryListBox *>(u"DirectoryListBox1"_s);
+    const QAbstractItemModel *drawings = window.findChild<QListView *>(u"lbxSoubor"_s)->model();
+    QCOMPARE(box->currentText(), root);
+    QCOMPARE(box->shownRoot(), QDir::fromNativeSeparators(root));
+    QCOMPARE(folders->folder(), folder);
+    folders->setFocus();
+    QTest::keyClick(folders, Qt::Key_F5);
+    QCOMPARE(rows(drawings), QStringList{folder + u"\\a.dwg"_s});
+
+    QTest::keyClick(folders, Qt::Key_Backspace);
+    QCOMPARE(folders->folder(), root);
+    const QString atRoot = root + u"\\tarvolin share test.dwg"_s;
+    QVERIFY2(rows(drawings).contains(atRoot), qPrintable(rows(drawings).join(u'|')));
+    QTest::keyClick(folders, Qt::Key_Backspace);
+    QCOMPARE(folders->folder(), root);
+    QCOMPARE(box->currentText(), root);
+
+    QTemporaryDir dir;
+    const QString script = dir.filePath(u"CISTI.scr"_s);
+    QCOMPARE(saveScript(script, {atRoot}).error(), 0);
+    QVERIFY(fileContent(script).contains("_open\r\n\"" + atRoot.toLatin1() + "\"\r\n"));
 }
 
 QTEST_MAIN(tst_WindowsDrives)
