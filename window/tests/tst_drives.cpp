@@ -267,7 +267,7 @@ void tst_Drives::silentVolumeHoldsNothingUp()
     const auto letItAnswer = qScopeGuard([server] { server->answer(); });
     const QString silentRoot = QDir::fromNativeSeparators(silent);
     const QString pulledRoot = QDir::fromNativeSeparators(pulled);
-    auto *box = m_driver->control<DriveComboBox>(u"DriveComboBox1"_s);
+    auto *box = m_driver->control<DriveComboBox>(Controls::DriveBox);
     box->setProbe([server, silentRoot, pulledRoot](const QString &root) {
         if (QThread::currentThread() == QCoreApplication::instance()->thread())
             server->askedOnWindowThread = true;

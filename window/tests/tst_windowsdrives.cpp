@@ -94,7 +94,7 @@ void tst_WindowsDrives::networkDriveOffered()
     QVERIFY(DriveComboBox::mountedVolumes(NameOrder()).contains(root));
 
     TForm1 window(QDir::tempPath());
-    auto *box = window.findChild<DriveComboBox *>(u"DriveComboBox1"_s);
+    auto *box = window.findChild<DriveComboBox *>(Controls::DriveBox);
     box->showPopup();
     box->hidePopup();
     QVERIFY2(rows(box->model()).contains(drive + u'\\'), qPrintable(rows(box->model()).join(u' ')));
@@ -105,7 +105,7 @@ void tst_WindowsDrives::networkDriveOffered()
     drawing.close();
     const auto removeDrawing = qScopeGuard([&drawing] { drawing.remove(); });
     emit box->activated(int(rows(box->model()).indexOf(drive + u'\\')));
-    QCOMPARE(window.findChild<DirectoryListBox *>(u"DirectoryListBox1"_s)->folder(), drive + u'\\');
+    QCOMPARE(window.findChild<DirectoryListBox *>(Controls::FolderList)->folder(), drive + u'\\');
     QVERIFY(rows(window.findChild<QListView *>(u"lbxSoubor"_s)->model())
                 .contains(drive + u"\\\\tarvolin network test.dwg"_s));
 }
@@ -128,8 +128,8 @@ void tst_WindowsDrives::shareBrowsedLikeADrive()
     const auto removeDrawing = qScopeGuard([&root] { QFile::remove(root + u"tarvolin share test.dwg"_s); });
 
     TForm1 window(QStringList{QDir::rootPath()}, folder + u"\\.\\"_s);
-    auto *box = window.findChild<DriveComboBox *>(u"DriveComboBox1"_s);
-    auto *folders = window.findChild<DirectoryListBox *>(u"DirectoryListBox1"_s);
+    auto *box = window.findChild<DriveComboBox *>(Controls::DriveBox);
+    auto *folders = window.findChild<DirectoryListBox *>(Controls::FolderList);
     const QAbstractItemModel *drawings = window.findChild<QListView *>(u"lbxSoubor"_s)->model();
     QCOMPARE(box->currentText(), root);
     QCOMPARE(box->shownRoot(), QDir::fromNativeSeparators(root));
