@@ -144,15 +144,16 @@ std::optional<QString> AfterCommand::takeOptions(const QCommandLineParser &parse
 int AfterCommand::run() const
 {
     const bool standardInput = m_script == StandardStream;
-    const LoadedList loaded = standardInput ? loadListFromStandardInput() : loadList(m_script);
+    const OsResult<LoadedList> read = standardInput ? loadListFromStandardInput() : loadList(m_script);
+    const LoadedList &loaded = read.value();
     const QString shown = standardInput ? CliTexts::standardInput() : CliTexts::quoted(m_script);
-    if (loaded.osError != 0) {
-        report(withFullStop(CliTexts::failure(CliTexts::cannotRead(shown), qt_error_string(loaded.osError),
-                                              ioErrorText(loaded.osError))));
+    if (!read.ok()) {
+        report(withFullStop(CliTexts::failure(CliTexts::cannotRead(shown), qt_error_string(read.error()),
+                                              ioErrorText(read.error()))));
         return Failed;
     }
-    if (!loaded.refusal.isEmpty()) {
-        report(withFullStop(CliTexts::notAListOrScript(shown, loaded.refusal)));
+    if (loaded.refusal) {
+        report(withFullStop(CliTexts::notAListOrScript(shown, *loaded.refusal)));
         return Failed;
     }
     if (!loaded.encoding.isEmpty())

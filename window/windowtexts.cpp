@@ -6,7 +6,6 @@
 #include "window/runoutcometexts.h"
 
 #include <QDir>
-#include <QRegularExpression>
 #include <QStringList>
 
 using namespace Qt::StringLiterals;
@@ -48,113 +47,34 @@ QString kindCaption(Problem problem)
     return QString();
 }
 
-// Why a list file was refused. The list reader hands its reason on as
-// English text today; listRefusalOf() takes that text apart, and only it
-// changes once the reader gives this as data.
-struct ListRefusal
-{
-    enum class Reason {
-        NulByte,
-        NotUtf8,
-        // A script's path whose bytes are no file name.
-        NotInFileNameEncoding,
-        // A path the script would refuse (ScriptRefusal::Reason).
-        BreaksTheCommand,
-        NotInEncoding,
-        ScriptOfAnotherShape,
-        TooManyDrawings,
-        LineTooLong,
-        NotAbsolute,
-        NotAbsoluteLeadingBlank,
-        MixedEncodings,
-        Unknown,
-    };
-
-    Reason reason = Reason::Unknown;
-    // Counted from 1; 0 when the reason names no line.
-    qsizetype line = 0;
-};
-
-// Whether why is a ScriptRefusal's own wording for reason, whatever path it names.
-bool isScriptRefusal(const QString &why, ScriptRefusal::Reason reason)
-{
-    // A private-use character, which no wording escapes, stands for the path.
-    const QChar marker(0xE000);
-    const QString wording = ScriptRefusal{-1, QString(marker), reason};
-    const qsizetype at = wording.indexOf(marker);
-    return why.size() >= wording.size() - 1 && why.startsWith(wording.left(at))
-        && why.endsWith(wording.mid(at + 1));
-}
-
-ListRefusal listRefusalOf(QString text)
+// What is wrong with the line a list was refused for, naming the line.
+// A path the script would refuse is not named: the line finds it in the
+// file, and the box stays short.
+QString listFault(const ListRefusal &refusal)
 {
     using Reason = ListRefusal::Reason;
-    ListRefusal refusal;
-    const QString anotherShape = u"a cleaning script of another shape: "_s;
-    if (text.startsWith(anotherShape)) {
-        refusal.reason = Reason::ScriptOfAnotherShape;
-        text.remove(0, anotherShape.size());
-    }
-    static const QRegularExpression numbered(u"^line (\\d+): (.*)$"_s,
-                                             QRegularExpression::DotMatchesEverythingOption);
-    const QRegularExpressionMatch match = numbered.match(text);
-    if (!match.hasMatch())
-        return refusal;
-    refusal.line = match.captured(1).toLongLong();
-    if (refusal.reason != Reason::Unknown)
-        return refusal;
-    const QString why = match.captured(2);
-    if (why.startsWith(u"a NUL byte"_s))
-        refusal.reason = Reason::NulByte;
-    else if (why.startsWith(u"not UTF-8 text"_s))
-        refusal.reason = Reason::NotUtf8;
-    else if (why == u"not an absolute path"_s)
-        refusal.reason = Reason::NotAbsolute;
-    else if (why == u"not an absolute path (it starts with a blank)"_s)
-        refusal.reason = Reason::NotAbsoluteLeadingBlank;
-    else if (why.endsWith(u"the list mixes two encodings"_s))
-        refusal.reason = Reason::MixedEncodings;
-    else if (why == u"the path is not in the file system's encoding"_s)
-        refusal.reason = Reason::NotInFileNameEncoding;
-    else if (why.startsWith(u"more than "_s) && why.endsWith(u" drawings"_s))
-        refusal.reason = Reason::TooManyDrawings;
-    else if (why.startsWith(u"longer than "_s) && why.endsWith(u" bytes"_s))
-        refusal.reason = Reason::LineTooLong;
-    else if (isScriptRefusal(why, ScriptRefusal::Reason::BreaksTheCommand))
-        refusal.reason = Reason::BreaksTheCommand;
-    else if (isScriptRefusal(why, ScriptRefusal::Reason::NotInEncoding))
-        refusal.reason = Reason::NotInEncoding;
-    return refusal;
-}
-
-QString listRefusalReason(const ListRefusal &refusal)
-{
-    using Reason = ListRefusal::Reason;
+    const qsizetype line = refusal.line;
     switch (refusal.reason) {
-    case Reason::NulByte: return u"řádek %1 obsahuje bajt NUL, jde o binární data"_s.arg(refusal.line);
-    case Reason::NotUtf8: return u"řádek %1 není text v kódování UTF-8"_s.arg(refusal.line);
-    case Reason::NotInFileNameEncoding:
-        return u"cesta na řádku %1 není v kódování názvů souborů"_s.arg(refusal.line);
-    case Reason::BreaksTheCommand:
-        return u"cesta na řádku %1 obsahuje řídicí znak nebo uvozovky"_s.arg(refusal.line);
-    case Reason::NotInEncoding:
-        return u"cesta na řádku %1 obsahuje znaky, které do skriptu nelze zapsat beze změny"_s.arg(
-            refusal.line);
-    case Reason::ScriptOfAnotherShape:
-        return refusal.line > 0 ? u"řádek %1 neodpovídá podobě skriptu, jakou program ukládá"_s.arg(refusal.line)
-                                : u"nemá podobu skriptu, jakou program ukládá"_s;
+    case Reason::NulByte: return u"řádek %1 obsahuje bajt NUL, jde o binární data"_s.arg(line);
+    case Reason::LineTooLong: return u"řádek %1 je delší než %2 bajtů"_s.arg(line).arg(ListReader::MaxLineBytes);
     case Reason::TooManyDrawings:
-        return u"na řádku %1 přesahuje seznam %2 výkresů"_s.arg(refusal.line).arg(ListReader::MaxDrawings);
-    case Reason::LineTooLong:
-        return u"řádek %1 je delší než %2 bajtů"_s.arg(refusal.line).arg(ListReader::MaxLineBytes);
-    case Reason::NotAbsolute: return u"řádek %1 není absolutní cesta"_s.arg(refusal.line);
-    case Reason::NotAbsoluteLeadingBlank:
-        return u"řádek %1 není absolutní cesta (začíná mezerou)"_s.arg(refusal.line);
-    case Reason::MixedEncodings:
-        return u"řádek %1 je v UTF-8, dřívější řádky v jiném kódování"_s.arg(refusal.line);
-    case Reason::Unknown: break;
+        return u"na řádku %1 přesahuje seznam %2 výkresů"_s.arg(line).arg(ListReader::MaxDrawings);
+    case Reason::NotUtf8: return u"řádek %1 není text v kódování UTF-8"_s.arg(line);
+    case Reason::MixedEncodings: return u"řádek %1 je v UTF-8, dřívější řádky v jiném kódování"_s.arg(line);
+    case Reason::NoCharacterInFallback:
+        return u"řádek %1 obsahuje bajt, pro který toto kódování nemá znak"_s.arg(line);
+    case Reason::NotAbsolute: return u"řádek %1 není absolutní cesta"_s.arg(line);
+    case Reason::NotAbsoluteLeadingBlank: return u"řádek %1 není absolutní cesta (začíná mezerou)"_s.arg(line);
+    case Reason::BreaksTheCommand: return u"cesta na řádku %1 obsahuje řídicí znak nebo uvozovky"_s.arg(line);
+    case Reason::NotInEncoding:
+        return u"cesta na řádku %1 obsahuje znaky, které do skriptu nelze zapsat beze změny"_s.arg(line);
+    case Reason::NotInFileNameEncoding: return u"cesta na řádku %1 není v kódování názvů souborů"_s.arg(line);
+    // ScriptReader's account is the command line's English: the line must do.
+    case Reason::ScriptOfAnotherShape:
+        return line > 0 ? u"řádek %1 neodpovídá podobě skriptu, jakou program ukládá"_s.arg(line)
+                        : u"nemá podobu skriptu, jakou program ukládá"_s;
     }
-    return refusal.line > 0 ? u"chyba na řádku %1"_s.arg(refusal.line) : QString();
+    return QString();
 }
 
 } // namespace
@@ -345,11 +265,15 @@ QString listUnreadable(int osError)
     return u"Seznam nelze načíst: %1"_s.arg(osErrorText(osError));
 }
 
-QString listRefusal(const QString &fileName, const QString &refusal)
+QString listRefusal(const QString &fileName, const ListRefusal &refusal)
 {
-    const QString text = u"Soubor „%1“ není seznam výkresů ani čisticí skript"_s.arg(visibleText(fileName));
-    const QString reason = listRefusalReason(listRefusalOf(refusal));
-    return reason.isEmpty() ? text : text + u": "_s + reason;
+    // Refused for the list's first line that is not UTF-8, where the
+    // fallback began; the line it failed at comes with the reason.
+    const QString reason = refusal.fallback
+        ? u"řádek %1 není text v kódování UTF-8 (při čtení jako %2: %3)"_s.arg(
+              QString::number(refusal.fallback->firstLine), refusal.fallback->encoding, listFault(refusal))
+        : listFault(refusal);
+    return u"Soubor „%1“ není seznam výkresů ani čisticí skript: %2"_s.arg(visibleText(fileName), reason);
 }
 
 QString folderGone(const QString &folder)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "drawings/drawingcheck.h"
+#include "script/listrefusal.h"
 #include "script/scriptwriter.h"
 
 #include <QList>
@@ -71,9 +72,9 @@ QString fileDetail(const QString &path);
 QString scriptRefusal(const ScriptRefusal &refusal);
 // A list file that could not be read; osError is the system's code.
 QString listUnreadable(int osError);
-// A file that is neither a drawing list nor a cleaning script. refusal is
-// the list reader's "line N: reason" (LoadedList::refusal).
-QString listRefusal(const QString &fileName, const QString &refusal);
+// A file that is neither a drawing list nor a cleaning script, for the
+// list reader's refusal (fileName native).
+QString listRefusal(const QString &fileName, const ListRefusal &refusal);
 QString folderGone(const QString &folder);
 QString volumeGone(const QString &root);
 // The warning after "Přidat výkresy z podsložek" skipped folders.
