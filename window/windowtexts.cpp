@@ -3,9 +3,9 @@
 #include "script/ioerror.h"
 #include "script/listreader.h"
 #include "script/visibletext.h"
-#include "window/runoutcometexts.h"
 
 #include <QDir>
+#include <QLocale>
 #include <QStringList>
 
 using namespace Qt::StringLiterals;
@@ -213,7 +213,7 @@ QString finding(const DrawingCheck &check, const DrawingCheck::Finding &finding,
     case Problem::NewerThanCad: return u"novější než CAD %1"_s.arg(check.cadRelease()->release());
     case Problem::InUse:
         return u"otevřen jinde (zámek %1)"_s.arg(QDir::toNativeSeparators(finding.lock.path))
-            + lockDetailsText(finding.lock);
+            + lockDetails(finding.lock);
     case Problem::ReadOnly: return u"jen pro čtení"_s;
     case Problem::FolderReadOnly: return u"do složky nelze zapisovat (CAD ukládá vedle výkresu)"_s;
     case Problem::ListedTwice: return u"uveden vícekrát (poprvé na řádku %1)"_s.arg(finding.firstRow + 1);
@@ -235,6 +235,149 @@ QString checkSummary(qsizetype checked, const QList<std::pair<DrawingCheck::Prob
     if (!found.isEmpty())
         text += u"\nVerze: "_s + found.join(u" · "_s);
     return text;
+}
+
+QString checkDialogTitle()
+{
+    return u"Kontrola výkresů"_s;
+}
+
+QString cadReleaseLabel()
+{
+    return u"Verze &CAD:"_s;
+}
+
+QString cadReleaseNotGiven()
+{
+    return u"neuvedena"_s;
+}
+
+QString removeFoundButton()
+{
+    return u"&Odebrat nalezené ze seznamu"_s;
+}
+
+QString closeButton()
+{
+    return u"&Zavřít"_s;
+}
+
+QString runOutcomeTitle()
+{
+    return u"Výsledek běhu"_s;
+}
+
+QString scriptField()
+{
+    return u"Skript:"_s;
+}
+
+QString runStartField()
+{
+    return u"Začátek &běhu:"_s;
+}
+
+QString remainderButton()
+{
+    return u"Zbylé do &seznamu"_s;
+}
+
+QString stateColumn()
+{
+    return u"Stav"_s;
+}
+
+QString modifiedColumn()
+{
+    return u"Změněn"_s;
+}
+
+QString lockDetails(const DrawingLock &lock)
+{
+    const LockHolder &holder = lock.holder;
+    QStringList held;
+    if (!holder.user.isEmpty())
+        held.append(holder.user);
+    if (!holder.machine.isEmpty())
+        held.append(u"na "_s + holder.machine);
+    if (holder.since.isValid())
+        held.append(u"od "_s + holder.since.toString(u"d. M. H:mm"_s));
+    QString text = held.isEmpty() ? QString() : u": "_s + held.join(u' ');
+    if (lock.probablyStale)
+        text += u", pravděpodobně zbylý zámek"_s;
+    return text;
+}
+
+QString outcomeState(RunOutcome::State state, const DrawingLock &lock)
+{
+    using State = RunOutcome::State;
+    // A lock file beside a saved drawing would stop the next run all the same.
+    const QString locked = lock.exists() ? u"; otevřen"_s + lockDetails(lock) : QString();
+    switch (state) {
+    case State::Saved: return u"uložen"_s + locked;
+    case State::SavedOutOfOrder: return u"uložen mimo pořadí"_s + locked;
+    case State::NotSaved: return u"neuložen"_s;
+    case State::InUse: return u"otevřen"_s + lockDetails(lock);
+    case State::Missing: return u"chybí"_s;
+    }
+    return QString();
+}
+
+QString momentFormat()
+{
+    return u"d. M. yyyy H:mm:ss"_s;
+}
+
+QString moment(const QDateTime &moment)
+{
+    return moment.toLocalTime().toString(momentFormat());
+}
+
+QString duration(qint64 milliseconds)
+{
+    const qint64 seconds = (milliseconds + 500) / 1000;
+    if (milliseconds < 10'000)
+        return QLocale(QLocale::Czech).toString(double(milliseconds) / 1000, 'f', 1) + u" s"_s;
+    if (seconds < 60)
+        return u"%1 s"_s.arg(seconds);
+    if (seconds < 3600)
+        return u"%1 min %2 s"_s.arg(seconds / 60).arg(seconds % 60);
+    const qint64 minutes = (seconds + 30) / 60;
+    return u"%1 h %2 min"_s.arg(minutes / 60).arg(minutes % 60);
+}
+
+QString outcomeSummary(const RunOutcome &outcome)
+{
+    using State = RunOutcome::State;
+    const qsizetype total = outcome.entries().size();
+    QStringList lines;
+    QString saved = u"Uloženo výkresů: %1 z %2."_s.arg(outcome.savedCount()).arg(total);
+    QStringList kinds;
+    if (outcome.count(State::SavedOutOfOrder) > 0)
+        kinds.append(u"Mimo pořadí: %1"_s.arg(outcome.count(State::SavedOutOfOrder)));
+    if (outcome.count(State::NotSaved) > 0)
+        kinds.append(u"Neuloženo: %1"_s.arg(outcome.count(State::NotSaved)));
+    if (outcome.count(State::InUse) > 0)
+        kinds.append(u"Otevřeno: %1"_s.arg(outcome.count(State::InUse)));
+    if (outcome.count(State::Missing) > 0)
+        kinds.append(u"Chybí: %1"_s.arg(outcome.count(State::Missing)));
+    if (!kinds.isEmpty())
+        saved += u' ' + kinds.join(u" · "_s);
+    lines.append(saved);
+    if (const std::optional<qsizetype> stop = outcome.stopRow()) {
+        lines.append(u"Běh se zastavil u výkresu %1 z %2 (%3); od něj dál nebylo nic uloženo."_s
+                         .arg(*stop + 1)
+                         .arg(total)
+                         .arg(QDir::toNativeSeparators(outcome.entries().at(*stop))));
+    }
+    if (const std::optional<qint64> each = outcome.millisecondsPerDrawing()) {
+        lines.append(u"Ukládal od %1 do %2 (%3), %4 na výkres."_s.arg(
+            moment(outcome.firstSave()), moment(outcome.lastSave()),
+            duration(outcome.firstSave().msecsTo(outcome.lastSave())), duration(*each)));
+    } else if (outcome.savedCount() == 1) {
+        lines.append(u"Uložil jediný výkres, %1."_s.arg(moment(outcome.firstSave())));
+    }
+    return lines.join(u'\n');
 }
 
 QString listEncodingNotice(const QString &fileName, const QString &encoding)
