@@ -33,7 +33,7 @@ QString findingText(const DrawingCheck &check, const DrawingCheck::Finding &find
             .arg(DrawingCheck::MaxCadPath);
     case Problem::Missing: return QStringLiteral("missing");
     case Problem::NotAFile: return QStringLiteral("not a regular file");
-    case Problem::Unreadable: return QStringLiteral("unreadable (%1)").arg(qt_error_string(finding.osError));
+    case Problem::Unreadable: return QStringLiteral("unreadable (%1)").arg(qt_error_string(finding.read.error()));
     case Problem::Damaged:
         return QStringLiteral("corrupt (empty or without its DWG header, as a crash during a save leaves it)");
     case Problem::NotADrawing: return QStringLiteral("not a drawing (no DWG version tag at its start)");

@@ -207,7 +207,7 @@ QString finding(const DrawingCheck &check, const DrawingCheck::Finding &finding,
             DrawingCheck::MaxCadPath);
     case Problem::Missing: return u"chybí"_s;
     case Problem::NotAFile: return u"není soubor (složka nebo zařízení)"_s;
-    case Problem::Unreadable: return u"nelze číst: "_s + withFullStop(osErrorText(finding.osError));
+    case Problem::Unreadable: return u"nelze číst: "_s + withFullStop(osErrorText(finding.read.error()));
     case Problem::Damaged: return u"poškozený (prázdný nebo bez hlavičky DWG)"_s;
     case Problem::NotADrawing: return u"není výkres DWG"_s;
     case Problem::NewerThanCad: return u"novější než CAD %1"_s.arg(check.cadRelease()->release());
