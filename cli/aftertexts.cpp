@@ -1,6 +1,7 @@
 #include "cli/aftertexts.h"
 
 #include "cli/clitexts.h"
+#include "drawings/durationparts.h"
 
 #include <QDir>
 #include <QStringList>
@@ -116,15 +117,15 @@ QString momentText(const QDateTime &moment)
 
 QString durationText(qint64 milliseconds)
 {
-    const qint64 seconds = (milliseconds + 500) / 1000;
-    if (milliseconds < 10'000)
-        return u"%1 s"_s.arg(double(milliseconds) / 1000, 0, 'f', 1);
-    if (seconds < 60)
-        return u"%1 s"_s.arg(seconds);
-    if (seconds < 3600)
-        return u"%1 min %2 s"_s.arg(seconds / 60).arg(seconds % 60);
-    const qint64 minutes = (seconds + 30) / 60;
-    return u"%1 h %2 min"_s.arg(minutes / 60).arg(minutes % 60);
+    using Units = DurationParts::Units;
+    const DurationParts parts = DurationParts::of(milliseconds);
+    switch (parts.units) {
+    case Units::Tenths: return u"%1 s"_s.arg(double(parts.first) / 1000, 0, 'f', 1);
+    case Units::Seconds: return u"%1 s"_s.arg(parts.first);
+    case Units::MinutesSeconds: return u"%1 min %2 s"_s.arg(parts.first).arg(parts.second);
+    case Units::HoursMinutes: return u"%1 h %2 min"_s.arg(parts.first).arg(parts.second);
+    }
+    return QString();
 }
 
 namespace {

@@ -1,5 +1,6 @@
 #include "window/windowtexts.h"
 
+#include "drawings/durationparts.h"
 #include "script/ioerror.h"
 #include "script/listreader.h"
 #include "script/visibletext.h"
@@ -335,15 +336,15 @@ QString moment(const QDateTime &moment)
 
 QString duration(qint64 milliseconds)
 {
-    const qint64 seconds = (milliseconds + 500) / 1000;
-    if (milliseconds < 10'000)
-        return QLocale(QLocale::Czech).toString(double(milliseconds) / 1000, 'f', 1) + u" s"_s;
-    if (seconds < 60)
-        return u"%1 s"_s.arg(seconds);
-    if (seconds < 3600)
-        return u"%1 min %2 s"_s.arg(seconds / 60).arg(seconds % 60);
-    const qint64 minutes = (seconds + 30) / 60;
-    return u"%1 h %2 min"_s.arg(minutes / 60).arg(minutes % 60);
+    using Units = DurationParts::Units;
+    const DurationParts parts = DurationParts::of(milliseconds);
+    switch (parts.units) {
+    case Units::Tenths: return QLocale(QLocale::Czech).toString(double(parts.first) / 1000, 'f', 1) + u" s"_s;
+    case Units::Seconds: return u"%1 s"_s.arg(parts.first);
+    case Units::MinutesSeconds: return u"%1 min %2 s"_s.arg(parts.first).arg(parts.second);
+    case Units::HoursMinutes: return u"%1 h %2 min"_s.arg(parts.first).arg(parts.second);
+    }
+    return QString();
 }
 
 QString outcomeSummary(const RunOutcome &outcome)
