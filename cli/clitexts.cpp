@@ -3,7 +3,6 @@
 #include "cli/aftertexts.h"
 
 #include "script/listreader.h"
-#include "script/visibletext.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -63,13 +62,10 @@ QString listFault(const ListRefusal &refusal)
     case Reason::NoCharacterInFallback: return QStringLiteral("a byte it has no character for");
     case Reason::NotAbsolute: return QStringLiteral("not an absolute path");
     case Reason::NotAbsoluteLeadingBlank: return QStringLiteral("not an absolute path (it starts with a blank)");
-    // The path escaped here already: the refusal is also read on its own,
-    // not only in a reported line.
     case Reason::BreaksTheCommand:
-        return CliTexts::scriptRefusal(
-            {-1, visibleText(refusal.path), ScriptRefusal::Reason::BreaksTheCommand});
+        return CliTexts::scriptRefusal({-1, refusal.path, ScriptRefusal::Reason::BreaksTheCommand});
     case Reason::NotInEncoding:
-        return CliTexts::scriptRefusal({-1, visibleText(refusal.path), ScriptRefusal::Reason::NotInEncoding});
+        return CliTexts::scriptRefusal({-1, refusal.path, ScriptRefusal::Reason::NotInEncoding});
     case Reason::NotInFileNameEncoding: return QStringLiteral("the path is not in the file system's encoding");
     case Reason::ScriptOfAnotherShape: return refusal.scriptFault;
     }

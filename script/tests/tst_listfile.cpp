@@ -2,6 +2,7 @@
 #include "script/listencoding.h"
 #include "script/listfile.h"
 #include "script/listreader.h"
+#include "script/visibletext.h"
 #include "testsupport/testfiles.h"
 
 #include <QBuffer>
@@ -21,10 +22,10 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// The refusal in the command line's words, or empty while there is none.
+// The refusal as the command line reports it, or empty while there is none.
 QString refusalText(const std::optional<ListRefusal> &refusal)
 {
-    return refusal ? CliTexts::listRefusal(*refusal) : QString();
+    return refusal ? visibleText(CliTexts::listRefusal(*refusal)) : QString();
 }
 
 // A Czech name, a root's drawing, a blank at the end that belongs to the name.
