@@ -83,20 +83,13 @@ void AfterCommand::addOptions(QCommandLineParser &parser)
 {
     parser.addOption(QCommandLineOption(
         AfterName,
-        u"The morning after: read SCRIPT (or a list) the night's run worked through and report, "
-        "from each drawing's modification time, which drawings the run saved, which it did not, "
-        "where it stopped and how long it took. Takes no PATH."_s,
-        u"SCRIPT"_s));
+        afterOption(), u"SCRIPT"_s));
     parser.addOption(QCommandLineOption(
         SinceName,
-        u"With --after: the run started at TIME (2026-12-15T22:00, '2026-12-15 22:00', or with an "
-        "offset such as +01:00), not at the script's modification time."_s,
-        u"TIME"_s));
+        sinceOption(), u"TIME"_s));
     parser.addOption(QCommandLineOption(
         CsvName,
-        u"With --after: write a table of every drawing (path;state;modified, UTF-8) to FILE; "
-        "'-' prints it."_s,
-        u"FILE"_s));
+        csvOption(), u"FILE"_s));
 }
 
 std::optional<QString> AfterCommand::takeOptions(const QCommandLineParser &parser, const QStringList &otherModes,
@@ -105,54 +98,54 @@ std::optional<QString> AfterCommand::takeOptions(const QCommandLineParser &parse
     if (!parser.isSet(AfterName)) {
         for (const QString &name : {SinceName, CsvName}) {
             if (parser.isSet(name))
-                return u"Option '%1' belongs to --after"_s.arg(name);
+                return optionBelongsToAfter(name);
         }
         return std::nullopt;
     }
     for (const QString &name : {AfterName, SinceName, CsvName}) {
         if (parser.values(name).size() > 1)
-            return u"Option '%1' given more than once"_s.arg(name);
+            return optionGivenTwice(name);
     }
     if (!otherModes.isEmpty())
-        return u"Option 'after' reads a script that was run; '%1' belongs to writing one"_s.arg(otherModes.first());
+        return afterWithWritingOption(otherModes.first());
     if (paths)
-        return u"Option 'after' takes no PATH; the drawings are those of its SCRIPT"_s;
+        return afterWithPaths();
     m_script = parser.value(AfterName);
     if (m_script.isEmpty())
-        return u"Option 'after' needs a file name"_s;
+        return afterWithoutName();
     if (parser.isSet(SinceName)) {
         m_since = parseRunStart(parser.value(SinceName));
         if (!m_since.isValid()) {
-            return u"Option 'since' takes a date and time such as 2026-12-15T22:00 or '2026-12-15 22:00', "
-                   "not '%1'"_s.arg(parser.value(SinceName));
+            return sinceUnknown(parser.value(SinceName));
         }
     } else if (m_script == StandardStream) {
-        return u"The standard input has no modification time: give the run's start with --since"_s;
+        return standardInputWithoutSince();
     }
     if (parser.isSet(CsvName)) {
         m_table = parser.value(CsvName);
         if (m_table.isEmpty())
-            return u"Option 'csv' needs a file name; '-' prints the table"_s;
+            return csvWithoutName();
     }
     if (parser.isSet(OutputName))
         m_remainder = parser.value(OutputName);
     if (m_remainder == StandardStream && m_table == StandardStream)
-        return u"Options 'o' and 'csv' can't both print to the standard output"_s;
+        return outputAndCsvBothPrint();
     return std::nullopt;
 }
 
 int AfterCommand::run() const
 {
     const bool standardInput = m_script == StandardStream;
-    const LoadedList loaded = standardInput ? loadListFromStandardInput() : loadList(m_script);
+    const OsResult<LoadedList> read = standardInput ? loadListFromStandardInput() : loadList(m_script);
+    const LoadedList &loaded = read.value();
     const QString shown = standardInput ? CliTexts::standardInput() : CliTexts::quoted(m_script);
-    if (loaded.osError != 0) {
-        report(withFullStop(CliTexts::failure(CliTexts::cannotRead(shown), qt_error_string(loaded.osError),
-                                              ioErrorText(loaded.osError))));
+    if (!read.ok()) {
+        report(withFullStop(CliTexts::failure(CliTexts::cannotRead(shown), qt_error_string(read.error()),
+                                              ioErrorText(read.error()))));
         return Failed;
     }
-    if (!loaded.refusal.isEmpty()) {
-        report(withFullStop(CliTexts::notAListOrScript(shown, loaded.refusal)));
+    if (loaded.refusal) {
+        report(withFullStop(CliTexts::notAListOrScript(shown, *loaded.refusal)));
         return Failed;
     }
     if (!loaded.encoding.isEmpty())
@@ -161,7 +154,7 @@ int AfterCommand::run() const
     if (!start.isValid()) {
         start = QFileInfo(m_script).lastModified();
         if (!start.isValid()) {
-            report(withFullStop(u"cannot read the modification time of %1"_s.arg(shown)));
+            report(withFullStop(cannotReadModificationTime(shown)));
             return Failed;
         }
     }

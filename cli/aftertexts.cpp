@@ -1,11 +1,82 @@
 #include "cli/aftertexts.h"
 
 #include "cli/clitexts.h"
+#include "drawings/durationparts.h"
 
 #include <QDir>
 #include <QStringList>
 
 using namespace Qt::StringLiterals;
+
+QString afterOption()
+{
+    return u"The morning after: read SCRIPT (or a list) the night's run worked through and report, "
+           "from each drawing's modification time, which drawings the run saved, which it did not, "
+           "where it stopped and how long it took. Takes no PATH."_s;
+}
+
+QString sinceOption()
+{
+    return u"With --after: the run started at TIME (2026-12-15T22:00, '2026-12-15 22:00', or with an "
+           "offset such as +01:00), not at the script's modification time."_s;
+}
+
+QString csvOption()
+{
+    return u"With --after: write a table of every drawing (path;state;modified, UTF-8) to FILE; "
+           "'-' prints it."_s;
+}
+
+QString optionBelongsToAfter(const QString &name)
+{
+    return u"Option '%1' belongs to --after"_s.arg(name);
+}
+
+QString optionGivenTwice(const QString &name)
+{
+    return u"Option '%1' given more than once"_s.arg(name);
+}
+
+QString afterWithWritingOption(const QString &option)
+{
+    return u"Option 'after' reads a script that was run; '%1' belongs to writing one"_s.arg(option);
+}
+
+QString afterWithPaths()
+{
+    return u"Option 'after' takes no PATH; the drawings are those of its SCRIPT"_s;
+}
+
+QString afterWithoutName()
+{
+    return u"Option 'after' needs a file name"_s;
+}
+
+QString sinceUnknown(const QString &given)
+{
+    return u"Option 'since' takes a date and time such as 2026-12-15T22:00 or '2026-12-15 22:00', "
+           "not '%1'"_s.arg(given);
+}
+
+QString standardInputWithoutSince()
+{
+    return u"The standard input has no modification time: give the run's start with --since"_s;
+}
+
+QString csvWithoutName()
+{
+    return u"Option 'csv' needs a file name; '-' prints the table"_s;
+}
+
+QString outputAndCsvBothPrint()
+{
+    return u"Options 'o' and 'csv' can't both print to the standard output"_s;
+}
+
+QString cannotReadModificationTime(const QString &source)
+{
+    return u"cannot read the modification time of %1"_s.arg(source);
+}
 
 QString lockText(const DrawingLock &lock)
 {
@@ -46,15 +117,15 @@ QString momentText(const QDateTime &moment)
 
 QString durationText(qint64 milliseconds)
 {
-    const qint64 seconds = (milliseconds + 500) / 1000;
-    if (milliseconds < 10'000)
-        return u"%1 s"_s.arg(double(milliseconds) / 1000, 0, 'f', 1);
-    if (seconds < 60)
-        return u"%1 s"_s.arg(seconds);
-    if (seconds < 3600)
-        return u"%1 min %2 s"_s.arg(seconds / 60).arg(seconds % 60);
-    const qint64 minutes = (seconds + 30) / 60;
-    return u"%1 h %2 min"_s.arg(minutes / 60).arg(minutes % 60);
+    using Units = DurationParts::Units;
+    const DurationParts parts = DurationParts::of(milliseconds);
+    switch (parts.units) {
+    case Units::Tenths: return u"%1 s"_s.arg(double(parts.first) / 1000, 0, 'f', 1);
+    case Units::Seconds: return u"%1 s"_s.arg(parts.first);
+    case Units::MinutesSeconds: return u"%1 min %2 s"_s.arg(parts.first).arg(parts.second);
+    case Units::HoursMinutes: return u"%1 h %2 min"_s.arg(parts.first).arg(parts.second);
+    }
+    return QString();
 }
 
 namespace {
@@ -68,16 +139,18 @@ QString drawingText(const RunOutcome &outcome, qsizetype row, qsizetype namedNot
     const DrawingTrace &trace = outcome.traces().at(row);
     // A lock file beside a saved drawing would stop the next run all the same.
     const QString lock = trace.lock.exists() ? u", yet "_s + lockText(trace.lock) : QString();
-    switch (outcome.states().at(row)) {
-    case State::Saved: return lock.isEmpty() ? QString() : u"saved"_s + lock;
+    const State state = outcome.states().at(row);
+    switch (state) {
+    case State::Saved: return lock.isEmpty() ? QString() : stateText(state) + lock;
     case State::SavedOutOfOrder:
-        return u"saved out of order, at %1, after a drawing that was not saved"_s.arg(
-                   momentText(QDateTime::fromMSecsSinceEpoch(trace.modified)))
+        return u"%1, at %2, after a drawing that was not saved"_s.arg(
+                   stateText(state), momentText(QDateTime::fromMSecsSinceEpoch(trace.modified)))
             + lock;
-    case State::NotSaved: return row < namedNotSaved ? u"not saved"_s : QString();
-    case State::InUse: return u"not saved, "_s + lockText(trace.lock);
+    case State::NotSaved: return row < namedNotSaved ? stateText(state) : QString();
+    case State::InUse: return stateText(State::NotSaved) + u", "_s + lockText(trace.lock);
     case State::Missing:
-        return trace.osError == 0 ? u"missing"_s : u"missing (%1)"_s.arg(qt_error_string(trace.osError));
+        return trace.osError == 0 ? stateText(state)
+                                  : u"%1 (%2)"_s.arg(stateText(state), qt_error_string(trace.osError));
     }
     return QString();
 }

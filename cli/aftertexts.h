@@ -8,8 +8,30 @@
 #include <QStringList>
 
 // The command line's words for lock files and for the run's outcome, kept
-// together here: the check's and --after's lines, the summary and the table
-// (--csv) all take them from this one place.
+// together here: --after's options and usage errors, the check's and
+// --after's lines, the summary and the table (--csv) all take them from
+// this one place.
+
+// --help: the options of --after.
+QString afterOption();
+QString sinceOption();
+QString csvOption();
+
+// Usage errors of --after; name is an option's name.
+QString optionBelongsToAfter(const QString &name);
+QString optionGivenTwice(const QString &name);
+// option: one that belongs to writing a script.
+QString afterWithWritingOption(const QString &option);
+QString afterWithPaths();
+QString afterWithoutName();
+QString sinceUnknown(const QString &given);
+QString standardInputWithoutSince();
+QString csvWithoutName();
+QString outputAndCsvBothPrint();
+
+// The run's start taken from the script (source as a message names it)
+// failed.
+QString cannotReadModificationTime(const QString &source);
 
 // "in use (lock file /data/plan.dwl), held by jnovak on PC-042 since
 // 2026-12-15 17:32, probably stale": each part of the holder only where the

@@ -32,7 +32,7 @@ QString findingText(const DrawingCheck &check, const DrawingCheck::Finding &find
             .arg(DrawingCheck::MaxCadPath);
     case Problem::Missing: return QStringLiteral("missing");
     case Problem::NotAFile: return QStringLiteral("not a regular file");
-    case Problem::Unreadable: return QStringLiteral("unreadable (%1)").arg(qt_error_string(finding.osError));
+    case Problem::Unreadable: return QStringLiteral("unreadable (%1)").arg(qt_error_string(finding.read.error()));
     case Problem::Damaged:
         return QStringLiteral("corrupt (empty or without its DWG header, as a crash during a save leaves it)");
     case Problem::NotADrawing: return QStringLiteral("not a drawing (no DWG version tag at its start)");
@@ -45,6 +45,29 @@ QString findingText(const DrawingCheck &check, const DrawingCheck::Finding &find
         return QStringLiteral("folder not writable (the CAD application saves beside the drawing)");
     case Problem::ListedTwice:
         return QStringLiteral("listed more than once (first as drawing %1)").arg(finding.firstRow + 1);
+    }
+    return QString();
+}
+
+// What is wrong with the line a list was refused for.
+QString listFault(const ListRefusal &refusal)
+{
+    using Reason = ListRefusal::Reason;
+    switch (refusal.reason) {
+    case Reason::NulByte: return QStringLiteral("a NUL byte: binary data, not text");
+    case Reason::LineTooLong: return QStringLiteral("longer than %1 bytes").arg(ListReader::MaxLineBytes);
+    case Reason::TooManyDrawings: return QStringLiteral("more than %1 drawings").arg(ListReader::MaxDrawings);
+    case Reason::NotUtf8: return QStringLiteral("not UTF-8 text");
+    case Reason::MixedEncodings: return QStringLiteral("UTF-8 text, so the list mixes two encodings");
+    case Reason::NoCharacterInFallback: return QStringLiteral("a byte it has no character for");
+    case Reason::NotAbsolute: return QStringLiteral("not an absolute path");
+    case Reason::NotAbsoluteLeadingBlank: return QStringLiteral("not an absolute path (it starts with a blank)");
+    case Reason::BreaksTheCommand:
+        return CliTexts::scriptRefusal({-1, refusal.path, ScriptRefusal::Reason::BreaksTheCommand});
+    case Reason::NotInEncoding:
+        return CliTexts::scriptRefusal({-1, refusal.path, ScriptRefusal::Reason::NotInEncoding});
+    case Reason::NotInFileNameEncoding: return QStringLiteral("the path is not in the file system's encoding");
+    case Reason::ScriptOfAnotherShape: return refusal.scriptFault;
     }
     return QString();
 }
@@ -270,9 +293,27 @@ QString listEncodingNotice(const QString &source, const QString &encoding)
     return QStringLiteral("%1 is not UTF-8; read as %2").arg(source, encoding);
 }
 
-QString notAListOrScript(const QString &source, const QString &refusal)
+QString listRefusal(const ListRefusal &refusal)
 {
-    return QStringLiteral("%1 is neither a drawing list nor a cleaning script: %2").arg(source, refusal);
+    const QString line = QString::number(refusal.line);
+    if (refusal.reason == ListRefusal::Reason::ScriptOfAnotherShape) {
+        return refusal.line > 0
+            ? QStringLiteral("a cleaning script of another shape: line %1: %2").arg(line, listFault(refusal))
+            : QStringLiteral("a cleaning script of another shape: %1").arg(listFault(refusal));
+    }
+    // Refused for the list's first line that is not UTF-8, where the
+    // fallback began; the line it failed at comes with the reason.
+    if (const auto &fallback = refusal.fallback) {
+        const QString where = refusal.line == fallback->firstLine ? QString() : QStringLiteral(", line %1").arg(line);
+        return QStringLiteral("line %1: not UTF-8 text (read as %2%3: %4)")
+            .arg(QString::number(fallback->firstLine), fallback->encoding, where, listFault(refusal));
+    }
+    return QStringLiteral("line %1: %2").arg(line, listFault(refusal));
+}
+
+QString notAListOrScript(const QString &source, const ListRefusal &refusal)
+{
+    return QStringLiteral("%1 is neither a drawing list nor a cleaning script: %2").arg(source, listRefusal(refusal));
 }
 
 QString relativeWithoutCurrentFolder(const QString &path, const QString &from)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "drawings/drawingcheck.h"
+#include "script/listrefusal.h"
 #include "script/scriptwriter.h"
 
 #include <QList>
@@ -71,8 +72,9 @@ QString namedIn(const QString &source);
 QString cannotRead(const QString &source);
 // A list that was not UTF-8 and was read in encoding.
 QString listEncodingNotice(const QString &source, const QString &encoding);
-// refusal is the list reader's "line N: reason" (LoadedList::refusal).
-QString notAListOrScript(const QString &source, const QString &refusal);
+// Why a list was refused, naming its line: "line 2: not UTF-8 text".
+QString listRefusal(const ListRefusal &refusal);
+QString notAListOrScript(const QString &source, const ListRefusal &refusal);
 
 // A PATH argument, or a path of a list (from is namedIn() or empty).
 QString relativeWithoutCurrentFolder(const QString &path, const QString &from);

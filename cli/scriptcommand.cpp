@@ -217,14 +217,15 @@ DrawingList ScriptCommand::collect(QStringList &problems, QList<OsResult<>> &ski
     DrawingList list;
     for (const QString &name : m_lists) {
         const bool standardInput = name == u"-";
-        const LoadedList loaded = standardInput ? loadListFromStandardInput() : loadList(name);
+        const OsResult<LoadedList> read = standardInput ? loadListFromStandardInput() : loadList(name);
+        const LoadedList &loaded = read.value();
         const QString shown = standardInput ? CliTexts::standardInput() : CliTexts::listFile(name);
-        if (loaded.osError != 0) {
-            problems.append(CliTexts::failure(CliTexts::cannotRead(shown), qt_error_string(loaded.osError),
-                                              ioErrorText(loaded.osError)));
-        } else if (!loaded.refusal.isEmpty()) {
+        if (!read.ok()) {
+            problems.append(CliTexts::failure(CliTexts::cannotRead(shown), qt_error_string(read.error()),
+                                              ioErrorText(read.error())));
+        } else if (loaded.refusal) {
             // Nothing is taken from it, not even the lines before the bad one.
-            problems.append(CliTexts::notAListOrScript(shown, loaded.refusal));
+            problems.append(CliTexts::notAListOrScript(shown, *loaded.refusal));
         } else {
             if (!loaded.encoding.isEmpty())
                 report(CliTexts::listEncodingNotice(shown, loaded.encoding));

@@ -2,6 +2,7 @@
 
 #include "drawings/dwgversion.h"
 #include "drawings/lockfiles.h"
+#include "drawings/osresult.h"
 
 #include <QList>
 #include <QString>
@@ -38,7 +39,7 @@ public:
         Missing,
         // A folder, a FIFO, a device.
         NotAFile,
-        // The file can't be opened or read; osError says why.
+        // The file can't be opened or read; Finding::read says why.
         Unreadable,
         // Empty, shorter than a version tag, or zero bytes where the tag
         // belongs (DwgVersion::isDamagedHead): what a crash during a save
@@ -80,8 +81,9 @@ public:
         DrawingLock lock;
         // ListedTwice: the row of the first entry naming the same file.
         qsizetype firstRow = -1;
-        // Unreadable: the operating system's error code, for ioErrorText().
-        int osError = 0;
+        // Unreadable: the read that failed, with the system's code and the
+        // entry's path.
+        OsResult<> read;
     };
 
     // Checks every entry of the list, in its order. cadRelease is the newest

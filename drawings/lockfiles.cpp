@@ -298,3 +298,15 @@ DrawingLock lockFileFound(QString path, const QByteArray &head, qint64 lockModif
 {
     return {std::move(path), parseLockFile(head), lockModified < drawingModified};
 }
+
+LockFiles::LockFiles()
+    : m_lookup(systemLockFileLookup())
+{
+}
+
+LockFiles::~LockFiles() = default;
+
+QString LockFiles::besideDrawing(const QString &entry)
+{
+    return m_lookup->besideDrawing(entry);
+}

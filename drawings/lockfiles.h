@@ -60,6 +60,8 @@ DrawingLock readLockFile(QString path, qint64 drawingModified);
 // the disk, access times included where the system allows it. Keeps what it
 // read of each folder, so one object serves a whole list and reads each
 // folder once.
+class LockFileLookup;
+
 class LockFiles final
 {
 public:
@@ -75,8 +77,5 @@ public:
     QString besideDrawing(const QString &entry);
 
 private:
-    // The lookup itself: a folder read once per folder on POSIX, the names
-    // asked for on Windows (lockfiles_posix.cpp, lockfiles_win.cpp).
-    class Folders;
-    std::unique_ptr<Folders> m_folders;
+    std::unique_ptr<LockFileLookup> m_lookup;
 };

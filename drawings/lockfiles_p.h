@@ -1,7 +1,7 @@
 #pragma once
 
 // What the two halves of LockFiles (lockfiles_posix.cpp, lockfiles_win.cpp)
-// share; not for callers of LockFiles.
+// share, and what each provides; not for callers of LockFiles.
 
 #include "drawings/lockfiles.h"
 
@@ -10,6 +10,7 @@
 #include <QString>
 
 #include <array>
+#include <memory>
 
 namespace LockFileNames {
 
@@ -42,3 +43,16 @@ constexpr qsizetype ReadLimit = 4096;
 // and whose modification time is lockModified, for a drawing modified at
 // drawingModified (both milliseconds since the epoch).
 DrawingLock lockFileFound(QString path, const QByteArray &head, qint64 lockModified, qint64 drawingModified);
+
+// The lookup LockFiles hands each drawing to: a folder read once per folder
+// on POSIX, the names asked for on Windows.
+class LockFileLookup
+{
+public:
+    virtual ~LockFileLookup() = default;
+    // As LockFiles::besideDrawing.
+    virtual QString besideDrawing(const QString &entry) = 0;
+};
+
+// This system's lookup.
+std::unique_ptr<LockFileLookup> systemLockFileLookup();

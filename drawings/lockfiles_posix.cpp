@@ -39,17 +39,15 @@ struct TextHash
     size_t operator()(const QString &text) const noexcept { return qHash(text); }
 };
 
-} // namespace
-
 // Looking up every spelling of a lock file is out of the question, so each
 // folder is read once, when the first of its drawings is looked at, and only
 // the names with a lock file's suffix are kept.
-class LockFiles::Folders final
+class PosixLockFileLookup final : public LockFileLookup
 {
 public:
     // The lock file beside the drawing entry, as entry names its folder and
     // the folder spells the lock file's name; a null text when there is none.
-    QString besideDrawing(const QString &entry)
+    QString besideDrawing(const QString &entry) override
     {
         const qsizetype nameStart = entry.lastIndexOf(u'/') + 1;
         const Folder &folder = folderOf(QStringView(entry).first(nameStart));
@@ -156,16 +154,11 @@ private:
     QString m_key;
 };
 
-LockFiles::LockFiles()
-    : m_folders(std::make_unique<Folders>())
-{
-}
+} // namespace
 
-LockFiles::~LockFiles() = default;
-
-QString LockFiles::besideDrawing(const QString &entry)
+std::unique_ptr<LockFileLookup> systemLockFileLookup()
 {
-    return m_folders->besideDrawing(entry);
+    return std::make_unique<PosixLockFileLookup>();
 }
 
 DrawingLock readLockFile(QString lockFile, qint64 drawingModified)

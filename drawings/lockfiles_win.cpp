@@ -6,12 +6,14 @@
 using LockFileNames::extensionStart;
 using LockFileNames::Suffixes;
 
+namespace {
+
 // Windows matches names in any letter case itself: each name is simply
 // asked for.
-class LockFiles::Folders final
+class WindowsLockFileLookup final : public LockFileLookup
 {
 public:
-    static QString besideDrawing(const QString &entry)
+    QString besideDrawing(const QString &entry) override
     {
         const QString stem = entry.left(extensionStart(entry, QChar(u'\\'), QChar(u'/')));
         for (const QLatin1StringView suffix : Suffixes) {
@@ -23,16 +25,11 @@ public:
     }
 };
 
-LockFiles::LockFiles()
-    : m_folders(std::make_unique<Folders>())
-{
-}
+} // namespace
 
-LockFiles::~LockFiles() = default;
-
-QString LockFiles::besideDrawing(const QString &entry)
+std::unique_ptr<LockFileLookup> systemLockFileLookup()
 {
-    return m_folders->besideDrawing(entry);
+    return std::make_unique<WindowsLockFileLookup>();
 }
 
 DrawingLock readLockFile(QString lockFile, qint64 drawingModified)

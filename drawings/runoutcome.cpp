@@ -1,42 +1,11 @@
 #include "drawings/runoutcome.h"
 
+#include "drawings/runoutcome_p.h"
+
 #include <algorithm>
 #include <atomic>
 #include <limits>
 #include <thread>
-
-#ifdef Q_OS_WIN
-#include <QFileInfo>
-#else
-#include "drawings/posixfiles.h"
-
-#include <QFile>
-
-#include <cerrno>
-#endif
-
-namespace {
-
-// Where the entry is, and when it was last changed.
-void lookAt(const QString &entry, DrawingTrace &trace)
-{
-#ifdef Q_OS_WIN
-    const QFileInfo info(entry);
-    trace.isFile = info.isFile();
-    if (trace.isFile)
-        trace.modified = info.lastModified().toMSecsSinceEpoch();
-#else
-    struct stat status;
-    if (::stat(QFile::encodeName(entry).constData(), &status) != 0) {
-        trace.osError = errno == ENOENT || errno == ENOTDIR ? 0 : errno;
-    } else if (S_ISREG(status.st_mode)) {
-        trace.isFile = true;
-        trace.modified = modifiedMilliseconds(status);
-    }
-#endif
-}
-
-} // namespace
 
 QList<DrawingTrace> traceDrawings(const QStringList &entries)
 {
@@ -48,7 +17,7 @@ QList<DrawingTrace> traceDrawings(const QStringList &entries)
         constexpr qsizetype Chunk = 256;
         for (qsizetype from = nextRow.fetch_add(Chunk); from < entries.size(); from = nextRow.fetch_add(Chunk)) {
             for (qsizetype row = from; row < std::min(from + Chunk, entries.size()); ++row)
-                lookAt(entries.at(row), trace[row]);
+                lookAtDrawing(entries.at(row), trace[row]);
         }
     };
     // A night's script holds thousands of drawings, each look a wait on the

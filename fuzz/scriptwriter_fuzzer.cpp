@@ -18,6 +18,7 @@
 #include <QDir>
 #include <QFile>
 #include <QList>
+#include <QMetaEnum>
 #include <QStringList>
 
 #include <algorithm>
@@ -31,6 +32,17 @@ namespace {
 {
     std::fprintf(stderr, "scriptwriter_fuzzer: %s %s\n", what, qPrintable(detail));
     std::abort();
+}
+
+// A refusal as the fault's detail: the reason's name and the line.
+QString refusalOf(const ListReader &reader)
+{
+    const std::optional<ListRefusal> &refusal = reader.refusal();
+    if (!refusal)
+        return QString();
+    return QStringLiteral("%1 at line %2")
+        .arg(QString::fromLatin1(QMetaEnum::fromType<ListRefusal::Reason>().valueToKey(int(refusal->reason))))
+        .arg(refusal->line);
 }
 
 // The reasons the writer may give for refusing an entry, stated here on their
@@ -145,7 +157,7 @@ void checkListWriter(const QStringList &entries)
     expected.removeAll(QString());
     ListReader reader;
     if (!reader.read(listFor(entries)))
-        fault("a written list doesn't read back:", reader.errorString());
+        fault("a written list doesn't read back:", refusalOf(reader));
     if (reader.paths() != expected)
         fault("the list file names other drawings than the list");
 }
@@ -156,7 +168,7 @@ void checkListReader(const QByteArray &data)
 {
     ListReader reader;
     if (!reader.read(data)) {
-        if (reader.errorString().isEmpty() || !reader.paths().isEmpty())
+        if (!reader.refusal() || !reader.paths().isEmpty())
             fault("a refusal without a reason, or with paths taken");
         return;
     }
@@ -217,7 +229,7 @@ void checkScriptLeniency(const QByteArray &data)
     if (scriptRefusal(paths))
         return;
     if (!taken || lenient.paths() != paths)
-        fault("the list reader refused a script the writer wrote:", lenient.errorString());
+        fault("the list reader refused a script the writer wrote:", refusalOf(lenient));
 }
 
 void checkJoin(const QStringList &parts)

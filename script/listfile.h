@@ -1,5 +1,8 @@
 #pragma once
 
+#include "drawings/osresult.h"
+#include "script/listrefusal.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -23,20 +26,17 @@ bool writeList(const QStringList &entries, QIODevice *device);
 // script has no place in a list kept for one.
 std::optional<QString> saveList(const QString &fileName, const QStringList &entries);
 
-// What loading a list gave: the paths in the file's order, or why nothing
-// can be taken from it. Each user interface words the reason its own way.
+// What a list that could be read gave: the paths in the file's order, or why
+// nothing can be taken from it. Each user interface words the refusal its
+// own way.
 struct LoadedList
 {
     QStringList paths;
-    // The operating system's code when the file could not be read, else 0.
-    int osError = 0;
-    // Why the content was refused ("line N: why", from ListReader), or empty.
-    QString refusal;
+    // Why the content was refused (ListReader), or nothing.
+    std::optional<ListRefusal> refusal;
     // The encoding the list was read in when it was not UTF-8
     // ("Windows-1250"), else empty: the user is told.
     QString encoding;
-
-    bool isLoaded() const { return osError == 0 && refusal.isEmpty(); }
 };
 
 // Reads the list file or cleaning script fileName (ListReader) as it
@@ -45,9 +45,10 @@ struct LoadedList
 // refused at that line, and the read ends there, so a file of any size or
 // a device without end gives paths or a refusal, never all the memory. A
 // list that is not UTF-8 is read in the system's fallback
-// (systemListEncoding()) where it has one.
-LoadedList loadList(const QString &fileName);
+// (systemListEncoding()) where it has one. A file that can't be read is
+// the result's error, and its value is then empty.
+OsResult<LoadedList> loadList(const QString &fileName);
 
 // The same for whatever the standard input holds, read to its end or to
-// the refusal.
-LoadedList loadListFromStandardInput();
+// the refusal; the result names no path.
+OsResult<LoadedList> loadListFromStandardInput();

@@ -16,27 +16,35 @@ constexpr QByteArrayView ScriptStart("filedia\r");
 // Prologue, a block of ten lines a drawing, epilogue.
 constexpr qsizetype MaxScriptLines = 2 + 10 * ListReader::MaxDrawings + 2;
 
-const QString NulByte = QStringLiteral("a NUL byte: binary data, not text");
-const QString NotUtf8 = QStringLiteral("not UTF-8 text");
+using Reason = ListRefusal::Reason;
 
-QString tooManyDrawings()
+ListRefusal refusalFor(Reason reason)
 {
-    return QStringLiteral("more than %1 drawings").arg(ListReader::MaxDrawings);
+    ListRefusal refusal;
+    refusal.reason = reason;
+    return refusal;
 }
 
-// Why path can't be a drawing of the list, or nothing.
-std::optional<QString> pathRefusal(const QString &path)
+// Why path can't be a drawing of the list, or nothing; the line is the
+// caller's to fill.
+std::optional<ListRefusal> pathRefusal(const QString &path)
 {
     // Not QDir::isAbsolutePath, which also counts Qt's resource paths (":/...")
     // and, on Windows, "\..." and "C:...", both relative to the current drive
     // or to that drive's current folder.
     if (pathRootLength(path) == 0) {
         // A leading blank is easy to miss in the message and in an editor.
-        return !path.isEmpty() && path.front().isSpace()
-            ? QStringLiteral("not an absolute path (it starts with a blank)")
-            : QStringLiteral("not an absolute path");
+        return refusalFor(!path.isEmpty() && path.front().isSpace() ? Reason::NotAbsoluteLeadingBlank
+                                                                    : Reason::NotAbsolute);
     }
-    return scriptRefusal({path});
+    const std::optional<ScriptRefusal> refused = scriptRefusal({path});
+    if (!refused)
+        return std::nullopt;
+    ListRefusal refusal = refusalFor(refused->reason == ScriptRefusal::Reason::BreaksTheCommand
+                                         ? Reason::BreaksTheCommand
+                                         : Reason::NotInEncoding);
+    refusal.path = path;
+    return refusal;
 }
 
 // Blanks alone, or nothing: what an editor leaves after a script's end.
@@ -108,9 +116,9 @@ bool ListReader::withinBounds(QByteArrayView bytes, qsizetype lineSize)
     // A NUL byte makes a list binary, and no script's first line holds one:
     // refused as soon as it arrives, so that an endless device of zeros ends.
     if (m_kind != Kind::Script && bytes.contains('\0'))
-        return fail(m_line, NulByte);
+        return fail(m_line, refusalFor(Reason::NulByte));
     if (lineSize > MaxLineBytes)
-        return fail(m_line, QStringLiteral("longer than %1 bytes").arg(MaxLineBytes));
+        return fail(m_line, refusalFor(Reason::LineTooLong));
     return true;
 }
 
@@ -146,20 +154,20 @@ bool ListReader::takeListLine(QByteArrayView line)
     if (text.isEmpty())
         return true;
     if (m_paths.size() == MaxDrawings)
-        return fail(m_line, tooManyDrawings());
+        return fail(m_line, refusalFor(Reason::TooManyDrawings));
     if (m_inFallback)
         return takeFallbackLine(text);
     QString path = m_utf8(text);
     if (!m_utf8.hasError()) {
         // Valid UTF-8 is as long in UTF-16 as in bytes only when it is ASCII.
         m_utf8Seen = m_utf8Seen || path.size() != text.size();
-        if (const auto refusal = pathRefusal(path))
-            return fail(m_line, *refusal);
+        if (auto refusal = pathRefusal(path))
+            return fail(m_line, std::move(*refusal));
         takePath(std::move(path));
         return true;
     }
     if (!m_fallback || m_utf8Seen)
-        return fail(m_line, NotUtf8);
+        return fail(m_line, refusalFor(Reason::NotUtf8));
     m_inFallback = true;
     m_fallbackLine = m_line;
     return takeFallbackLine(text);
@@ -167,24 +175,23 @@ bool ListReader::takeListLine(QByteArrayView line)
 
 bool ListReader::takeFallbackLine(QByteArrayView text)
 {
-    // A list that can't be read in the fallback either is refused as it
-    // would be without one, for its first line that is not UTF-8; why the
-    // fallback failed follows.
-    const auto refuse = [this](const QString &why) {
-        const QString where = m_line == m_fallbackLine ? QString() : QStringLiteral(", line %1").arg(m_line + 1);
-        return fail(m_fallbackLine, QStringLiteral("%1 (read as %2%3: %4)").arg(NotUtf8, m_fallback->name, where, why));
+    // A list that can't be read in the fallback either is refused for the
+    // line where the fallback failed, with its first line that is not UTF-8.
+    const auto refuse = [this](ListRefusal refusal) {
+        refusal.fallback = ListRefusal::Fallback{m_fallback->name, m_fallbackLine + 1};
+        return fail(m_line, std::move(refusal));
     };
     // UTF-8 beside the other encoding: one of the two would name files
     // that are not there.
     m_utf8.resetState();
     if (const QString utf8 = m_utf8(text); !m_utf8.hasError() && utf8.size() != text.size())
-        return refuse(QStringLiteral("UTF-8 text, so the list mixes two encodings"));
+        return refuse(refusalFor(Reason::MixedEncodings));
     std::optional<QString> path = m_fallback->decode(text);
     const auto undefined = [](QChar c) { return c.unicode() >= 0x80 && c.unicode() <= 0x9F; };
     if (!path || std::any_of(path->cbegin(), path->cend(), undefined))
-        return refuse(QStringLiteral("a byte it has no character for"));
-    if (const auto refusal = pathRefusal(*path))
-        return refuse(*refusal);
+        return refuse(refusalFor(Reason::NoCharacterInFallback));
+    if (auto refusal = pathRefusal(*path))
+        return refuse(std::move(*refusal));
     takePath(std::move(*path));
     return true;
 }
@@ -193,7 +200,7 @@ bool ListReader::takeScriptLine(QByteArrayView line, bool last)
 {
     // Past the lines of the largest script it may be, whatever its shape.
     if (m_line >= MaxScriptLines)
-        return fail(m_line, tooManyDrawings());
+        return fail(m_line, refusalFor(Reason::TooManyDrawings));
     QByteArrayView text = line;
     if (m_line == 0 && text.startsWith(ByteOrderMark))
         text = text.sliced(ByteOrderMark.size());
@@ -223,22 +230,22 @@ bool ListReader::takeScriptLine(QByteArrayView line, bool last)
 
 void ListReader::takeScriptPath(QByteArrayView bytes)
 {
-    const auto refuse = [this](const QString &why) {
-        m_pathFault = why;
+    const auto refuse = [this](ListRefusal refusal) {
+        m_pathFault = std::move(refusal);
         m_pathFaultLine = m_line;
     };
     // As in a list: no file name holds one, so the path names no drawing.
     if (bytes.contains('\0'))
-        return refuse(NulByte);
+        return refuse(refusalFor(Reason::NulByte));
     const QByteArray name = QByteArray::fromRawData(bytes.data(), bytes.size());
     QString path = QFile::decodeName(name);
     // Bytes that don't decode name no file the list could hold; taken
     // anyway, they would name another file once written again.
     if (QFile::encodeName(path) != name || path.contains(QChar::ReplacementCharacter))
-        return refuse(QStringLiteral("the path is not in the file system's encoding"));
+        return refuse(refusalFor(Reason::NotInFileNameEncoding));
     // A hand-edited script may hold what the writer never writes.
-    if (const auto refusal = pathRefusal(path))
-        return refuse(*refusal);
+    if (auto refusal = pathRefusal(path))
+        return refuse(std::move(*refusal));
     takePath(std::move(path));
 }
 
@@ -248,18 +255,19 @@ void ListReader::takePath(QString &&path)
     m_paths.append(QDir::toNativeSeparators(path));
 }
 
-bool ListReader::fail(qsizetype line, const QString &why)
+bool ListReader::fail(qsizetype line, ListRefusal refusal)
 {
+    refusal.line = line + 1;
     m_paths.clear();
     m_refused = true;
-    m_error = QStringLiteral("line %1: %2").arg(line + 1).arg(why);
+    m_refusal = std::move(refusal);
     return false;
 }
 
 bool ListReader::failScript()
 {
-    m_paths.clear();
-    m_refused = true;
-    m_error = QStringLiteral("a cleaning script of another shape: %1").arg(m_script.errorString());
-    return false;
+    ListRefusal refusal = refusalFor(Reason::ScriptOfAnotherShape);
+    refusal.scriptFault = m_script.fault();
+    // Counted from 0, as fail() takes it; -1 where the script ends too early.
+    return fail(m_script.errorLine() - 1, std::move(refusal));
 }

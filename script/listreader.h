@@ -1,6 +1,7 @@
 #pragma once
 
 #include "script/listencoding.h"
+#include "script/listrefusal.h"
 #include "script/scriptreader.h"
 
 #include <QByteArray>
@@ -36,7 +37,7 @@
 // is taken as it stands, a folder's path too, with the system's own
 // separators as the window shows paths ("C:/a.dwg" is "C:\a.dwg"). A
 // blank belongs to the path as any other character: a line that starts
-// with one is no absolute path and is refused (its message says so, as the
+// with one is no absolute path and is refused (its refusal says so, as the
 // blank is hard to see), and a blank at the end stays part of the path.
 // A line that no drawing path of the program can be (bytes that are not
 // text or hold a NUL, as a binary file does; a path that is not absolute or
@@ -83,8 +84,8 @@ public:
     // The fallback's name once a list was read in it ("Windows-1250"); empty
     // while the content reads as UTF-8, for a script and after a refusal.
     QString encodingUsed() const;
-    // Why the content was refused, naming the line (counted from 1).
-    const QString &errorString() const { return m_error; }
+    // Why the content was refused, or nothing while it is not.
+    const std::optional<ListRefusal> &refusal() const { return m_refusal; }
 
 private:
     enum class Kind { Undecided, List, Script };
@@ -107,7 +108,8 @@ private:
     void takeScriptPath(QByteArrayView bytes);
     // Adds a path that passed every check.
     void takePath(QString &&path);
-    bool fail(qsizetype line, const QString &why);
+    // Refuses the content for line (counted from 0).
+    bool fail(qsizetype line, ListRefusal refusal);
     bool failScript();
 
     Kind m_kind = Kind::Undecided;
@@ -127,9 +129,9 @@ private:
     ScriptReader m_script;
     // The first path of the script that names no file the list could hold:
     // it refuses the content only if the script itself is well-formed.
-    std::optional<QString> m_pathFault;
+    std::optional<ListRefusal> m_pathFault;
     qsizetype m_pathFaultLine = 0;
 
     QStringList m_paths;
-    QString m_error;
+    std::optional<ListRefusal> m_refusal;
 };

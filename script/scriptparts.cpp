@@ -1,8 +1,8 @@
 #include "script/scriptparts.h"
 
 #include "script/ioerror.h"
-
 #include "script/scriptfile.h"
+#include "script/scriptparts_p.h"
 #include "script/scriptreader.h"
 #include "script/scriptwriter.h"
 
@@ -16,30 +16,11 @@
 #include <tuple>
 #include <vector>
 
-#ifdef Q_OS_WIN
-#include <windows.h>
-#else
-#include <cerrno>
-
-#include <unistd.h>
-#endif
-
 namespace {
 
 // How every script this program writes begins; anything else is not one,
 // however large, and is never read further.
 const QByteArray ScriptStart = QByteArrayLiteral("filedia\r\n");
-
-// Where the file name of path starts: after its last separator.
-qsizetype nameStart(const QString &path)
-{
-#ifdef Q_OS_WIN
-    // "C:CISTI.scr" names a file in drive C's current folder.
-    return std::max({ path.lastIndexOf(u'\\'), path.lastIndexOf(u'/'), path.lastIndexOf(u':') }) + 1;
-#else
-    return path.lastIndexOf(u'/') + 1;
-#endif
-}
 
 bool isScriptOfOurs(const QString &fileName)
 {
@@ -48,16 +29,6 @@ bool isScriptOfOurs(const QString &fileName)
         return false;
     file.seek(0);
     return ScriptReader().read(file.readAll());
-}
-
-// 0, or the operating system's code of why fileName stays.
-int removeFile(const QString &fileName)
-{
-#ifdef Q_OS_WIN
-    return ::DeleteFileW(reinterpret_cast<const wchar_t *>(fileName.utf16())) ? 0 : int(::GetLastError());
-#else
-    return ::unlink(QFile::encodeName(fileName).constData()) == 0 ? 0 : errno;
-#endif
 }
 
 } // namespace
@@ -106,7 +77,7 @@ PartRows consecutiveParts(qsizetype count, qsizetype perPart)
 
 QString partFileName(const QString &target, qsizetype number)
 {
-    const qsizetype start = nameStart(target);
+    const qsizetype start = fileNameStart(target);
     const qsizetype dot = target.lastIndexOf(u'.');
     const QString suffix = u'-' + QString::number(number);
     if (dot <= start)
@@ -150,7 +121,7 @@ QList<StalePart> removeStaleParts(const QString &target, qsizetype written)
         // A link may be someone's way to a script kept elsewhere.
         if (info.isSymLink() || !info.isFile() || !isScriptOfOurs(part.fileName))
             part.fate = StalePart::Fate::Foreign;
-        else if ((part.osError = removeFile(part.fileName)))
+        else if ((part.osError = removeScriptFile(part.fileName)))
             part.fate = StalePart::Fate::NotRemoved;
         stale.append(part);
     }

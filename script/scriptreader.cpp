@@ -184,12 +184,15 @@ QString ScriptReader::endFault() const
 
 void ScriptReader::failAt(qsizetype line, const QString &why)
 {
-    fail(QStringLiteral("line %1: %2").arg(line + 1).arg(why));
+    fail(why);
+    m_errorLine = line + 1;
+    m_error = QStringLiteral("line %1: %2").arg(m_errorLine).arg(why);
 }
 
-void ScriptReader::fail(const QString &message)
+void ScriptReader::fail(const QString &why)
 {
     m_failed = true;
     m_paths.clear();
-    m_error = message;
+    m_fault = why;
+    m_error = why;
 }

@@ -66,6 +66,11 @@ public:
 
     // Why the script was rejected, naming the line (counted from 1).
     const QString &errorString() const { return m_error; }
+    // The same in parts, for a caller that names the line its own way: the
+    // line at fault, counted from 1, or 0 when the script ends too early
+    // (the fault then says after which line); and what is wrong there.
+    qsizetype errorLine() const { return m_errorLine; }
+    const QString &fault() const { return m_fault; }
 
 private:
     // Where the next line falls; in a block, m_blockLine says which line.
@@ -74,7 +79,8 @@ private:
     std::optional<QByteArrayView> checkBlockLine(qsizetype line, QByteArrayView text);
     // The fault of line (counted from 0).
     void failAt(qsizetype line, const QString &why);
-    void fail(const QString &message);
+    // A fault of no one line.
+    void fail(const QString &why);
     // Why the script ends too early where it does.
     QString endFault() const;
 
@@ -88,4 +94,6 @@ private:
 
     QList<QByteArray> m_paths;
     QString m_error;
+    qsizetype m_errorLine = 0;
+    QString m_fault;
 };

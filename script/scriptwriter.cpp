@@ -2,13 +2,11 @@
 
 #include "drawings/prefetchahead.h"
 #include "script/pathcontent.h"
-#include "script/utf8writer.h"
+#include "script/scriptwriter_p.h"
 #include "script/visibletext.h"
 
 #include <QByteArray>
 #include <QIODevice>
-#include <QStringDecoder>
-#include <QStringEncoder>
 
 #include <algorithm>
 
@@ -22,95 +20,6 @@ bool writeAll(QIODevice *device, const char *begin, const char *end)
 {
     return device->write(begin, end - begin) == end - begin;
 }
-
-// The bytes QFile::encodeName gives a path, written straight into the
-// script, and whether QFile::decodeName gives the path back from them. Paths
-// of a large list go through here several times; Qt's text converters cost
-// more than all the rest of a save together.
-class FileNameEncoding final
-{
-public:
-    // Whether path, which holds what content says, decodes back to path
-    // from its bytes.
-    bool roundTrips(const QString &path, const PathContent &content);
-    // At most this many bytes for a path of this many UTF-16 units.
-    qsizetype requiredSpace(qsizetype units) const;
-    // Writes the bytes of path, which round trips, to out; returns the end.
-    char *write(const QString &path, char *out);
-
-private:
-#ifdef Q_OS_WIN
-    // The locale's code page: Qt's own converters.
-    QStringEncoder m_encode{QStringConverter::System, QStringConverter::Flag::Stateless};
-    QStringDecoder m_decode{QStringConverter::System, QStringConverter::Flag::Stateless};
-    // Serve one path after another rather than two new arrays per path.
-    QByteArray m_bytes;
-    QString m_text;
-#endif
-};
-
-#ifdef Q_OS_WIN
-
-// Plain ASCII is the same in every file-system encoding: copied byte for
-// byte, in a loop the compiler turns into vector operations.
-char *writeAscii(QStringView path, char *out)
-{
-    const char16_t *units = path.utf16();
-    for (qsizetype i = 0; i < path.size(); ++i)
-        out[i] = char(units[i]);
-    return out + path.size();
-}
-
-bool FileNameEncoding::roundTrips(const QString &path, const PathContent &)
-{
-    m_bytes.resize(m_encode.requiredSpace(path.size()));
-    const QByteArrayView bytes(m_bytes.constData(), m_encode.appendToBuffer(m_bytes.data(), path));
-    m_text.resize(m_decode.requiredSpace(bytes.size()));
-    return QStringView(m_text.constData(), m_decode.appendToBuffer(m_text.data(), bytes)) == path;
-}
-
-qsizetype FileNameEncoding::requiredSpace(qsizetype units) const
-{
-    return m_encode.requiredSpace(units);
-}
-
-char *FileNameEncoding::write(const QString &path, char *out)
-{
-    return pathContent(path).ascii ? writeAscii(path, out) : m_encode.appendToBuffer(out, path);
-}
-
-#else
-
-// Qt's file names are UTF-8 on Unix. Its encoder writes a surrogate without
-// its partner as a replacement character, and its decoder drops a byte-order
-// mark that starts the bytes: those are the only texts that don't come back.
-bool FileNameEncoding::roundTrips(const QString &path, const PathContent &content)
-{
-    if (path.startsWith(QChar(0xFEFF)))
-        return false;
-    if (!content.surrogates)
-        return true;
-    for (qsizetype i = 0; i < path.size(); ++i) {
-        if (!path.at(i).isSurrogate())
-            continue;
-        if (!path.at(i).isHighSurrogate() || i + 1 == path.size() || !path.at(i + 1).isLowSurrogate())
-            return false;
-        ++i;
-    }
-    return true;
-}
-
-qsizetype FileNameEncoding::requiredSpace(qsizetype units) const
-{
-    return 3 * units;
-}
-
-char *FileNameEncoding::write(const QString &path, char *out)
-{
-    return writeUtf8(path, out);
-}
-
-#endif
 
 // Why path can't go into a script, or nothing. encoding serves one path
 // after another.

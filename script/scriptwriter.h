@@ -31,8 +31,9 @@ struct ScriptRefusal
     QString path;
     Reason reason = Reason::BreaksTheCommand;
 
-    // The English wording for the save functions and the list reader, which
-    // still pass a refusal on as text: the command line shows it as it is.
+    // The English wording for the save functions (saveList, writeParts),
+    // which still pass a refusal on as text: the command line shows it as
+    // it is.
     operator QString() const;
 };
 

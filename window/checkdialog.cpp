@@ -3,6 +3,7 @@
 #include "window/cadreleasesetting.h"
 #include "window/checkfindingsmodel.h"
 #include "window/checkfindingssortmodel.h"
+#include "window/windowtexts.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -23,7 +24,7 @@ CheckDialog::CheckDialog(const QStringList &entries, const DrawingCheck &check, 
     , m_check(check.forCadRelease(savedCadRelease()))
 {
     setObjectName(u"dlgKontrola"_s);
-    setWindowTitle(u"Kontrola výkresů"_s);
+    setWindowTitle(WindowTexts::checkDialogTitle());
     m_findings = new CheckFindingsModel(entries, m_check, this);
 
     m_summary = new QLabel;
@@ -33,14 +34,14 @@ CheckDialog::CheckDialog(const QStringList &entries, const DrawingCheck &check, 
     // The newest releases first: the ones most users run.
     m_cadRelease = new QComboBox;
     m_cadRelease->setObjectName(u"cmbVerzeCad"_s);
-    m_cadRelease->addItem(u"neuvedena"_s);
+    m_cadRelease->addItem(WindowTexts::cadReleaseNotGiven());
     QStringList releases = DwgVersion::releaseNames();
     std::reverse(releases.begin(), releases.end());
     for (const QString &release : std::as_const(releases))
         m_cadRelease->addItem(release, release);
     if (m_check.cadRelease())
         m_cadRelease->setCurrentIndex(m_cadRelease->findData(m_check.cadRelease()->release()));
-    auto *cadLabel = new QLabel(u"Verze &CAD:"_s);
+    auto *cadLabel = new QLabel(WindowTexts::cadReleaseLabel());
     cadLabel->setBuddy(m_cadRelease);
     connect(m_cadRelease, &QComboBox::currentIndexChanged, this, &CheckDialog::chooseCadRelease);
     auto *cadRow = new QHBoxLayout;
@@ -68,10 +69,10 @@ CheckDialog::CheckDialog(const QStringList &entries, const DrawingCheck &check, 
     table->setSortingEnabled(true);
 
     auto *buttons = new QDialogButtonBox;
-    m_remove = buttons->addButton(u"&Odebrat nalezené ze seznamu"_s, QDialogButtonBox::AcceptRole);
+    m_remove = buttons->addButton(WindowTexts::removeFoundButton(), QDialogButtonBox::AcceptRole);
     m_remove->setObjectName(u"btnOdebrat"_s);
     m_remove->setAutoDefault(false);
-    QPushButton *close = buttons->addButton(u"&Zavřít"_s, QDialogButtonBox::RejectRole);
+    QPushButton *close = buttons->addButton(WindowTexts::closeButton(), QDialogButtonBox::RejectRole);
     close->setObjectName(u"btnZavrit"_s);
     close->setDefault(true);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);

@@ -1,7 +1,7 @@
 #include "window/runoutcomedialog.h"
 
 #include "window/runoutcomemodel.h"
-#include "window/runoutcometexts.h"
+#include "window/windowtexts.h"
 
 #include <QDateTimeEdit>
 #include <QDialogButtonBox>
@@ -20,7 +20,7 @@ RunOutcomeDialog::RunOutcomeDialog(const QString &scriptName, RunOutcome outcome
     : QDialog(parent)
 {
     setObjectName(u"dlgVysledekBehu"_s);
-    setWindowTitle(u"Výsledek běhu"_s);
+    setWindowTitle(WindowTexts::runOutcomeTitle());
     const QDateTime start = outcome.runStart();
     m_model = new RunOutcomeModel(std::move(outcome), this);
 
@@ -31,11 +31,11 @@ RunOutcomeDialog::RunOutcomeDialog(const QString &scriptName, RunOutcome outcome
     // time gave stays exact until the user changes it.
     auto *startEdit = new QDateTimeEdit(start);
     startEdit->setObjectName(u"dteZacatek"_s);
-    startEdit->setDisplayFormat(u"d. M. yyyy H:mm:ss"_s);
+    startEdit->setDisplayFormat(WindowTexts::momentFormat());
     startEdit->setCalendarPopup(true);
     auto *fields = new QFormLayout;
-    fields->addRow(u"Skript:"_s, script);
-    fields->addRow(u"Začátek &běhu:"_s, startEdit);
+    fields->addRow(WindowTexts::scriptField(), script);
+    fields->addRow(WindowTexts::runStartField(), startEdit);
 
     m_summary = new QLabel;
     m_summary->setObjectName(u"lblSouhrn"_s);
@@ -66,10 +66,10 @@ RunOutcomeDialog::RunOutcomeDialog(const QString &scriptName, RunOutcome outcome
     table->setSortingEnabled(true);
 
     auto *buttons = new QDialogButtonBox;
-    m_remainderButton = buttons->addButton(u"Zbylé do &seznamu"_s, QDialogButtonBox::AcceptRole);
+    m_remainderButton = buttons->addButton(WindowTexts::remainderButton(), QDialogButtonBox::AcceptRole);
     m_remainderButton->setObjectName(u"btnZbyle"_s);
     m_remainderButton->setAutoDefault(false);
-    QPushButton *close = buttons->addButton(u"&Zavřít"_s, QDialogButtonBox::RejectRole);
+    QPushButton *close = buttons->addButton(WindowTexts::closeButton(), QDialogButtonBox::RejectRole);
     close->setObjectName(u"btnZavrit"_s);
     close->setDefault(true);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
@@ -98,7 +98,7 @@ void RunOutcomeDialog::restart(const QDateTime &start)
 
 void RunOutcomeDialog::showOutcome()
 {
-    m_summary->setText(outcomeSummaryText(outcome()));
+    m_summary->setText(WindowTexts::outcomeSummary(outcome()));
     // Nothing left: the list would only be emptied.
     m_remainderButton->setEnabled(!outcome().allSaved());
 }

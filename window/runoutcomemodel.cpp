@@ -1,6 +1,6 @@
 #include "window/runoutcomemodel.h"
 
-#include "window/runoutcometexts.h"
+#include "window/windowtexts.h"
 
 #include <QDir>
 
@@ -40,13 +40,13 @@ QVariant RunOutcomeModel::data(const QModelIndex &index, int role) const
     case EntryColumn: return QDir::toNativeSeparators(m_outcome.entries().at(index.row()));
     case StateColumn: {
         const RunOutcome::State state = m_outcome.states().at(index.row());
-        return role == SortRole ? QVariant(int(state)) : QVariant(outcomeStateText(state, trace.lock));
+        return role == SortRole ? QVariant(int(state)) : QVariant(WindowTexts::outcomeState(state, trace.lock));
     }
     case ModifiedColumn:
         if (!trace.isFile)
             return role == SortRole ? QVariant(std::numeric_limits<qint64>::min()) : QVariant(QString());
         return role == SortRole ? QVariant(trace.modified)
-                                : QVariant(outcomeMomentText(QDateTime::fromMSecsSinceEpoch(trace.modified)));
+                                : QVariant(WindowTexts::moment(QDateTime::fromMSecsSinceEpoch(trace.modified)));
     }
     return {};
 }
@@ -56,9 +56,9 @@ QVariant RunOutcomeModel::headerData(int section, Qt::Orientation orientation, i
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
         return QAbstractTableModel::headerData(section, orientation, role);
     switch (section) {
-    case EntryColumn: return u"Výkres"_s;
-    case StateColumn: return u"Stav"_s;
-    case ModifiedColumn: return u"Změněn"_s;
+    case EntryColumn: return WindowTexts::entryColumn();
+    case StateColumn: return WindowTexts::stateColumn();
+    case ModifiedColumn: return WindowTexts::modifiedColumn();
     }
     return {};
 }

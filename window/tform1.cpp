@@ -8,7 +8,6 @@
 #include "script/listfile.h"
 #include "script/scriptfile.h"
 #include "script/scriptwriter.h"
-#include "script/visibletext.h"
 #include "window/applicationtitle.h"
 #include "window/backgroundwork.h"
 #include "window/busycursor.h"
@@ -116,18 +115,18 @@ void keepControlsWhole(QWidget *panel)
 // taken is a HandlerError naming it.
 LoadedList loadedList(const QString &fileName)
 {
-    LoadedList loaded;
+    OsResult<LoadedList> read;
     {
         const BusyCursor busy;
-        loaded = ::loadList(fileName);
+        read = ::loadList(fileName);
     }
-    if (loaded.osError != 0)
-        throw fileError(WindowTexts::listUnreadable(loaded.osError), fileName);
+    if (!read.ok())
+        throw fileError(WindowTexts::listUnreadable(read.error()), fileName);
     // Nothing is taken from a file that is neither kind, not even its good
     // lines. The text names the file itself.
-    if (!loaded.refusal.isEmpty())
-        throw HandlerError(WindowTexts::listRefusal(QDir::toNativeSeparators(fileName), loaded.refusal));
-    return loaded;
+    if (const std::optional<ListRefusal> &refusal = read.value().refusal)
+        throw HandlerError(WindowTexts::listRefusal(QDir::toNativeSeparators(fileName), *refusal));
+    return std::move(read).value();
 }
 
 // Told, not asked: the paths the file gave are taken, to check or remove;
@@ -443,29 +442,17 @@ void TForm1::connectHandler(Sender *sender, Signal signal, Handler handler)
     connect(sender, signal, this, [this, handler] { runHandler(handler); });
 }
 
-namespace {
-
-// A message's own line breaks stay; whatever else it holds (a name's line
-// break, escape or tab) is shown as an escape.
-QString visibleLines(const QString &text)
-{
-    QStringList lines = text.split(u'\n');
-    for (QString &line : lines)
-        line = visibleText(line);
-    return lines.join(u'\n');
-}
-
-} // namespace
-
 void TForm1::runHandler(const std::function<void()> &handler)
 {
+    // The texts come from WindowTexts, which has made every name's control
+    // characters visible already.
     try {
         handler();
     } catch (const HandlerError &error) {
         QMessageBox box(QMessageBox::Critical,
                         applicationTitle(QCoreApplication::applicationFilePath()),
-                        visibleLines(withFullStop(error.text())), QMessageBox::Ok, this);
-        box.setInformativeText(visibleLines(error.detail()));
+                        withFullStop(error.text()), QMessageBox::Ok, this);
+        box.setInformativeText(error.detail());
         box.exec();
     }
 }

@@ -1,13 +1,13 @@
 #include "window/windowtexts.h"
 
+#include "drawings/durationparts.h"
 #include "drawings/foldersearch.h"
 #include "script/ioerror.h"
 #include "script/listreader.h"
 #include "script/visibletext.h"
-#include "window/runoutcometexts.h"
 
 #include <QDir>
-#include <QRegularExpression>
+#include <QLocale>
 #include <QStringList>
 
 using namespace Qt::StringLiterals;
@@ -72,113 +72,34 @@ QString kindCaption(Problem problem)
     return QString();
 }
 
-// Why a list file was refused. The list reader hands its reason on as
-// English text today; listRefusalOf() takes that text apart, and only it
-// changes once the reader gives this as data.
-struct ListRefusal
-{
-    enum class Reason {
-        NulByte,
-        NotUtf8,
-        // A script's path whose bytes are no file name.
-        NotInFileNameEncoding,
-        // A path the script would refuse (ScriptRefusal::Reason).
-        BreaksTheCommand,
-        NotInEncoding,
-        ScriptOfAnotherShape,
-        TooManyDrawings,
-        LineTooLong,
-        NotAbsolute,
-        NotAbsoluteLeadingBlank,
-        MixedEncodings,
-        Unknown,
-    };
-
-    Reason reason = Reason::Unknown;
-    // Counted from 1; 0 when the reason names no line.
-    qsizetype line = 0;
-};
-
-// Whether why is a ScriptRefusal's own wording for reason, whatever path it names.
-bool isScriptRefusal(const QString &why, ScriptRefusal::Reason reason)
-{
-    // A private-use character, which no wording escapes, stands for the path.
-    const QChar marker(0xE000);
-    const QString wording = ScriptRefusal{-1, QString(marker), reason};
-    const qsizetype at = wording.indexOf(marker);
-    return why.size() >= wording.size() - 1 && why.startsWith(wording.left(at))
-        && why.endsWith(wording.mid(at + 1));
-}
-
-ListRefusal listRefusalOf(QString text)
+// What is wrong with the line a list was refused for, naming the line.
+// A path the script would refuse is not named: the line finds it in the
+// file, and the box stays short.
+QString listFault(const ListRefusal &refusal)
 {
     using Reason = ListRefusal::Reason;
-    ListRefusal refusal;
-    const QString anotherShape = u"a cleaning script of another shape: "_s;
-    if (text.startsWith(anotherShape)) {
-        refusal.reason = Reason::ScriptOfAnotherShape;
-        text.remove(0, anotherShape.size());
-    }
-    static const QRegularExpression numbered(u"^line (\\d+): (.*)$"_s,
-                                             QRegularExpression::DotMatchesEverythingOption);
-    const QRegularExpressionMatch match = numbered.match(text);
-    if (!match.hasMatch())
-        return refusal;
-    refusal.line = match.captured(1).toLongLong();
-    if (refusal.reason != Reason::Unknown)
-        return refusal;
-    const QString why = match.captured(2);
-    if (why.startsWith(u"a NUL byte"_s))
-        refusal.reason = Reason::NulByte;
-    else if (why.startsWith(u"not UTF-8 text"_s))
-        refusal.reason = Reason::NotUtf8;
-    else if (why == u"not an absolute path"_s)
-        refusal.reason = Reason::NotAbsolute;
-    else if (why == u"not an absolute path (it starts with a blank)"_s)
-        refusal.reason = Reason::NotAbsoluteLeadingBlank;
-    else if (why.endsWith(u"the list mixes two encodings"_s))
-        refusal.reason = Reason::MixedEncodings;
-    else if (why == u"the path is not in the file system's encoding"_s)
-        refusal.reason = Reason::NotInFileNameEncoding;
-    else if (why.startsWith(u"more than "_s) && why.endsWith(u" drawings"_s))
-        refusal.reason = Reason::TooManyDrawings;
-    else if (why.startsWith(u"longer than "_s) && why.endsWith(u" bytes"_s))
-        refusal.reason = Reason::LineTooLong;
-    else if (isScriptRefusal(why, ScriptRefusal::Reason::BreaksTheCommand))
-        refusal.reason = Reason::BreaksTheCommand;
-    else if (isScriptRefusal(why, ScriptRefusal::Reason::NotInEncoding))
-        refusal.reason = Reason::NotInEncoding;
-    return refusal;
-}
-
-QString listRefusalReason(const ListRefusal &refusal)
-{
-    using Reason = ListRefusal::Reason;
+    const qsizetype line = refusal.line;
     switch (refusal.reason) {
-    case Reason::NulByte: return u"řádek %1 obsahuje bajt NUL, jde o binární data"_s.arg(refusal.line);
-    case Reason::NotUtf8: return u"řádek %1 není text v kódování UTF-8"_s.arg(refusal.line);
-    case Reason::NotInFileNameEncoding:
-        return u"cesta na řádku %1 není v kódování názvů souborů"_s.arg(refusal.line);
-    case Reason::BreaksTheCommand:
-        return u"cesta na řádku %1 obsahuje řídicí znak nebo uvozovky"_s.arg(refusal.line);
-    case Reason::NotInEncoding:
-        return u"cesta na řádku %1 obsahuje znaky, které do skriptu nelze zapsat beze změny"_s.arg(
-            refusal.line);
-    case Reason::ScriptOfAnotherShape:
-        return refusal.line > 0 ? u"řádek %1 neodpovídá podobě skriptu, jakou program ukládá"_s.arg(refusal.line)
-                                : u"nemá podobu skriptu, jakou program ukládá"_s;
+    case Reason::NulByte: return u"řádek %1 obsahuje bajt NUL, jde o binární data"_s.arg(line);
+    case Reason::LineTooLong: return u"řádek %1 je delší než %2 bajtů"_s.arg(line).arg(ListReader::MaxLineBytes);
     case Reason::TooManyDrawings:
-        return u"na řádku %1 přesahuje seznam %2 výkresů"_s.arg(refusal.line).arg(ListReader::MaxDrawings);
-    case Reason::LineTooLong:
-        return u"řádek %1 je delší než %2 bajtů"_s.arg(refusal.line).arg(ListReader::MaxLineBytes);
-    case Reason::NotAbsolute: return u"řádek %1 není absolutní cesta"_s.arg(refusal.line);
-    case Reason::NotAbsoluteLeadingBlank:
-        return u"řádek %1 není absolutní cesta (začíná mezerou)"_s.arg(refusal.line);
-    case Reason::MixedEncodings:
-        return u"řádek %1 je v UTF-8, dřívější řádky v jiném kódování"_s.arg(refusal.line);
-    case Reason::Unknown: break;
+        return u"na řádku %1 přesahuje seznam %2 výkresů"_s.arg(line).arg(ListReader::MaxDrawings);
+    case Reason::NotUtf8: return u"řádek %1 není text v kódování UTF-8"_s.arg(line);
+    case Reason::MixedEncodings: return u"řádek %1 je v UTF-8, dřívější řádky v jiném kódování"_s.arg(line);
+    case Reason::NoCharacterInFallback:
+        return u"řádek %1 obsahuje bajt, pro který toto kódování nemá znak"_s.arg(line);
+    case Reason::NotAbsolute: return u"řádek %1 není absolutní cesta"_s.arg(line);
+    case Reason::NotAbsoluteLeadingBlank: return u"řádek %1 není absolutní cesta (začíná mezerou)"_s.arg(line);
+    case Reason::BreaksTheCommand: return u"cesta na řádku %1 obsahuje řídicí znak nebo uvozovky"_s.arg(line);
+    case Reason::NotInEncoding:
+        return u"cesta na řádku %1 obsahuje znaky, které do skriptu nelze zapsat beze změny"_s.arg(line);
+    case Reason::NotInFileNameEncoding: return u"cesta na řádku %1 není v kódování názvů souborů"_s.arg(line);
+    // ScriptReader's account is the command line's English: the line must do.
+    case Reason::ScriptOfAnotherShape:
+        return line > 0 ? u"řádek %1 neodpovídá podobě skriptu, jakou program ukládá"_s.arg(line)
+                        : u"nemá podobu skriptu, jakou program ukládá"_s;
     }
-    return refusal.line > 0 ? u"chyba na řádku %1"_s.arg(refusal.line) : QString();
+    return QString();
 }
 
 } // namespace
@@ -311,13 +232,13 @@ QString finding(const DrawingCheck &check, const DrawingCheck::Finding &finding,
             DrawingCheck::MaxCadPath);
     case Problem::Missing: return u"chybí"_s;
     case Problem::NotAFile: return u"není soubor (složka nebo zařízení)"_s;
-    case Problem::Unreadable: return u"nelze číst: "_s + withFullStop(osErrorText(finding.osError));
+    case Problem::Unreadable: return u"nelze číst: "_s + withFullStop(osErrorText(finding.read.error()));
     case Problem::Damaged: return u"poškozený (prázdný nebo bez hlavičky DWG)"_s;
     case Problem::NotADrawing: return u"není výkres DWG"_s;
     case Problem::NewerThanCad: return u"novější než CAD %1"_s.arg(check.cadRelease()->release());
     case Problem::InUse:
         return u"otevřen jinde (zámek %1)"_s.arg(QDir::toNativeSeparators(finding.lock.path))
-            + lockDetailsText(finding.lock);
+            + lockDetails(finding.lock);
     case Problem::ReadOnly: return u"jen pro čtení"_s;
     case Problem::FolderReadOnly: return u"do složky nelze zapisovat (CAD ukládá vedle výkresu)"_s;
     case Problem::ListedTwice: return u"uveden vícekrát (poprvé na řádku %1)"_s.arg(finding.firstRow + 1);
@@ -339,6 +260,149 @@ QString checkSummary(qsizetype checked, const QList<std::pair<DrawingCheck::Prob
     if (!found.isEmpty())
         text += u"\nVerze: "_s + found.join(u" · "_s);
     return text;
+}
+
+QString checkDialogTitle()
+{
+    return u"Kontrola výkresů"_s;
+}
+
+QString cadReleaseLabel()
+{
+    return u"Verze &CAD:"_s;
+}
+
+QString cadReleaseNotGiven()
+{
+    return u"neuvedena"_s;
+}
+
+QString removeFoundButton()
+{
+    return u"&Odebrat nalezené ze seznamu"_s;
+}
+
+QString closeButton()
+{
+    return u"&Zavřít"_s;
+}
+
+QString runOutcomeTitle()
+{
+    return u"Výsledek běhu"_s;
+}
+
+QString scriptField()
+{
+    return u"Skript:"_s;
+}
+
+QString runStartField()
+{
+    return u"Začátek &běhu:"_s;
+}
+
+QString remainderButton()
+{
+    return u"Zbylé do &seznamu"_s;
+}
+
+QString stateColumn()
+{
+    return u"Stav"_s;
+}
+
+QString modifiedColumn()
+{
+    return u"Změněn"_s;
+}
+
+QString lockDetails(const DrawingLock &lock)
+{
+    const LockHolder &holder = lock.holder;
+    QStringList held;
+    if (!holder.user.isEmpty())
+        held.append(holder.user);
+    if (!holder.machine.isEmpty())
+        held.append(u"na "_s + holder.machine);
+    if (holder.since.isValid())
+        held.append(u"od "_s + holder.since.toString(u"d. M. H:mm"_s));
+    QString text = held.isEmpty() ? QString() : u": "_s + held.join(u' ');
+    if (lock.probablyStale)
+        text += u", pravděpodobně zbylý zámek"_s;
+    return text;
+}
+
+QString outcomeState(RunOutcome::State state, const DrawingLock &lock)
+{
+    using State = RunOutcome::State;
+    // A lock file beside a saved drawing would stop the next run all the same.
+    const QString locked = lock.exists() ? u"; otevřen"_s + lockDetails(lock) : QString();
+    switch (state) {
+    case State::Saved: return u"uložen"_s + locked;
+    case State::SavedOutOfOrder: return u"uložen mimo pořadí"_s + locked;
+    case State::NotSaved: return u"neuložen"_s;
+    case State::InUse: return u"otevřen"_s + lockDetails(lock);
+    case State::Missing: return u"chybí"_s;
+    }
+    return QString();
+}
+
+QString momentFormat()
+{
+    return u"d. M. yyyy H:mm:ss"_s;
+}
+
+QString moment(const QDateTime &moment)
+{
+    return moment.toLocalTime().toString(momentFormat());
+}
+
+QString duration(qint64 milliseconds)
+{
+    using Units = DurationParts::Units;
+    const DurationParts parts = DurationParts::of(milliseconds);
+    switch (parts.units) {
+    case Units::Tenths: return QLocale(QLocale::Czech).toString(double(parts.first) / 1000, 'f', 1) + u" s"_s;
+    case Units::Seconds: return u"%1 s"_s.arg(parts.first);
+    case Units::MinutesSeconds: return u"%1 min %2 s"_s.arg(parts.first).arg(parts.second);
+    case Units::HoursMinutes: return u"%1 h %2 min"_s.arg(parts.first).arg(parts.second);
+    }
+    return QString();
+}
+
+QString outcomeSummary(const RunOutcome &outcome)
+{
+    using State = RunOutcome::State;
+    const qsizetype total = outcome.entries().size();
+    QStringList lines;
+    QString saved = u"Uloženo výkresů: %1 z %2."_s.arg(outcome.savedCount()).arg(total);
+    QStringList kinds;
+    if (outcome.count(State::SavedOutOfOrder) > 0)
+        kinds.append(u"Mimo pořadí: %1"_s.arg(outcome.count(State::SavedOutOfOrder)));
+    if (outcome.count(State::NotSaved) > 0)
+        kinds.append(u"Neuloženo: %1"_s.arg(outcome.count(State::NotSaved)));
+    if (outcome.count(State::InUse) > 0)
+        kinds.append(u"Otevřeno: %1"_s.arg(outcome.count(State::InUse)));
+    if (outcome.count(State::Missing) > 0)
+        kinds.append(u"Chybí: %1"_s.arg(outcome.count(State::Missing)));
+    if (!kinds.isEmpty())
+        saved += u' ' + kinds.join(u" · "_s);
+    lines.append(saved);
+    if (const std::optional<qsizetype> stop = outcome.stopRow()) {
+        lines.append(u"Běh se zastavil u výkresu %1 z %2 (%3); od něj dál nebylo nic uloženo."_s
+                         .arg(*stop + 1)
+                         .arg(total)
+                         .arg(QDir::toNativeSeparators(outcome.entries().at(*stop))));
+    }
+    if (const std::optional<qint64> each = outcome.millisecondsPerDrawing()) {
+        lines.append(u"Ukládal od %1 do %2 (%3), %4 na výkres."_s.arg(
+            moment(outcome.firstSave()), moment(outcome.lastSave()),
+            duration(outcome.firstSave().msecsTo(outcome.lastSave())), duration(*each)));
+    } else if (outcome.savedCount() == 1) {
+        lines.append(u"Uložil jediný výkres, %1."_s.arg(moment(outcome.firstSave())));
+    }
+    return lines.join(u'\n');
 }
 
 QString listEncodingNotice(const QString &fileName, const QString &encoding)
@@ -369,11 +433,15 @@ QString listUnreadable(int osError)
     return u"Seznam nelze načíst: %1"_s.arg(osErrorText(osError));
 }
 
-QString listRefusal(const QString &fileName, const QString &refusal)
+QString listRefusal(const QString &fileName, const ListRefusal &refusal)
 {
-    const QString text = u"Soubor „%1“ není seznam výkresů ani čisticí skript"_s.arg(visibleText(fileName));
-    const QString reason = listRefusalReason(listRefusalOf(refusal));
-    return reason.isEmpty() ? text : text + u": "_s + reason;
+    // Refused for the list's first line that is not UTF-8, where the
+    // fallback began; the line it failed at comes with the reason.
+    const QString reason = refusal.fallback
+        ? u"řádek %1 není text v kódování UTF-8 (při čtení jako %2: %3)"_s.arg(
+              QString::number(refusal.fallback->firstLine), refusal.fallback->encoding, listFault(refusal))
+        : listFault(refusal);
+    return u"Soubor „%1“ není seznam výkresů ani čisticí skript: %2"_s.arg(visibleText(fileName), reason);
 }
 
 QString folderGone(const QString &folder)

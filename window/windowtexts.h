@@ -1,9 +1,13 @@
 #pragma once
 
 #include "drawings/drawingcheck.h"
+#include "drawings/lockfiles.h"
 #include "drawings/osresult.h"
+#include "drawings/runoutcome.h"
+#include "script/listrefusal.h"
 #include "script/scriptwriter.h"
 
+#include <QDateTime>
 #include <QList>
 #include <QString>
 
@@ -60,6 +64,43 @@ QString version(const DwgVersion &version);
 QString checkSummary(qsizetype checked, const QList<std::pair<DrawingCheck::Problem, qsizetype>> &kinds,
                      const QList<std::pair<DwgVersion, qsizetype>> &versions);
 
+// The check's dialog.
+QString checkDialogTitle();
+QString cadReleaseLabel();
+// The CAD release box's first item: no release chosen.
+QString cadReleaseNotGiven();
+QString removeFoundButton();
+// The button that closes a dialog without acting.
+QString closeButton();
+
+// The run's outcome: the dialog, its table, and its summary.
+QString runOutcomeTitle();
+QString scriptField();
+QString runStartField();
+QString remainderButton();
+QString stateColumn();
+QString modifiedColumn();
+// How a moment is shown, in QDateTime's format syntax: "15. 12. 2026
+// 22:00:41".
+QString momentFormat();
+// A moment in the local time, as momentFormat() shows it.
+QString moment(const QDateTime &moment);
+// A length of time: "0,8 s", "41 s", "2 min 30 s", "5 h 11 min".
+QString duration(qint64 milliseconds);
+// What follows "otevřen" for a drawing whose lock file is lock: the holder
+// as far as the lock file spells it (": jnovak na PC-042 od 15. 12. 17:32"),
+// then the hint that the lock was left behind (", pravděpodobně zbylý
+// zámek"); empty when there is neither.
+QString lockDetails(const DrawingLock &lock);
+// A drawing's state in the outcome's table: "uložen", "uložen mimo pořadí",
+// "neuložen", "otevřen: jnovak na PC-042 od 15. 12. 17:32", "chybí"; a saved
+// drawing with a lock file beside it says that too.
+QString outcomeState(RunOutcome::State state, const DrawingLock &lock);
+// The outcome in a few lines: how many were saved of how many, of the
+// others how many are missing or in use, where the run stopped, the saves'
+// span and the time per drawing.
+QString outcomeSummary(const RunOutcome &outcome);
+
 // Messages of the error box. A text has no closing full stop (the box adds
 // it); a detail goes below the text.
 
@@ -72,9 +113,9 @@ QString fileDetail(const QString &path);
 QString scriptRefusal(const ScriptRefusal &refusal);
 // A list file that could not be read; osError is the system's code.
 QString listUnreadable(int osError);
-// A file that is neither a drawing list nor a cleaning script. refusal is
-// the list reader's "line N: reason" (LoadedList::refusal).
-QString listRefusal(const QString &fileName, const QString &refusal);
+// A file that is neither a drawing list nor a cleaning script, for the
+// list reader's refusal (fileName native).
+QString listRefusal(const QString &fileName, const ListRefusal &refusal);
 QString folderGone(const QString &folder);
 QString volumeGone(const QString &root);
 // A volume in the drive box whose root did not answer in time (a server

@@ -39,7 +39,7 @@ QStringList described(const DrawingCheck &check, const QString &folder)
         if (finding.problem == Problem::ListedTwice)
             line += u" of "_s + QString::number(finding.firstRow);
         if (finding.problem == Problem::Unreadable)
-            line += u" errno "_s + QString::number(finding.osError);
+            line += u" errno "_s + QString::number(finding.read.error());
         lines.append(line);
     }
     return lines;

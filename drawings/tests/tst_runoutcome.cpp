@@ -1,3 +1,4 @@
+#include "drawings/durationparts.h"
 #include "drawings/runoutcome.h"
 #include "testsupport/nightrun.h"
 #include "testsupport/testfiles.h"
@@ -62,6 +63,8 @@ private slots:
     void startMovedWithoutLookingAgain();
     void longListLookedAtOnTwoThreads();
     void nightRunFixture();
+    void durationCutIntoUnits_data();
+    void durationCutIntoUnits();
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -236,6 +239,41 @@ void tst_RunOutcome::nightRunFixture()
     QCOMPARE(lock.holder.machine, u"PC-042"_s);
     QCOMPARE(lock.holder.since, QDateTime(QDate(2026, 12, 15), QTime(17, 32, 11), Qt::UTC));
     QVERIFY(!lock.probablyStale);
+}
+
+void tst_RunOutcome::durationCutIntoUnits_data()
+{
+    QTest::addColumn<qint64>("milliseconds");
+    QTest::addColumn<int>("units");
+    QTest::addColumn<qint64>("first");
+    QTest::addColumn<qint64>("second");
+
+    using Units = DurationParts::Units;
+    QTest::newRow("nothing") << qint64(0) << int(Units::Tenths) << qint64(0) << qint64(0);
+    QTest::newRow("last tenths") << qint64(9'999) << int(Units::Tenths) << qint64(9'999) << qint64(0);
+    QTest::newRow("first seconds") << qint64(10'000) << int(Units::Seconds) << qint64(10) << qint64(0);
+    // Rounded to the nearest second, and so into the minutes.
+    QTest::newRow("rounded up") << qint64(41'500) << int(Units::Seconds) << qint64(42) << qint64(0);
+    QTest::newRow("rounded into a minute") << qint64(59'500) << int(Units::MinutesSeconds) << qint64(1) << qint64(0);
+    QTest::newRow("minutes") << qint64(197'000) << int(Units::MinutesSeconds) << qint64(3) << qint64(17);
+    QTest::newRow("last minutes") << qint64(3'599'499) << int(Units::MinutesSeconds) << qint64(59) << qint64(59);
+    QTest::newRow("an hour") << qint64(3'599'500) << int(Units::HoursMinutes) << qint64(1) << qint64(0);
+    // The seconds rounded first, then the minutes.
+    QTest::newRow("hours") << qint64(18'689'500) << int(Units::HoursMinutes) << qint64(5) << qint64(12);
+}
+
+// The one rule both interfaces word a length of time by.
+void tst_RunOutcome::durationCutIntoUnits()
+{
+    QFETCH(qint64, milliseconds);
+    QFETCH(int, units);
+    QFETCH(qint64, first);
+    QFETCH(qint64, second);
+
+    const DurationParts parts = DurationParts::of(milliseconds);
+    QCOMPARE(int(parts.units), units);
+    QCOMPARE(parts.first, first);
+    QCOMPARE(parts.second, second);
 }
 
 QTEST_GUILESS_MAIN(tst_RunOutcome)

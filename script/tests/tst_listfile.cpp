@@ -1,6 +1,8 @@
+#include "cli/clitexts.h"
 #include "script/listencoding.h"
 #include "script/listfile.h"
 #include "script/listreader.h"
+#include "script/visibletext.h"
 #include "testsupport/testfiles.h"
 #include "testsupport/testfiles_posix.h"
 
@@ -20,6 +22,12 @@
 using namespace Qt::StringLiterals;
 
 namespace {
+
+// The refusal as the command line reports it, or empty while there is none.
+QString refusalText(const std::optional<ListRefusal> &refusal)
+{
+    return refusal ? visibleText(CliTexts::listRefusal(*refusal)) : QString();
+}
 
 // A Czech name, a root's drawing, a blank at the end that belongs to the name.
 const QStringList Czech = {u"/srv/výkresy/Půdorys 1.NP.dwg"_s, u"//root.dwg"_s, u"/srv/a .dwg "_s};
@@ -115,9 +123,9 @@ void tst_ListFile::reads()
     QFETCH(QStringList, paths);
 
     ListReader reader;
-    QVERIFY2(reader.read(content), qPrintable(reader.errorString()));
+    QVERIFY2(reader.read(content), qPrintable(refusalText(reader.refusal())));
     QCOMPARE(reader.paths(), paths);
-    QVERIFY(reader.errorString().isEmpty());
+    QVERIFY(!reader.refusal());
 }
 
 void tst_ListFile::refuses_data()
@@ -203,7 +211,7 @@ void tst_ListFile::refuses()
 
     ListReader reader;
     QVERIFY(!reader.read(content));
-    QVERIFY2(reader.errorString().startsWith(error), qPrintable(reader.errorString()));
+    QVERIFY2(refusalText(reader.refusal()).startsWith(error), qPrintable(refusalText(reader.refusal())));
     QVERIFY(reader.paths().isEmpty());
 }
 
@@ -262,7 +270,7 @@ void tst_ListFile::readsInTheFallback()
     QVERIFY(czech);
     ListReader reader(czech);
     QCOMPARE(reader.read(content), error.isEmpty());
-    QCOMPARE(reader.errorString(), error);
+    QCOMPARE(refusalText(reader.refusal()), error);
     QCOMPARE(reader.paths(), paths);
     QCOMPARE(reader.encodingUsed(), encoding);
 }
@@ -293,7 +301,7 @@ void tst_ListFile::writesWhatItReads()
     if (!bytes.isEmpty() || entries.isEmpty())
         QCOMPARE(written, bytes);
     ListReader reader;
-    QVERIFY2(reader.read(written), qPrintable(reader.errorString()));
+    QVERIFY2(reader.read(written), qPrintable(refusalText(reader.refusal())));
     QCOMPARE(reader.paths(), entries);
 }
 
@@ -306,7 +314,7 @@ void tst_ListFile::savesAtomically()
 
     QCOMPARE(saveList(target, Czech), std::optional<QString>());
     QCOMPARE(fileContent(target), listOf(Czech));
-    QCOMPARE(loadList(target).paths, Czech);
+    QCOMPARE(loadList(target).value().paths, Czech);
     struct stat status {};
     QCOMPARE(::stat(QFile::encodeName(target).constData(), &status), 0);
     QCOMPARE(status.st_mode & 07777, mode_t(0640));
@@ -348,11 +356,11 @@ void tst_ListFile::loadGivesReason()
     QVERIFY(dir.isValid());
     QVERIFY(writeFile(dir.filePath(u"bad.txt"_s), "/a.dwg\n/\xe8.dwg\n"));
 
-    const LoadedList loaded = loadList(name.replace(u"<dir>"_s, dir.path()));
-    QCOMPARE(loaded.osError, osError);
-    QCOMPARE(loaded.refusal, refusal);
-    QVERIFY(!loaded.isLoaded());
-    QVERIFY(loaded.paths.isEmpty());
+    const OsResult<LoadedList> loaded = loadList(name.replace(u"<dir>"_s, dir.path()));
+    QCOMPARE(loaded.error(), osError);
+    QCOMPARE(refusalText(loaded.value().refusal), refusal);
+    QVERIFY(!loaded.ok() || loaded.value().refusal);
+    QVERIFY(loaded.value().paths.isEmpty());
 }
 
 void tst_ListFile::loadFallsBackUnderACzechLocale_data()
@@ -398,13 +406,13 @@ void tst_ListFile::loadFallsBackUnderACzechLocale()
             qputenv(variables[i], locale.at(i));
     }
 
-    const LoadedList loaded = loadList(list);
+    const LoadedList loaded = loadList(list).value();
     if (czech) {
-        QCOMPARE(loaded.refusal, QString());
+        QCOMPARE(refusalText(loaded.refusal), QString());
         QCOMPARE(loaded.paths, (QStringList{u"/a.dwg"_s, u"/Výkres č.dwg"_s}));
         QCOMPARE(loaded.encoding, u"Windows-1250"_s);
     } else {
-        QCOMPARE(loaded.refusal, u"line 2: not UTF-8 text"_s);
+        QCOMPARE(refusalText(loaded.refusal), u"line 2: not UTF-8 text"_s);
         QVERIFY(loaded.paths.isEmpty());
         QCOMPARE(loaded.encoding, QString());
     }
@@ -476,7 +484,7 @@ void tst_ListFile::readsTheSameInPieces()
     for (qsizetype at = 0; taken && at < content.size(); at += blockSize)
         taken = reader.feed(QByteArrayView(content).sliced(at, std::min(qsizetype(blockSize), content.size() - at)));
     taken = taken && reader.finish();
-    QCOMPARE(reader.errorString(), error);
+    QCOMPARE(refusalText(reader.refusal()), error);
     QCOMPARE(taken, error.isEmpty());
     QCOMPARE(reader.paths(), paths);
 }
@@ -552,7 +560,7 @@ void tst_ListFile::bounds()
     for (qint64 i = 0; taken && i < repeat; ++i)
         taken = reader.feed(unit);
     taken = taken && reader.feed(tail) && reader.finish();
-    QCOMPARE(reader.errorString(), error);
+    QCOMPARE(refusalText(reader.refusal()), error);
     QCOMPARE(taken, error.isEmpty());
     QCOMPARE(reader.paths().size(), drawings);
 }
@@ -568,10 +576,10 @@ void tst_ListFile::endlessInputEndsAtTheBound()
     writer.start(u"sh"_s, {u"-c"_s, u"exec yes /d/a.dwg > \"$1\""_s, u"sh"_s, fifo});
     QVERIFY(writer.waitForStarted());
 
-    const LoadedList loaded = loadList(fifo);
-    QCOMPARE(loaded.osError, 0);
-    QCOMPARE(loaded.refusal, u"line 2000001: more than 2000000 drawings"_s);
-    QVERIFY(loaded.paths.isEmpty());
+    const OsResult<LoadedList> loaded = loadList(fifo);
+    QCOMPARE(loaded.error(), 0);
+    QCOMPARE(refusalText(loaded.value().refusal), u"line 2000001: more than 2000000 drawings"_s);
+    QVERIFY(loaded.value().paths.isEmpty());
     QVERIFY(writer.waitForFinished(30'000));
 }
 

@@ -1,3 +1,4 @@
+#include "cli/clitexts.h"
 #include "script/ioerror.h"
 #include "script/listfile.h"
 #include "script/listreader.h"
@@ -333,8 +334,10 @@ void tst_WindowsSave::listPathsOnWindows()
     ListReader reader;
     QCOMPARE(reader.read(line + "\r\n"), !path.isEmpty());
     QCOMPARE(reader.paths(), path.isEmpty() ? QStringList() : QStringList{path});
-    if (path.isEmpty())
-        QVERIFY2(reader.errorString().startsWith(u"line 1: not an absolute path"_s), qPrintable(reader.errorString()));
+    if (path.isEmpty()) {
+        const QString refusal = CliTexts::listRefusal(*reader.refusal());
+        QVERIFY2(refusal.startsWith(u"line 1: not an absolute path"_s), qPrintable(refusal));
+    }
 }
 
 #include "tst_windowssave.moc"
