@@ -2,10 +2,12 @@
 
 #include "window/applicationtitle.h"
 #include "window/directorylistbox.h"
+#include "window/folderbrowser.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QDeadlineTimer>
 #include <QDialog>
 #include <QFileInfo>
 #include <QLineEdit>
@@ -130,6 +132,18 @@ QStringList WindowDriver::act(const std::function<void()> &action)
 
 void WindowDriver::settle()
 {
+    // Folders are read on threads of their own: an action is over once the
+    // reads it asked for are in and shown. The timer wakes the wait now and
+    // then, so a read that never ends is noticed instead of hanging the run.
+    const auto *browser = required<FolderBrowser>(QStringLiteral("FolderBrowser"));
+    const QDeadlineTimer readGuard(std::chrono::minutes(5));
+    QTimer wake;
+    wake.start(1000);
+    while (browser->isReading()) {
+        if (readGuard.hasExpired())
+            qFatal("a folder read of %s never ended", qPrintable(browser->folder()));
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
     // After a model change a view lays itself out on a zero timer, and paints
     // on the update request that the layout posts; two rounds let both run.
     for (int round = 0; round < 2; ++round) {

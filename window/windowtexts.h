@@ -75,6 +75,11 @@ QString listUnreadable(int osError);
 // the list reader's "line N: reason" (LoadedList::refusal).
 QString listRefusal(const QString &fileName, const QString &refusal);
 QString folderGone(const QString &folder);
+// A folder that is there but could not be read (whole), and the system's
+// reason, as qt_error_string words the read's error.
+QString folderUnreadable(const QString &folder, const QString &reason);
+// The folder label while a folder is read.
+QString readingFolder();
 QString volumeGone(const QString &root);
 // The warning after "Přidat výkresy z podsložek" skipped folders.
 QString foldersSkipped(int count);

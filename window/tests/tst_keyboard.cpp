@@ -1,6 +1,7 @@
 #include "drawings/pathjoin.h"
 #include "testsupport/windowdriver.h"
 #include "window/directorylistbox.h"
+#include "window/folderbrowser.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -203,8 +204,7 @@ void tst_Keyboard::folderKeysChangeFolder()
     QVERIFY(!driver.saveEnabled());
     // Something new in the folder shown: only a fresh read sees it.
     touch(QDir(m_sub).filePath(u"new.dwg"_s));
-    QSignalSpy changes(driver.control<DirectoryListBox>(u"DirectoryListBox1"_s),
-                       &DirectoryListBox::folderChanged);
+    QSignalSpy changes(driver.window()->findChild<FolderBrowser *>(), &FolderBrowser::folderChanged);
 
     QVERIFY(driver.press(u"DirectoryListBox1"_s, key).isEmpty());
     QCOMPARE(changes.size(), 1);
@@ -232,8 +232,7 @@ void tst_Keyboard::parentKeysStopAtVolumeRoot()
 {
     WindowDriver driver(m_vol, {m_vol});
     driver.click(u"Button1"_s);
-    QSignalSpy changes(driver.control<DirectoryListBox>(u"DirectoryListBox1"_s),
-                       &DirectoryListBox::folderChanged);
+    QSignalSpy changes(driver.window()->findChild<FolderBrowser *>(), &FolderBrowser::folderChanged);
     driver.press(u"DirectoryListBox1"_s, Qt::Key_Backspace);
     driver.press(u"DirectoryListBox1"_s, Qt::AltModifier | Qt::Key_Up);
     QCOMPARE(changes.size(), 0);

@@ -97,8 +97,9 @@ void tst_StartOptions::windowStartsInFolderWithoutScan()
 {
     const QString folder = m_tmp->filePath(u"projekt"_s);
     TForm1 window(QStringList{m_tmp->path()}, folder);
-    QCOMPARE(window.findChild<DirectoryListBox *>(u"DirectoryListBox1"_s)->folder(),
-             QDir::toNativeSeparators(folder));
+    // Shown once its read, on a thread of its own, is in.
+    QTRY_COMPARE(window.findChild<DirectoryListBox *>(u"DirectoryListBox1"_s)->folder(),
+                 QDir::toNativeSeparators(folder));
     // The start folder is no change of folder: its drawing is not collected.
     QCOMPARE(window.findChild<QListView *>(u"lbxSoubor"_s)->model()->rowCount(), 0);
     QVERIFY(window.findChild<QPushButton *>(u"btnUloz"_s)->isEnabled());
