@@ -40,7 +40,7 @@ public:
     // separators); empty until the first folder is in. The folder lies in
     // the root.
     const QString &root() const { return m_root; }
-    const QString &cleanFolder() const { return m_folder; }
+    const QString &path() const { return m_folder; }
     // The folder shown as the views show it: native separators, a trailing
     // one only at a root.
     QString folder() const;

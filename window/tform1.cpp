@@ -398,7 +398,7 @@ void TForm1::connectBrowser()
     // (scanFolder, a handler).
     connect(m_browser, &FolderBrowser::folderShown, this,
             [this](const QString &folder, const OsResult<FolderContents> &contents) {
-                m_folderList->showFolder(m_browser->root(), m_browser->cleanFolder(),
+                m_folderList->showFolder(m_browser->root(), m_browser->path(),
                                          contents.value().subFolders);
                 m_folderLabel->setFolder(folder);
                 m_driveBox->followFolder(folder);

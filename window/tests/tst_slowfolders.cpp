@@ -8,7 +8,6 @@
 #include <QFile>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QListView>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -47,33 +46,6 @@ QStringList sorted(QStringList list)
     list.sort();
     return list;
 }
-
-// Notes when the first key press reaches a widget, and whether the browser
-// was still reading then.
-class KeyWatch final : public QObject
-{
-public:
-    explicit KeyWatch(const FolderBrowser *browser)
-        : m_browser(browser)
-    {}
-
-    std::optional<qint64> handledAt;
-    bool readingThen = false;
-    QElapsedTimer clock;
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() == QEvent::KeyPress && !handledAt) {
-            handledAt = clock.nsecsElapsed();
-            readingThen = m_browser->isReading();
-        }
-        return QObject::eventFilter(watched, event);
-    }
-
-private:
-    const FolderBrowser *m_browser;
-};
 
 } // namespace
 
@@ -156,22 +128,30 @@ bool tst_SlowFolders::allReadsEnded() const
 void tst_SlowFolders::windowAnswersWhileFolderIsRead()
 {
     openWindow();
-    QListView *drawings = m_driver->control<QListView>(u"lbxSoubor"_s);
-    KeyWatch watch(browser());
-    drawings->installEventFilter(&watch);
+    auto *tree = m_driver->control<QTreeWidget>(u"DirectoryListBox1"_s);
+    QElapsedTimer sincePosted;
+    std::optional<qint64> handledAfterMs;
+    bool readingThen = false;
 
     startOpening(u"A"_s);
     QVERIFY(browser()->isReading());
-    // A key press as the window system delivers it: posted, for the
-    // window's thread to take up when it is free.
-    watch.clock.start();
-    QCoreApplication::postEvent(drawings, new QKeyEvent(QEvent::KeyPress, Qt::Key_End, Qt::NoModifier));
-    QTRY_VERIFY_WITH_TIMEOUT(watch.handledAt.has_value(), ReadGuardMs);
-    const qint64 latencyMs = *watch.handledAt / 1000000;
-    qInfo("key press handled after %lld ms while a folder read of %d ms was under way", latencyMs,
+    connect(tree, &QTreeWidget::currentItemChanged, this, [&] {
+        if (!handledAfterMs) {
+            handledAfterMs = sincePosted.elapsed();
+            readingThen = browser()->isReading();
+        }
+    });
+    // Down in the folder list, as the window system delivers a key: posted,
+    // for the window's thread to take up when it is free. It moves to the
+    // next folder without opening it.
+    sincePosted.start();
+    QCoreApplication::postEvent(tree, new QKeyEvent(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier));
+    QTRY_VERIFY_WITH_TIMEOUT(handledAfterMs.has_value(), ReadGuardMs);
+    qInfo("key press handled after %lld ms while a folder read of %d ms was under way", *handledAfterMs,
           ServerDelayMs);
-    QVERIFY2(watch.readingThen, "the key press waited for the folder read");
-    QVERIFY2(latencyMs <= LatencyBoundMs, qPrintable(QString::number(latencyMs)));
+    QVERIFY2(readingThen, "the key press waited for the folder read");
+    QVERIFY2(*handledAfterMs <= LatencyBoundMs, qPrintable(QString::number(*handledAfterMs)));
+    QCOMPARE(tree->currentItem()->text(0), u"B"_s);
 
     // The read still comes in and counts as the change of folder it was.
     QTRY_VERIFY_WITH_TIMEOUT(!browser()->isReading(), ReadGuardMs);
