@@ -7,7 +7,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
-#include <QDeadlineTimer>
+#include <QEventLoop>
 #include <QDialog>
 #include <QFileInfo>
 #include <QLineEdit>
@@ -133,16 +133,23 @@ QStringList WindowDriver::act(const std::function<void()> &action)
 void WindowDriver::settle()
 {
     // Folders are read on threads of their own: an action is over once the
-    // reads it asked for are in and shown. The timer wakes the wait now and
-    // then, so a read that never ends is noticed instead of hanging the run.
-    const auto *browser = required<FolderBrowser>(QStringLiteral("FolderBrowser"));
-    const QDeadlineTimer readGuard(std::chrono::minutes(5));
-    QTimer wake;
-    wake.start(1000);
-    while (browser->isReading()) {
-        if (readGuard.hasExpired())
+    // reads it asked for are in and shown. A loop of its own rather than
+    // processEvents() in a loop, which would spin while a deleteLater() it
+    // can't run is pending, and take the reader's core on a small machine.
+    auto *browser = required<FolderBrowser>(QStringLiteral("FolderBrowser"));
+    if (browser->isReading()) {
+        QEventLoop reading;
+        QObject::connect(browser, &FolderBrowser::filesShown, &reading, [browser, &reading] {
+            if (!browser->isReading())
+                reading.quit();
+        });
+        QTimer guard;
+        guard.setSingleShot(true);
+        QObject::connect(&guard, &QTimer::timeout, &guard, [browser] {
             qFatal("a folder read of %s never ended", qPrintable(browser->folder()));
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        });
+        guard.start(std::chrono::minutes(5));
+        reading.exec();
     }
     // After a model change a view lays itself out on a zero timer, and paints
     // on the update request that the layout posts; two rounds let both run.
