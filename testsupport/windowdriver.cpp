@@ -105,10 +105,12 @@ QStringList WindowDriver::act(const std::function<void()> &action)
 {
     QStringList boxes;
     // An error box waits in an event loop of its own until it is closed. A
-    // zero timer fires inside that loop as soon as the box is up, so the box
-    // is read and closed there and the action returns.
+    // timer fires inside that loop as soon as the box is up, so the box is
+    // read and closed there and the action returns. Not a zero timer: that
+    // would keep every loop from sleeping while settle() waits for a folder
+    // read, and take the reader's core.
     QTimer reader;
-    reader.setInterval(0);
+    reader.setInterval(1);
     QObject::connect(&reader, &QTimer::timeout, &reader, [this, &boxes] {
         QWidget *modal = QApplication::activeModalWidget();
         if (auto *box = qobject_cast<QMessageBox *>(modal)) {
