@@ -7,8 +7,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
-#include <QEventLoop>
 #include <QDialog>
+#include <QEventLoop>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QListView>
