@@ -8,9 +8,9 @@ cd "$(dirname "$0")"
 . tools/installmissing.sh
 
 # Debian packages the program needs to build and run, and those only the
-# tests need besides.
+# tests need besides (fuse3 for slowfs, the slow folder of the browser's tests).
 BUILD_PACKAGES="cmake ninja-build g++ qt6-base-dev libicu-dev qt6-translations-l10n"
-TEST_PACKAGES="util-linux xvfb xauth x11-utils openbox python3-xlib dpkg-dev file desktop-file-utils lintian appstream"
+TEST_PACKAGES="util-linux xvfb xauth x11-utils openbox python3-xlib dpkg-dev file desktop-file-utils lintian appstream fuse3 libfuse3-dev pkg-config"
 
 # build [TARGET]: the whole tree, or only TARGET and what it needs.
 build() {

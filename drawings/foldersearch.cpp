@@ -19,12 +19,13 @@ const Wildcard &scanMask()
     return mask;
 }
 
-// What a search found, if the folder was read whole: part of a folder would
-// pass for all of it.
-OsResult<QStringList> wholeOrNothing(QStringList found, int error, const QString &folder)
+// What a read found, if the folder was read whole: part of a folder would
+// pass for all of it, in a search as in the browser.
+template <typename Found>
+OsResult<Found> wholeOrNothing(Found found, int error, const QString &folder)
 {
     if (error != 0)
-        found.clear();
+        found = Found();
     return {std::move(found), error, folder};
 }
 
@@ -74,7 +75,7 @@ OsResult<FolderContents> readFolderContents(const QString &folder)
         else if (kind == EntryKind::File)
             contents.files.append(keep());
     });
-    return {std::move(contents), error, folder};
+    return wholeOrNothing(std::move(contents), error, folder);
 }
 
 OsResult<DrawingTree> searchDrawingTree(const QString &folder, const TreeWalkProgress &progress)

@@ -41,9 +41,10 @@ struct FolderContents
 
 // All three from a single pass over the folder: a change of folder reads a
 // large folder once, not once for each list. An entry is stat'ed only when
-// the directory doesn't tell its type, or it is a link. A read that broke
-// off keeps the entries read before, beside its error: the browser shows
-// what it could read.
+// the directory doesn't tell its type, or it is a link. All of the folder's
+// entries or none: a read that broke off gives empty lists and its error,
+// like a folder that could not be opened, since a browser showing part of a
+// folder would have "Vše ->" take part of its drawings without a word.
 OsResult<FolderContents> readFolderContents(const QString &folder);
 
 // Whether osError, a code the reads above give, says the folder isn't there:

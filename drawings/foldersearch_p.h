@@ -16,7 +16,8 @@
 // done with the entries is the same on every system and stands once, in
 // foldersearch.cpp. Each read gives 0, or the operating system's code of why
 // the folder could not be read, or of the read that broke off after the
-// entries handed over so far.
+// entries handed over so far; the caller then drops those entries, since
+// every read of a folder gives all of it or nothing.
 
 enum class EntryKind { Folder, File, Other };
 

@@ -136,8 +136,9 @@ QStringView decodeName(const char *name, QString &buffer, QStringDecoder &decode
 
 // visit(entry, name) for every entry of dir but "." and "..", in the file
 // system's order; name is valid only during the call. The result is 0, or
-// the errno of the read that broke off: a read that broke off is a failure,
-// not a folder with fewer entries. dir is closed.
+// the errno of the read that broke off (EIO from a file server, say): a
+// read that broke off is a failure, not a folder with fewer entries, and the
+// caller drops what it was handed. dir is closed.
 template <typename Visit>
 int readEntries(DIR *dir, Visit visit)
 {

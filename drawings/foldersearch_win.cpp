@@ -37,7 +37,9 @@ private:
 
 // visit(entry) for every entry but "." and "..", in the order the file
 // system returns them, hidden and system ones too. The result is the Win32
-// code of why the folder could not be read, or 0.
+// code of why the folder could not be read, or of a FindNextFileW that
+// failed after the entries handed over so far (a share gone away midway),
+// or 0: only ERROR_NO_MORE_FILES ends a read whole.
 template <typename Visit>
 int forEachFound(const QString &folder, Visit visit)
 {

@@ -52,8 +52,8 @@ public:
     {}
 
     // What the call gave. After a failure, what its contract says it keeps:
-    // most keep nothing, since part of a folder would pass for all of it;
-    // a read that broke off may keep the entries it read before.
+    // a folder's reads keep nothing, since part of a folder would pass for
+    // all of it.
     const T &value() const & { return m_value; }
     T value() && { return std::move(m_value); }
 

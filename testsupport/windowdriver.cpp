@@ -5,11 +5,13 @@
 
 #include "window/applicationtitle.h"
 #include "window/directorylistbox.h"
+#include "window/folderbrowser.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
+#include <QEventLoop>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QListView>
@@ -95,10 +97,12 @@ QStringList WindowDriver::act(const std::function<void()> &action)
 {
     QStringList boxes;
     // An error box waits in an event loop of its own until it is closed. A
-    // zero timer fires inside that loop as soon as the box is up, so the box
-    // is read and closed there and the action returns.
+    // timer fires inside that loop as soon as the box is up, so the box is
+    // read and closed there and the action returns. Not a zero timer: that
+    // would keep every loop from sleeping while settle() waits for a folder
+    // read, and take the reader's core.
     QTimer reader;
-    reader.setInterval(0);
+    reader.setInterval(1);
     QObject::connect(&reader, &QTimer::timeout, &reader, [this, &boxes] {
         QWidget *modal = QApplication::activeModalWidget();
         if (auto *box = qobject_cast<QMessageBox *>(modal)) {
@@ -124,6 +128,25 @@ QStringList WindowDriver::act(const std::function<void()> &action)
 
 void WindowDriver::settle()
 {
+    // Folders are read on threads of their own: an action is over once the
+    // reads it asked for are in and shown. A loop of its own rather than
+    // processEvents() in a loop, which would spin while a deleteLater() it
+    // can't run is pending, and take the reader's core on a small machine.
+    auto *browser = required<FolderBrowser>(QStringLiteral("FolderBrowser"));
+    if (browser->isReading()) {
+        QEventLoop reading;
+        QObject::connect(browser, &FolderBrowser::filesShown, &reading, [browser, &reading] {
+            if (!browser->isReading())
+                reading.quit();
+        });
+        QTimer guard;
+        guard.setSingleShot(true);
+        QObject::connect(&guard, &QTimer::timeout, &guard, [browser] {
+            qFatal("a folder read of %s never ended", qPrintable(browser->folder()));
+        });
+        guard.start(std::chrono::minutes(5));
+        reading.exec();
+    }
     // After a model change a view lays itself out on a zero timer, and paints
     // on the update request that the layout posts; two rounds let both run.
     for (int round = 0; round < 2; ++round) {

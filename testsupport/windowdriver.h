@@ -22,8 +22,8 @@ class QTreeWidgetItem;
 // never through the window's members.
 //
 // Every action returns once the window has settled: the events it posted are
-// handled and the views laid out and painted, as between two steps of a
-// user. Each action that can run a handler returns the error boxes it raised,
+// handled, the folder reads it started are in and shown, and the views laid
+// out and painted, as between two steps of a user. Each action that can run a handler returns the error boxes it raised,
 // each read and closed, as "title|text", or "title|text|informative" for a
 // box with an informative text. Reading the window is on demand and never
 // part of an action, so timing an action times the window's work only.

@@ -1,11 +1,8 @@
 #include "window/directorylistbox.h"
 
-#include "window/busycursor.h"
-#include "window/folderpaths.h"
 #include "drawings/pathjoin.h"
 
 #include <QDir>
-#include <QFileInfo>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QScrollBar>
@@ -39,33 +36,6 @@ QString DirectoryListBox::folder() const
     return folderText(m_folder);
 }
 
-void DirectoryListBox::showFolder(const QString &root, const QString &path)
-{
-    readAndShow(root, path);
-}
-
-void DirectoryListBox::changeFolder(const QString &root, const QString &path)
-{
-    // Covers the read of the new folder and everything done on its signals.
-    const BusyCursor busy;
-    const OsResult<FolderContents> contents = readAndShow(root, path);
-    emit folderChanged(folder(), contents);
-}
-
-OsResult<FolderContents> DirectoryListBox::readAndShow(const QString &root, const QString &path)
-{
-    m_folder = cleanedFolder(path);
-    m_root = cleanedFolder(root);
-    // A folder outside the given volume is still shown, from the top of its
-    // file system ("/" or its drive).
-    if (!isInsideFolder(m_folder, m_root))
-        m_root = m_folder.left(m_folder.indexOf(u'/') + 1);
-    const OsResult<FolderContents> contents = readFolderContents(m_folder);
-    fillItems(contents.value().subFolders);
-    emit folderShown(folder(), contents);
-    return contents;
-}
-
 void DirectoryListBox::resizeEvent(QResizeEvent *event)
 {
     QTreeWidget::resizeEvent(event);
@@ -77,9 +47,9 @@ void DirectoryListBox::keyPressEvent(QKeyEvent *event)
     const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
     if ((event->key() == Qt::Key_Backspace && modifiers == Qt::NoModifier)
         || (event->key() == Qt::Key_Up && modifiers == Qt::AltModifier)) {
-        openParent();
+        emit parentRequested();
     } else if (event->key() == Qt::Key_F5 && modifiers == Qt::NoModifier) {
-        changeFolder(m_root, m_folder);
+        emit rereadRequested();
     } else {
         QTreeWidget::keyPressEvent(event);
         return;
@@ -87,22 +57,15 @@ void DirectoryListBox::keyPressEvent(QKeyEvent *event)
     event->accept();
 }
 
-void DirectoryListBox::openParent()
-{
-    // At the volume's root there is nowhere to go.
-    if (m_folder != m_root)
-        changeFolder(m_root, QFileInfo(m_folder).path());
-}
-
 void DirectoryListBox::openItem(QTreeWidgetItem *item)
 {
-    const QString path = item->data(0, PathRole).toString();
-    if (path != m_folder)
-        changeFolder(m_root, path);
+    emit chdirRequested(item->data(0, PathRole).toString());
 }
 
-void DirectoryListBox::fillItems(const QStringList &subFolders)
+void DirectoryListBox::showFolder(const QString &root, const QString &folder, const QStringList &subFolders)
 {
+    m_root = root;
+    m_folder = folder;
     clear();
     const QIcon openIcon = style()->standardIcon(QStyle::SP_DirOpenIcon);
     auto *item = new QTreeWidgetItem(this, {QDir::toNativeSeparators(m_root)});

@@ -1,6 +1,7 @@
 #include "window/folderlabel.h"
 
 #include "window/shortenedfolder.h"
+#include "window/windowtexts.h"
 
 FolderLabel::FolderLabel(QWidget *parent)
     : QLabel(parent)
@@ -13,6 +14,12 @@ void FolderLabel::setFolder(const QString &folder)
     updateText();
 }
 
+void FolderLabel::setReading(bool reading)
+{
+    m_reading = reading;
+    updateText();
+}
+
 void FolderLabel::setMaximumTextWidth(int width)
 {
     m_maximumTextWidth = width;
@@ -21,6 +28,11 @@ void FolderLabel::setMaximumTextWidth(int width)
 
 void FolderLabel::updateText()
 {
+    if (m_reading) {
+        setText(WindowTexts::readingFolder());
+        adjustSize();
+        return;
+    }
     // Nothing is shown before the first folder.
     if (m_folder.isEmpty())
         return;

@@ -16,6 +16,7 @@
 #include "window/drawinglistmodel.h"
 #include "window/drivecombobox.h"
 #include "window/filelistbox.h"
+#include "window/folderbrowser.h"
 #include "window/folderlabel.h"
 #include "window/focusedwheelcombobox.h"
 #include "window/folderpaths.h"
@@ -157,9 +158,11 @@ TForm1::TForm1(DriveComboBox::VolumeSource volumes, const QString &startFolder, 
     : QMainWindow(parent)
     , m_drawings(new DrawingListModel(this))
     , m_scriptFolder(StartScriptFolder)
+    , m_browser(new FolderBrowser(this))
 {
     setObjectName(u"Form1"_s);
     setWindowTitle(WindowTexts::windowTitle());
+    m_browser->setObjectName(u"FolderBrowser"_s);
 
     auto *client = new QWidget(this);
     auto *bands = new QVBoxLayout(client);
@@ -186,9 +189,9 @@ TForm1::TForm1(DriveComboBox::VolumeSource volumes, const QString &startFolder, 
     connectHandlers();
     orderTabs();
 
-    m_fileList->setMask(m_maskBox->currentText());
+    m_browser->setMask(m_maskBox->currentText());
     m_driveBox->followFolder(startFolder);
-    m_folderList->showFolder(m_driveBox->shownRoot(), startFolder);
+    m_browser->showStart(m_driveBox->shownRoot(), startFolder);
 
     const WindowPlacement designed = designedPlacement();
     move(designed.position);
@@ -385,19 +388,35 @@ void TForm1::buildShortcuts()
 
 void TForm1::connectBrowser()
 {
-    // On every folder shown: the file list first, then the label; on a
-    // change of folder the scan comes after both (scanFolder, a handler).
-    connect(m_folderList, &DirectoryListBox::folderShown, m_fileList,
+    // The views ask the browser...
+    connect(m_folderList, &DirectoryListBox::chdirRequested, m_browser, &FolderBrowser::openFolder);
+    connect(m_folderList, &DirectoryListBox::parentRequested, m_browser, &FolderBrowser::openParent);
+    connect(m_folderList, &DirectoryListBox::rereadRequested, m_browser, &FolderBrowser::reread);
+    connect(m_driveBox, &DriveComboBox::volumeChosen, m_browser, &FolderBrowser::changeFolder);
+    // ...and show what it gives them, all for the one folder whose contents
+    // are in; on a change of folder the scan comes after them all
+    // (scanFolder, a handler).
+    connect(m_browser, &FolderBrowser::folderShown, this,
             [this](const QString &folder, const OsResult<FolderContents> &contents) {
-                m_fileList->setFolder(folder, contents.value().files);
+                m_folderList->showFolder(m_browser->root(), m_browser->path(),
+                                         contents.value().subFolders);
+                m_folderLabel->setFolder(folder);
+                m_driveBox->followFolder(folder);
             });
-    connect(m_folderList, &DirectoryListBox::folderShown, m_folderLabel,
-            [this](const QString &folder) { m_folderLabel->setFolder(folder); });
-    connect(m_folderList, &DirectoryListBox::folderShown, m_driveBox, &DriveComboBox::followFolder);
+    connect(m_browser, &FolderBrowser::filesShown, m_fileList, &FileListBox::setFolder);
+    // Over the browser only: the rest of the window works on meanwhile.
+    connect(m_browser, &FolderBrowser::busyChanged, this, [this](bool busy) {
+        for (QWidget *view : std::initializer_list<QWidget *>{m_folderList, m_fileList, m_folderLabel}) {
+            if (busy)
+                view->setCursor(Qt::WaitCursor);
+            else
+                view->unsetCursor();
+        }
+        m_folderLabel->setReading(busy);
+    });
     connect(m_folderList, &DirectoryListBox::widthChanged, m_folderLabel,
             &FolderLabel::setMaximumTextWidth);
     m_folderLabel->setMaximumTextWidth(m_folderList->width());
-    connect(m_driveBox, &DriveComboBox::volumeChosen, m_folderList, &DirectoryListBox::changeFolder);
 }
 
 void TForm1::connectHandlers()
@@ -421,7 +440,7 @@ void TForm1::connectHandlers()
     connectHandler(m_maskBox, &QComboBox::editTextChanged, [this] { applyMask(); });
     connect(m_driveBox, &DriveComboBox::volumeVanished, this,
             [this](const QString &root) { runHandler([&] { reportVanishedVolume(root); }); });
-    connect(m_folderList, &DirectoryListBox::folderChanged, this,
+    connect(m_browser, &FolderBrowser::folderChanged, this,
             [this](const QString &folder, const OsResult<FolderContents> &contents) {
                 runHandler([&] { scanFolder(folder, contents); });
             });
@@ -480,12 +499,12 @@ QString TForm1::dialogFolder() const
 
 void TForm1::addAll()
 {
-    m_drawings->addAll(m_folderList->folder(), m_fileList->names());
+    m_drawings->addAll(m_fileList->folder(), m_fileList->names());
 }
 
 void TForm1::addSelected()
 {
-    m_drawings->addSelected(m_folderList->folder(), m_fileList->selectedNames());
+    m_drawings->addSelected(m_fileList->folder(), m_fileList->selectedNames());
 }
 
 void TForm1::clearAll()
@@ -537,7 +556,7 @@ void TForm1::quit()
 
 void TForm1::applyMask()
 {
-    m_fileList->setMask(m_maskBox->currentText());
+    m_browser->setMask(m_maskBox->currentText());
 }
 
 void TForm1::reportVanishedVolume(const QString &root)
@@ -548,16 +567,21 @@ void TForm1::reportVanishedVolume(const QString &root)
 
 void TForm1::scanFolder(const QString &folder, const OsResult<FolderContents> &contents)
 {
-    // The file list and label have already followed the browser; this only
-    // refills the drawing list and moves where the script is saved. The
-    // folder list's read of the new folder found its drawings already: a
-    // second read would double the cost of opening a large folder.
+    // The views have already switched to the folder; this only refills the
+    // drawing list and moves where the script is saved. The browser's read
+    // of the new folder found its drawings already: a second read would
+    // double the cost of opening a large folder.
     m_scriptFolder = joinPath(folder, QString());
-    m_drawings->replaceWithScan(folder, contents.value().drawings);
+    {
+        const BusyCursor busy;
+        m_drawings->replaceWithScan(folder, contents.value().drawings);
+    }
     // The list is refilled all the same (empty): the box only says why.
-    // Other failures to read the folder still pass silently.
+    if (contents.ok())
+        return;
     if (isMissingFolderError(contents.error()))
         throw HandlerError(WindowTexts::folderGone(folder));
+    throw HandlerError(WindowTexts::folderUnreadable(folder, qt_error_string(contents.error())));
 }
 
 void TForm1::checkDrawings()

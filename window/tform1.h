@@ -16,6 +16,7 @@
 class DirectoryListBox;
 class DrawingListModel;
 class FileListBox;
+class FolderBrowser;
 class FolderLabel;
 class QAction;
 class QComboBox;
@@ -37,8 +38,9 @@ class TForm1 final : public QMainWindow
     Q_OBJECT
 
 public:
-    // The browser starts in startFolder; that first folder is no change of
-    // folder, so no scan runs before the user moves.
+    // The browser starts in startFolder, shown once its read is in; that
+    // first folder is no change of folder, so no scan runs before the user
+    // moves.
     explicit TForm1(const QString &startFolder, QWidget *parent = nullptr);
     // volumeRoots stands in for the mounted volumes the drive selector offers.
     TForm1(const QStringList &volumeRoots, const QString &startFolder, QWidget *parent = nullptr);
@@ -110,6 +112,8 @@ private:
     SaveFileChooser m_chooseSaveFile = chooseSaveFileName;
     OpenFileChooser m_chooseOpenFile = chooseOpenFileName;
 
+    // The browser's state and its reads; the views below it only ask and show.
+    FolderBrowser *m_browser = nullptr;
     FolderLabel *m_folderLabel = nullptr;
     DriveComboBox *m_driveBox = nullptr;
     QComboBox *m_maskBox = nullptr;

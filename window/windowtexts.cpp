@@ -449,6 +449,16 @@ QString folderGone(const QString &folder)
     return u"Složka „%1“ už neexistuje"_s.arg(visibleText(folder));
 }
 
+QString folderUnreadable(const QString &folder, const QString &reason)
+{
+    return u"Složku „%1“ nelze přečíst: %2"_s.arg(visibleText(folder), reason);
+}
+
+QString readingFolder()
+{
+    return u"Načítám…"_s;
+}
+
 QString volumeGone(const QString &root)
 {
     return u"Svazek %1 už není připojen"_s.arg(visibleText(root));

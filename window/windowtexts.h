@@ -117,6 +117,11 @@ QString listUnreadable(int osError);
 // list reader's refusal (fileName native).
 QString listRefusal(const QString &fileName, const ListRefusal &refusal);
 QString folderGone(const QString &folder);
+// A folder that is there but could not be read (whole), and the system's
+// reason, as qt_error_string words the read's error.
+QString folderUnreadable(const QString &folder, const QString &reason);
+// The folder label while a folder is read.
+QString readingFolder();
 QString volumeGone(const QString &root);
 // A volume in the drive box whose root did not answer in time (a server
 // that has gone, most likely); it is offered all the same.

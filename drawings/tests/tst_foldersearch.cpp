@@ -6,6 +6,7 @@
 #endif
 #ifdef Q_OS_LINUX
 #include "hardening/permissionbits.h"
+#include "testsupport/slowmount.h"
 #endif
 
 #include <QDir>
@@ -22,6 +23,7 @@
 #include <windows.h>
 #else
 #include <cerrno>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -84,6 +86,9 @@ private slots:
     void hiddenEntriesAreScannedNotBrowsed();
     void unreadableFolderYieldsNothing_data();
     void unreadableFolderYieldsNothing();
+#ifdef Q_OS_LINUX
+    void readThatBreaksOffYieldsNothing();
+#endif
     void treeGivesFoldersBeforeSubFolders();
     void treeFollowsNoLinks();
     void treeSkipsAndNamesUnreadableFolders_data();
@@ -305,6 +310,54 @@ void tst_FolderSearch::unreadableFolderYieldsNothing()
     ::chmod(QFile::encodeName(folder).constData(), 0700);
 #endif
 }
+
+#ifdef Q_OS_LINUX
+void tst_FolderSearch::readThatBreaksOffYieldsNothing()
+{
+    // A file server that goes away in the middle of a folder: the entries
+    // handed over before are no folder's contents.
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    for (int i = 0; i < 40; ++i) {
+        touch(dir.filePath(QStringLiteral("drawing-%1.dwg").arg(i)));
+        touch(dir.filePath(QStringLiteral("notes-%1.txt").arg(i)));
+        QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("folder-%1").arg(i)));
+    }
+    constexpr int handedOver = 60;
+    SlowMount server;
+    if (!server.mount(dir.path(), 0, handedOver))
+        QSKIP(qPrintable(server.skipReason()));
+    const QString folder = server.mountPoint();
+
+    // The fixture itself: the folder's first entries do arrive, then the
+    // read fails.
+    DIR *raw = ::opendir(QFile::encodeName(folder).constData());
+    QVERIFY(raw);
+    int arrived = 0;
+    errno = 0;
+    while (::readdir(raw))
+        ++arrived;
+    const int rawError = errno;
+    ::closedir(raw);
+    QCOMPARE(arrived, handedOver);
+    QCOMPARE(rawError, EIO);
+
+    const OsResult<FolderContents> read = readFolderContents(folder);
+    QCOMPARE(read.error(), EIO);
+    QCOMPARE(read.path(), folder);
+    QVERIFY(read.value().subFolders.isEmpty());
+    QVERIFY(read.value().files.isEmpty());
+    QVERIFY(read.value().drawings.isEmpty());
+    // Not taken for a folder that vanished: the browser words it as unreadable.
+    QVERIFY(!isMissingFolderError(read.error()));
+    const OsResult<QStringList> search = searchFolder(folder, Wildcard(QStringLiteral("*")));
+    QCOMPARE(search.error(), EIO);
+    QVERIFY(search.value().isEmpty());
+    const OsResult<QStringList> scan = searchDrawings(folder);
+    QCOMPARE(scan.error(), EIO);
+    QVERIFY(scan.value().isEmpty());
+}
+#endif
 
 void tst_FolderSearch::treeGivesFoldersBeforeSubFolders()
 {

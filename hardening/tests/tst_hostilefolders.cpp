@@ -331,14 +331,13 @@ void tst_HostileFolders::folderChangesWhileShown()
     QCOMPARE(fileContent(m_target), scriptOf(m_driver->entries()));
 
     // The stale sub-folder still listed can be opened; that is a change of
-    // folder to something that can't be read, which empties the list. A
-    // folder that is gone is then reported; one that is there but can't be
-    // read passes silently.
+    // folder to something that can't be read, which empties the list. Either
+    // way the box says why: a folder that is gone, or one that is there but
+    // can't be read, with the system's reason.
     const QString sub = QDir::toNativeSeparators(shown + u"/sub"_s);
-    const QStringList reported =
-        change == u"unreadable"_s
-        ? QStringList()
-        : QStringList{WindowDriver::box(u"Složka „%1“ už neexistuje."_s.arg(sub))};
+    const QStringList reported = {WindowDriver::box(
+        change == u"unreadable"_s ? u"Složku „%1“ nelze přečíst: Permission denied."_s.arg(sub)
+                                  : u"Složka „%1“ už neexistuje."_s.arg(sub))};
     QCOMPARE(m_driver->openFolder(u"sub"_s), reported);
     QVERIFY(m_driver->entries().isEmpty());
     QVERIFY(!m_driver->saveEnabled());

@@ -4,6 +4,7 @@
 #include "testsupport/testfiles.h"
 #include "testsupport/windowdriver.h"
 #include "window/directorylistbox.h"
+#include "window/folderbrowser.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -150,8 +151,7 @@ void tst_Keyboard::folderKeysChangeFolder()
     QVERIFY(!driver.saveEnabled());
     // Something new in the folder shown: only a fresh read sees it.
     QVERIFY(writeFile(QDir(m_sub).filePath(u"new.dwg"_s), QByteArray()));
-    QSignalSpy changes(driver.control<DirectoryListBox>(Controls::FolderList),
-                       &DirectoryListBox::folderChanged);
+    QSignalSpy changes(driver.window()->findChild<FolderBrowser *>(), &FolderBrowser::folderChanged);
 
     QVERIFY(driver.press(Controls::FolderList, key).isEmpty());
     QCOMPARE(changes.size(), 1);
@@ -179,8 +179,7 @@ void tst_Keyboard::parentKeysStopAtVolumeRoot()
 {
     WindowDriver driver(m_vol, {m_vol});
     driver.addAll();
-    QSignalSpy changes(driver.control<DirectoryListBox>(Controls::FolderList),
-                       &DirectoryListBox::folderChanged);
+    QSignalSpy changes(driver.window()->findChild<FolderBrowser *>(), &FolderBrowser::folderChanged);
     driver.press(Controls::FolderList, Qt::Key_Backspace);
     driver.press(Controls::FolderList, Qt::AltModifier | Qt::Key_Up);
     QCOMPARE(changes.size(), 0);

@@ -98,8 +98,9 @@ void tst_StartOptions::windowStartsInFolderWithoutScan()
 {
     const QString folder = m_tmp->filePath(u"projekt"_s);
     TForm1 window(QStringList{m_tmp->path()}, folder);
-    QCOMPARE(window.findChild<DirectoryListBox *>(Controls::FolderList)->folder(),
-             QDir::toNativeSeparators(folder));
+    // Shown once its read, on a thread of its own, is in.
+    QTRY_COMPARE(window.findChild<DirectoryListBox *>(Controls::FolderList)->folder(),
+                 QDir::toNativeSeparators(folder));
     // The start folder is no change of folder: its drawing is not collected.
     QCOMPARE(window.findChild<QListView *>(Controls::DrawingList)->model()->rowCount(), 0);
     QVERIFY(window.findChild<QPushButton *>(Controls::Save)->isEnabled());

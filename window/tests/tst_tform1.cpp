@@ -7,6 +7,7 @@
 #include "window/directorylistbox.h"
 #include "window/drawinglistmodel.h"
 #include "window/filelistbox.h"
+#include "window/folderbrowser.h"
 
 #include <QAction>
 #include <QApplication>
@@ -350,7 +351,7 @@ void tst_TForm1::subFolderAndBackUp()
     auto *label = driver.control<QLabel>(Controls::FolderLabel);
     // A handler of the change must find the file list and the label there already.
     QStringList seenOnChange;
-    connect(folders, &DirectoryListBox::folderChanged, this, [&] {
+    connect(driver.window()->findChild<FolderBrowser *>(), &FolderBrowser::folderChanged, this, [&] {
         seenOnChange.append(driver.control<FileListBox>(Controls::FileList)->folder() + u'|'
                             + driver.fileNames().join(u',') + u'|' + label->text().right(3));
     });

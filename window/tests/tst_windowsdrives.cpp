@@ -5,6 +5,7 @@
 #include "window/browsablevolumes.h"
 #include "window/directorylistbox.h"
 #include "window/drivecombobox.h"
+#include "window/folderbrowser.h"
 #include "window/tform1.h"
 
 #include <QAbstractItemModel>
@@ -14,6 +15,7 @@
 #include <QListView>
 #include <QRegularExpression>
 #include <QScopeGuard>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -65,7 +67,10 @@ void tst_WindowsDrives::rootEntriesGetTwoBackslashes()
     const QString root = QDir::toNativeSeparators(QDir::rootPath());
     QCOMPARE(root.size(), 3);
     auto *folders = window.findChild<DirectoryListBox *>(Controls::FolderList);
-    folders->changeFolder(QDir::rootPath(), QDir::rootPath());
+    auto *browser = window.findChild<FolderBrowser *>();
+    QSignalSpy changed(browser, &FolderBrowser::folderChanged);
+    browser->changeFolder(QDir::rootPath(), QDir::rootPath());
+    QVERIFY(changed.wait(30000));
     QCOMPARE(folders->folder(), root);
 
     const QString entry = root + u'\\' + drawing;
