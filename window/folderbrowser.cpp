@@ -23,8 +23,18 @@ FolderBrowser::FolderBrowser(QObject *parent)
 
 FolderBrowser::~FolderBrowser()
 {
-    for (QThread *reader : findChildren<QThread *>(Qt::FindDirectChildrenOnly))
-        reader->wait();
+    // A read on a server that has gone may wait for minutes, or for ever
+    // on a hard mount: the window must not wait with it. Each read touches
+    // only its own result, so it is left to end on its own and then
+    // delete itself; one that never ends goes with the process.
+    for (QThread *reader : findChildren<QThread *>(Qt::FindDirectChildrenOnly)) {
+        reader->setParent(nullptr);
+        connect(reader, &QThread::finished, reader, &QObject::deleteLater);
+        // Ended before the connection was made: its finished() is gone.
+        // A deleteLater posted meanwhile goes with the object.
+        if (reader->isFinished())
+            delete reader;
+    }
 }
 
 QString FolderBrowser::folder() const

@@ -32,8 +32,8 @@ public:
     static constexpr int BusyDelayMs = 300;
 
     explicit FolderBrowser(QObject *parent = nullptr);
-    // Waits for the reads still under way: a read can't be stopped, and its
-    // thread may not outlive the browser.
+    // Waits for no read: one still under way ends on its own thread, its
+    // result dropped, and its thread then goes.
     ~FolderBrowser() override;
 
     // The root of the volume browsed and the folder shown, cleaned ('/'

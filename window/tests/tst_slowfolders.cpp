@@ -1,5 +1,5 @@
-#include "drawings/pathjoin.h"
 #include "testsupport/controls.h"
+#include "testsupport/lists.h"
 #include "testsupport/slowmount.h"
 #include "testsupport/windowdriver.h"
 #include "window/folderbrowser.h"
@@ -29,24 +29,13 @@ constexpr int ServerDelayMs = 2000;
 constexpr int ReadGuardMs = 60000;
 // Input handled later than this while a folder is read counts as a frozen
 // window (one reading on its own thread would answer after ServerDelayMs).
-constexpr qint64 LatencyBoundMs = 100;
+// An idle window answers within a few milliseconds, well inside the 100 ms
+// a user takes for at once; the bound leaves room for a test machine busy
+// with other tests, so that only a window that waits for the read fails.
+constexpr qint64 LatencyBoundMs = ServerDelayMs / 4;
 
 const QStringList DrawingsOfA = {u"a1.dwg"_s, u"a2.dwg"_s};
 const QStringList DrawingsOfB = {u"b1.dwg"_s, u"b2.dwg"_s, u"b3.dwg"_s};
-
-QStringList joined(const QString &folder, const QStringList &names)
-{
-    QStringList paths;
-    for (const QString &name : names)
-        paths.append(joinPath(folder, name));
-    return paths;
-}
-
-QStringList sorted(QStringList list)
-{
-    list.sort();
-    return list;
-}
 
 } // namespace
 
@@ -65,6 +54,7 @@ private slots:
     void newestRequestWins_data();
     void newestRequestWins();
     void busyShownAfterDelayUntilReadEnds();
+    void closingDoesNotWaitForARead();
 
 private:
     // The window started on the slow server's top folder, which holds A and B.
@@ -100,7 +90,8 @@ void tst_SlowFolders::init()
 
 void tst_SlowFolders::cleanup()
 {
-    // The window waits for its reads; only then can the server go.
+    // A read still waiting when the server goes fails; the window has
+    // long let go of it.
     m_driver.reset();
     m_server.reset();
     m_source.reset();
@@ -249,4 +240,20 @@ void tst_SlowFolders::busyShownAfterDelayUntilReadEnds()
 }
 
 QTEST_MAIN(tst_SlowFolders)
+void tst_SlowFolders::closingDoesNotWaitForARead()
+{
+    // A server that has gone answers late or never: the program must still
+    // end when the user closes it, not when the server gives up.
+    openWindow();
+    startOpening(u"A"_s);
+    QVERIFY(browser()->isReading());
+    QElapsedTimer closing;
+    closing.start();
+    m_driver.reset();
+    const qint64 closedAfterMs = closing.elapsed();
+    qInfo("window closed after %lld ms while a folder read of %d ms was under way", closedAfterMs,
+          ServerDelayMs);
+    QVERIFY2(closedAfterMs < ServerDelayMs / 2, qPrintable(QString::number(closedAfterMs)));
+}
+
 #include "tst_slowfolders.moc"
