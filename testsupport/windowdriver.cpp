@@ -342,6 +342,10 @@ void WindowDriver::cancelProgress(QProgressDialog *dialog)
 {
     if (!m_cancelProgress || !dialog->isVisible())
         return;
+    // A key goes to the active window only: until the dialog is activated,
+    // Escape would reach no dialog a user could see taking it.
+    if (*m_cancelProgress == CancelBy::EscapeKey && !dialog->isActiveWindow())
+        return;
     const CancelBy how = *m_cancelProgress;
     m_cancelProgress.reset();
     m_progressText = dialog->labelText();

@@ -104,6 +104,10 @@ std::optional<DrawingTree> walkWithProgress(QWidget *parent, const QString &fold
         dialog.setWindowTitle(WindowTexts::subFolderWalkTitle());
         auto *cancel = new QPushButton(WindowTexts::cancelButton());
         cancel->setObjectName(u"btnZrusit"_s);
+        // The button made with the dialog goes first, and its Escape
+        // shortcut with it: put beside ours, the two would make Escape
+        // ambiguous, and it would cancel nothing.
+        dialog.setCancelButton(nullptr);
         dialog.setCancelButton(cancel);
         // No share of the tree is known before its end: the bar only moves.
         dialog.setRange(0, 0);

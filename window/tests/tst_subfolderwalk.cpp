@@ -1,11 +1,10 @@
-#include "drawings/foldersearch.h"
 #include "hardening/permissionbits.h"
 #include "testsupport/controls.h"
-#include "testsupport/deepfolders.h"
+#include "testsupport/lists.h"
+#include "testsupport/slowmount.h"
 #include "testsupport/windowdriver.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -17,31 +16,20 @@
 
 #include <cerrno>
 #include <memory>
-#include <optional>
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 using namespace Qt::StringLiterals;
-using namespace std::chrono_literals;
 
 namespace {
 
 // What a menu command that raised no box returns.
 const QStringList NoBoxes;
 
-// Levels of the slow tree: its deepest folder's path stays well below the
-// longest path the system opens.
-constexpr int SlowTreeLevels = 1500;
-// How long a walk of the slow tree must take for the cancel to come while
-// it runs: the dialog shows after about 300 ms, and is cancelled as soon as
-// it shows. Several times that, so a machine busier while the fixture is
-// measured than during the test still walks long enough.
-constexpr auto SlowWalk = 1500ms;
-// Sibling folders a level of the slow tree may grow to before the test
-// gives up on making the walk slow enough.
-constexpr int MaxSiblings = 128;
+// Each pass over a folder of the slow server: the progress dialog shows
+// after about 300 ms, while the walk's first folder is still being read.
+constexpr int ServerDelayMs = 700;
 
 void writeFile(const QString &path)
 {
@@ -49,54 +37,6 @@ void writeFile(const QString &path)
     QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly));
     QCOMPARE(file.write("AC1032"), 6);
-}
-
-QStringList sorted(QStringList list)
-{
-    list.sort();
-    return list;
-}
-
-// Makes the walk of root slow without sleeping anywhere: a chain of
-// SlowTreeLevels folders "d", each holding empty folders "s<from>" to
-// "s<to - 1>" as well. The walk opens every folder by its whole path, so
-// each costs a look-up of every level above it, while building it costs one
-// mkdirat each. The first growth gives each level an empty folder "closed"
-// that no one but root may read, too: the walk meets one among its first
-// folders, or within its first few levels where the file system lists it
-// after "d". The deepest
-// folder holds "deepest.dwg"; returns its path, or nothing when the tree
-// could not be built.
-std::optional<QString> growSlowTree(const QString &root, int from, int to)
-{
-    int fd = ::open(QFile::encodeName(root).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    QString deepest = root;
-    for (int level = 0; fd >= 0 && level < SlowTreeLevels; ++level) {
-        for (int sibling = from; sibling < to; ++sibling) {
-            if (::mkdirat(fd, QByteArray("s" + QByteArray::number(sibling)).constData(), 0755) != 0) {
-                ::close(fd);
-                return std::nullopt;
-            }
-        }
-        if (::mkdirat(fd, "d", 0755) != 0 && errno != EEXIST) {
-            ::close(fd);
-            return std::nullopt;
-        }
-        // After "d": a file system in memory lists the newest entry first.
-        // Empty, so its owner removes it again without reading it.
-        if (from == 0 && ::mkdirat(fd, "closed", 0) != 0) {
-            ::close(fd);
-            return std::nullopt;
-        }
-        const int below = ::openat(fd, "d", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        ::close(fd);
-        fd = below;
-        deepest += u"/d"_s;
-    }
-    if (fd < 0)
-        return std::nullopt;
-    ::close(fd);
-    return deepest + u"/deepest.dwg"_s;
 }
 
 } // namespace
@@ -132,11 +72,7 @@ void tst_SubFolderWalk::initTestCase()
 
 void tst_SubFolderWalk::init()
 {
-    // In memory where the system offers it: tens of thousands of folders
-    // are made and removed again far faster there than on a disk.
-    const QString memory = u"/dev/shm"_s;
-    m_tmp = QFileInfo(memory).isDir() ? std::make_unique<QTemporaryDir>(memory + u"/tst_subfolderwalk-XXXXXX"_s)
-                                      : std::make_unique<QTemporaryDir>();
+    m_tmp = std::make_unique<QTemporaryDir>();
     QVERIFY(m_tmp->isValid());
     m_vol = QDir::toNativeSeparators(m_tmp->filePath(u"vol"_s));
     QVERIFY(QDir().mkpath(m_vol));
@@ -145,8 +81,6 @@ void tst_SubFolderWalk::init()
 void tst_SubFolderWalk::cleanup()
 {
     m_driver.reset();
-    // Faster than by paths, a level at a time.
-    removeDeepTree(m_vol);
     m_tmp.reset();
 }
 
@@ -227,46 +161,43 @@ void tst_SubFolderWalk::cancelLeavesTheListAsItWas_data()
 void tst_SubFolderWalk::cancelLeavesTheListAsItWas()
 {
     QFETCH(WindowDriver::CancelBy, how);
-    // Until the slow file system of the tests is there, a tree slow by its
-    // depth, grown until its walk takes long enough on this machine.
-    const QString tree = QDir(m_vol).filePath(u"tree"_s);
-    QVERIFY(QDir().mkpath(tree));
-    writeFile(tree + u"/top.dwg"_s);
-    writeFile(tree + u"/also top.dwg"_s);
-    std::optional<QString> deepest;
-    qint64 walkTook = 0;
-    for (int siblings = 0, grown = 2; walkTook < SlowWalk.count(); siblings = grown, grown *= 2) {
-        if (siblings >= MaxSiblings)
-            QSKIP("this machine walks the deepest tree the test builds faster than the dialog shows");
-        deepest = growSlowTree(tree, siblings, grown);
-        QVERIFY(deepest);
-        QElapsedTimer walk;
-        walk.start();
-        QVERIFY(searchDrawingTree(tree).ok());
-        walkTook = walk.elapsed();
-    }
-    writeFile(*deepest);
+    // A project on a file server behind a slow link: each folder takes its
+    // time, so the walk still runs when the dialog shows.
+    const QString source = QDir(m_vol).filePath(u"server"_s);
+    writeFile(source + u"/top.dwg"_s);
+    writeFile(source + u"/also top.dwg"_s);
+    writeFile(source + u"/a/a.dwg"_s);
+    writeFile(source + u"/b/b.dwg"_s);
+    writeFile(source + u"/closed/c.dwg"_s);
+    QCOMPARE(::chmod(QFile::encodeName(source + u"/closed"_s).constData(), 0), 0);
+    const auto reopen = qScopeGuard([&source] {
+        ::chmod(QFile::encodeName(source + u"/closed"_s).constData(), 0700);
+    });
+    SlowMount server;
+    if (!server.mount(source, ServerDelayMs))
+        QSKIP(qPrintable(server.skipReason()));
+    const QString tree = server.mountPoint();
 
-    m_driver = std::make_unique<WindowDriver>(tree, QStringList{m_vol});
+    m_driver = std::make_unique<WindowDriver>(tree, QStringList{tree});
     QCOMPARE(m_driver->addAll(), NoBoxes);
     const QStringList before = m_driver->entries();
     QCOMPARE(sorted(before), sorted(QStringList{tree + u"/top.dwg"_s, tree + u"/also top.dwg"_s}));
 
-    // As a user without root meets the closed folders; the walk's thread,
+    // As a user without root meets the closed folder; the walk's thread,
     // started from here, is held to the bits too.
     const PermissionBits bits;
     if (!bits.apply())
         QSKIP("can't hold root to permission bits here");
     QString progressText;
-    // Nor does it name the folders it skipped before the cancel.
-    QCOMPARE(m_driver->triggerAndCancel(Controls::SubFoldersCommand, how, progressText), NoBoxes);
+    // Nor does it name a folder it skipped before the cancel.
+    const QStringList cancelBoxes = m_driver->triggerAndCancel(Controls::SubFoldersCommand, how, progressText);
+    QVERIFY2(cancelBoxes.isEmpty(), qPrintable(cancelBoxes.join(u'\n') + u"\nprogress: "_s + progressText));
     // The dialog showed while the walk ran, naming a folder of the tree and
     // the drawings found so far, and the cancel took effect.
     static const QRegularExpression progress(u"^Prohledávám složku:\n(.+)\n\nNalezeno výkresů: \\d+$"_s);
     const QRegularExpressionMatch shown = progress.match(progressText);
     QVERIFY2(shown.hasMatch(), qPrintable(progressText));
-    static const QRegularExpression treeFolder(u"/(d|s\\d+|closed)$"_s);
-    QVERIFY2(shown.captured(1).contains(treeFolder) || shown.captured(1) == tree, qPrintable(shown.captured(1)));
+    QVERIFY2(shown.captured(1).startsWith(tree), qPrintable(shown.captured(1)));
     // Nothing added, not even the drawings found before the cancel.
     QCOMPARE(m_driver->entries(), before);
     QVERIFY(m_driver->saveEnabled());
@@ -274,13 +205,12 @@ void tst_SubFolderWalk::cancelLeavesTheListAsItWas()
 
     // Left to run, the same command walks the whole tree: the cancel
     // stopped that one walk, not the command.
-    const QStringList boxes = m_driver->addFromSubFolders();
-    QCOMPARE(boxes.size(), 1);
-    const QString skipped = WindowDriver::box(
-        u"Některé složky nebylo možné přečíst (%1). Výkresy v nich do seznamu přidány nebyly."_s.arg(SlowTreeLevels));
-    QVERIFY2(boxes.first().startsWith(skipped + u'|') && boxes.first().endsWith(u"\na %1 dalších"_s.arg(SlowTreeLevels - 20)),
-             qPrintable(boxes.first().left(500)));
-    QCOMPARE(sorted(m_driver->entries()), sorted(before + before + QStringList{*deepest}));
+    QCOMPARE(m_driver->addFromSubFolders(),
+             QStringList{WindowDriver::box(
+                 u"Některé složky nebylo možné přečíst (1). Výkresy v nich do seznamu přidány nebyly."_s,
+                 tree + u"/closed: přístup byl odepřen"_s)});
+    QCOMPARE(sorted(m_driver->entries()),
+             sorted(before + before + QStringList{tree + u"/a/a.dwg"_s, tree + u"/b/b.dwg"_s}));
     QVERIFY(!QGuiApplication::overrideCursor());
 }
 
