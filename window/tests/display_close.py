@@ -161,9 +161,21 @@ def settled_layout(connection, window):
 def check_fit(connection, window, label):
     """The window inside the screen and every control whole inside it."""
     root = connection.screen().root.get_geometry()
+
+    def outside(frame):
+        return (frame.x < 0 or frame.y < 0 or frame.x + frame.width > root.width
+                or frame.y + frame.height > root.height)
+
+    # A window manager's frame is known to the program only once it is
+    # there, and the program then places the window once more: the first
+    # frame may stick out until that second placement is done.
+    deadline = time.monotonic() + LAYOUT_WAIT_SECONDS
     frame = frame_of(connection, window).get_geometry()
-    if (frame.x < 0 or frame.y < 0 or frame.x + frame.width > root.width
-            or frame.y + frame.height > root.height):
+    while outside(frame) and time.monotonic() < deadline:
+        time.sleep(0.1)
+        connection.sync()
+        frame = frame_of(connection, window).get_geometry()
+    if outside(frame):
         raise SystemExit("%s: the window %dx%d+%d+%d is not inside the %dx%d screen"
                          % (label, frame.width, frame.height, frame.x, frame.y,
                             root.width, root.height))
