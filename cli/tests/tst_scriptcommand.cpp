@@ -436,7 +436,7 @@ void tst_ScriptCommand::help()
     QVERIFY(result.out.contains("-o, --output <FILE>"));
     QVERIFY(result.out.contains("*.dwg"));
     // Batch jobs branch on the exit status: each one is told.
-    QVERIFY(result.out.contains("3 the\ncheck found something, 4 written"));
+    QVERIFY(result.out.simplified().contains("3 the check found something, 4 written"));
     QCOMPARE(result.err, QByteArray());
 }
 

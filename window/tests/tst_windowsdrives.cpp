@@ -110,9 +110,10 @@ void tst_WindowsDrives::networkDriveOffered()
     drawing.close();
     const auto removeDrawing = qScopeGuard([&drawing] { drawing.remove(); });
     emit box->activated(int(rows(box->model()).indexOf(drive + u'\\')));
-    QCOMPARE(window.findChild<DirectoryListBox *>(Controls::FolderList)->folder(), drive + u'\\');
-    QVERIFY(rows(window.findChild<QListView *>(u"lbxSoubor"_s)->model())
-                .contains(drive + u"\\\\tarvolin network test.dwg"_s));
+    // Read on a thread of its own, then shown.
+    QTRY_COMPARE(window.findChild<DirectoryListBox *>(Controls::FolderList)->folder(), drive + u'\\');
+    QTRY_VERIFY(rows(window.findChild<QListView *>(Controls::DrawingList)->model())
+                    .contains(drive + u"\\\\tarvolin network test.dwg"_s));
 }
 
 // A share's root is a root like a drive's: the browser starts below it,
@@ -135,18 +136,19 @@ void tst_WindowsDrives::shareBrowsedLikeADrive()
     TForm1 window(QStringList{QDir::rootPath()}, folder + u"\\.\\"_s);
     auto *box = window.findChild<DriveComboBox *>(Controls::DriveBox);
     auto *folders = window.findChild<DirectoryListBox *>(Controls::FolderList);
-    const QAbstractItemModel *drawings = window.findChild<QListView *>(u"lbxSoubor"_s)->model();
+    const QAbstractItemModel *drawings = window.findChild<QListView *>(Controls::DrawingList)->model();
+    // Each folder is read on a thread of its own, then shown.
+    QTRY_COMPARE(folders->folder(), folder);
     QCOMPARE(box->currentText(), root);
     QCOMPARE(box->shownRoot(), QDir::fromNativeSeparators(root));
-    QCOMPARE(folders->folder(), folder);
     folders->setFocus();
     QTest::keyClick(folders, Qt::Key_F5);
-    QCOMPARE(rows(drawings), QStringList{folder + u"\\a.dwg"_s});
+    QTRY_COMPARE(rows(drawings), QStringList{folder + u"\\a.dwg"_s});
 
     QTest::keyClick(folders, Qt::Key_Backspace);
-    QCOMPARE(folders->folder(), root);
+    QTRY_COMPARE(folders->folder(), root);
     const QString atRoot = root + u"\\tarvolin share test.dwg"_s;
-    QVERIFY2(rows(drawings).contains(atRoot), qPrintable(rows(drawings).join(u'|')));
+    QTRY_VERIFY2(rows(drawings).contains(atRoot), qPrintable(rows(drawings).join(u'|')));
     QTest::keyClick(folders, Qt::Key_Backspace);
     QCOMPARE(folders->folder(), root);
     QCOMPARE(box->currentText(), root);
