@@ -1,10 +1,10 @@
 #include "testsupport/nightrun.h"
 #include "testsupport/testfiles.h"
+#include "testsupport/toolrun.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -14,24 +14,12 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-struct Result
-{
-    int exitCode = -1;
-    QByteArray out;
-    QByteArray err;
-};
+using Result = ToolRun;
 
 // Runs tarvolin-script in folder, with input on its standard input.
 Result runTool(const QStringList &arguments, const QString &folder, const QByteArray &input = QByteArray())
 {
-    QProcess process;
-    process.setWorkingDirectory(folder);
-    process.start(QStringLiteral(TARVOLIN_SCRIPT_PROGRAM), arguments);
-    process.write(input);
-    process.closeWriteChannel();
-    if (!process.waitForFinished(30'000) || process.exitStatus() != QProcess::NormalExit)
-        return {};
-    return {process.exitCode(), process.readAllStandardOutput(), process.readAllStandardError()};
+    return runProgram(QStringLiteral(TARVOLIN_SCRIPT_PROGRAM), arguments, folder, input);
 }
 
 // The tool's message lines; on Windows the C run time ends them with CR LF.

@@ -1,9 +1,9 @@
 #include "testsupport/testfiles.h"
+#include "testsupport/toolrun.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 #include <QScopeGuard>
 #include <QTest>
 
@@ -11,20 +11,11 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-struct Result
-{
-    int exitCode = -1;
-    QByteArray out;
-    QByteArray err;
-};
+using Result = ToolRun;
 
 Result runTool(const QStringList &arguments)
 {
-    QProcess process;
-    process.start(QStringLiteral(TARVOLIN_SCRIPT_PROGRAM), arguments);
-    if (!process.waitForFinished(60'000) || process.exitStatus() != QProcess::NormalExit)
-        return {};
-    return {process.exitCode(), process.readAllStandardOutput(), process.readAllStandardError()};
+    return runProgram(QStringLiteral(TARVOLIN_SCRIPT_PROGRAM), arguments);
 }
 
 // The head of a drawing saved by a current CAD release, so the check finds
