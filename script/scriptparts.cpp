@@ -1,5 +1,6 @@
 #include "script/scriptparts.h"
 
+#include "drawings/parallelsort.h"
 #include "script/ioerror.h"
 #include "script/scriptfile.h"
 #include "script/scriptparts_p.h"
@@ -10,8 +11,6 @@
 #include <QFileInfo>
 
 #include <algorithm>
-#include <functional>
-#include <numeric>
 #include <queue>
 #include <tuple>
 #include <vector>
@@ -36,12 +35,21 @@ bool isScriptOfOurs(const QString &fileName)
 PartRows balancedParts(const QList<qint64> &sizes, qsizetype parts)
 {
     Q_ASSERT(parts >= 1 && parts <= sizes.size());
-    std::vector<qsizetype> largestFirst(size_t(sizes.size()));
-    std::iota(largestFirst.begin(), largestFirst.end(), 0);
-    // Stable, so equal sizes go out in the list's order and the result
-    // doesn't depend on the sort's whims.
-    std::stable_sort(largestFirst.begin(), largestFirst.end(),
-                     [&sizes](qsizetype a, qsizetype b) { return sizes.at(a) > sizes.at(b); });
+    // Largest first, equal sizes in the list's order, so the result doesn't
+    // depend on the sort's whims. Each size sorts beside its row: a sort
+    // through row numbers would look every size up far away in memory.
+    struct Drawing
+    {
+        qint64 size;
+        qsizetype row;
+    };
+    std::vector<Drawing> largestFirst;
+    largestFirst.reserve(size_t(sizes.size()));
+    for (qsizetype row = 0; row < sizes.size(); ++row)
+        largestFirst.push_back({sizes.at(row), row});
+    parallelSort(largestFirst.begin(), largestFirst.end(), [](const Drawing &a, const Drawing &b) {
+        return a.size != b.size ? a.size > b.size : a.row < b.row;
+    });
 
     // Total, drawings, number: an empty part is the lightest of all, so the
     // first drawings fill the empty parts before any part gets a second.
@@ -49,15 +57,21 @@ PartRows balancedParts(const QList<qint64> &sizes, qsizetype parts)
     std::priority_queue<Load, std::vector<Load>, std::greater<Load>> lightest;
     for (qsizetype part = 0; part < parts; ++part)
         lightest.emplace(0, 0, part);
-    PartRows rows(parts);
-    for (const qsizetype row : largestFirst) {
+    std::vector<qsizetype> partOfRow(size_t(sizes.size()));
+    std::vector<qsizetype> counts(size_t(parts), 0);
+    for (const Drawing &drawing : largestFirst) {
         auto [total, count, part] = lightest.top();
         lightest.pop();
-        rows[part].append(row);
-        lightest.emplace(total + sizes.at(row), count + 1, part);
+        partOfRow[size_t(drawing.row)] = part;
+        ++counts[size_t(part)];
+        lightest.emplace(total + drawing.size, count + 1, part);
     }
-    for (QList<qsizetype> &part : rows)
-        std::sort(part.begin(), part.end());
+    // Handed out in the list's order, each part's rows come out ascending.
+    PartRows rows(parts);
+    for (qsizetype part = 0; part < parts; ++part)
+        rows[part].reserve(counts[size_t(part)]);
+    for (qsizetype row = 0; row < sizes.size(); ++row)
+        rows[partOfRow[size_t(row)]].append(row);
     return rows;
 }
 

@@ -9,6 +9,8 @@
 #include <QIODevice>
 
 #include <algorithm>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -40,6 +42,57 @@ std::optional<ScriptRefusal::Reason> refusalOf(const QString &path, FileNameEnco
     return std::nullopt;
 }
 
+enum class Refusals { First, All };
+
+// The refusals of the entries from row begin to row end, or only the first.
+QList<ScriptRefusal> refusalsOfSlice(const QStringList &entries, qsizetype begin, qsizetype end, Refusals wanted)
+{
+    FileNameEncoding encoding;
+    QList<ScriptRefusal> refusals;
+    for (qsizetype index = begin; index < end; ++index) {
+        prefetchAhead(entries, index);
+        if (const auto reason = refusalOf(entries.at(index), encoding)) {
+            refusals.append({index, entries.at(index), *reason});
+            if (wanted == Refusals::First)
+                break;
+        }
+    }
+    return refusals;
+}
+
+// Each entry's look waits on memory for its string far longer than it
+// computes: slices on threads of their own wait side by side. The slices'
+// refusals, in the list's order.
+QList<ScriptRefusal> refusalsInSlices(const QStringList &entries, Refusals wanted)
+{
+    constexpr qsizetype MaxSlices = 8;
+    const qsizetype count = entries.size();
+    // A list read line by line asks for each line on its own: counting the
+    // cores reads a file of the system's, which would cost more than the look.
+    if (count < 2 * RefusalSliceEntries)
+        return refusalsOfSlice(entries, 0, count, wanted);
+    const qsizetype cores = std::max(1u, std::thread::hardware_concurrency());
+    const qsizetype slices = std::clamp<qsizetype>(count / RefusalSliceEntries, 1, std::min(cores, MaxSlices));
+    const auto bound = [&](qsizetype slice) { return count * slice / slices; };
+    std::vector<QList<ScriptRefusal>> found(static_cast<size_t>(slices));
+    std::vector<std::thread> threads;
+    for (qsizetype slice = 1; slice < slices; ++slice) {
+        threads.emplace_back([&, slice] {
+            found[size_t(slice)] = refusalsOfSlice(entries, bound(slice), bound(slice + 1), wanted);
+        });
+    }
+    found[0] = refusalsOfSlice(entries, 0, bound(1), wanted);
+    for (std::thread &thread : threads)
+        thread.join();
+    QList<ScriptRefusal> refusals;
+    for (const QList<ScriptRefusal> &slice : found) {
+        refusals.append(slice);
+        if (wanted == Refusals::First && !refusals.isEmpty())
+            break;
+    }
+    return refusals;
+}
+
 } // namespace
 
 ScriptRefusal::operator QString() const
@@ -59,25 +112,20 @@ ScriptRefusal::operator QString() const
 
 std::optional<ScriptRefusal> scriptRefusal(const QStringList &entries)
 {
-    FileNameEncoding encoding;
-    for (qsizetype index = 0; index < entries.size(); ++index) {
-        prefetchAhead(entries, index);
-        if (const auto reason = refusalOf(entries.at(index), encoding))
-            return ScriptRefusal{index, entries.at(index), *reason};
-    }
-    return std::nullopt;
+    const QList<ScriptRefusal> refusals = refusalsInSlices(entries, Refusals::First);
+    if (refusals.isEmpty())
+        return std::nullopt;
+    return refusals.first();
 }
 
 QList<ScriptRefusal> scriptRefusals(const QStringList &entries)
 {
-    FileNameEncoding encoding;
-    QList<ScriptRefusal> refusals;
-    for (qsizetype index = 0; index < entries.size(); ++index) {
-        prefetchAhead(entries, index);
-        if (const auto reason = refusalOf(entries.at(index), encoding))
-            refusals.append({index, entries.at(index), *reason});
-    }
-    return refusals;
+    return refusalsInSlices(entries, Refusals::All);
+}
+
+QList<ScriptRefusal> scriptRefusalsPlain(const QStringList &entries)
+{
+    return refusalsOfSlice(entries, 0, entries.size(), Refusals::All);
 }
 
 bool writeScript(const QStringList &entries, QIODevice *device)

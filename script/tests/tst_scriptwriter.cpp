@@ -2,9 +2,11 @@
 #include "testsupport/testfiles.h"
 
 #include <QFile>
+#include <QRandomGenerator>
 #include <QTest>
 
 #include <algorithm>
+#include <tuple>
 
 #ifdef Q_OS_WIN
 #include <windows.h>
@@ -81,6 +83,8 @@ private slots:
     void sizeIsFixedPlusPathBytes();
     void refusal_data();
     void refusal();
+    void refusalsAsThePlainPathFindsThem_data();
+    void refusalsAsThePlainPathFindsThem();
     void refusesWhatDoesNotRoundTrip_data();
     void refusesWhatDoesNotRoundTrip();
     void everyPositionOfAPath_data();
@@ -219,6 +223,54 @@ void tst_ScriptWriter::refusal()
         QCOMPARE(first->path, expected.path);
         QVERIFY(first->reason == expected.reason);
     }
+}
+
+void tst_ScriptWriter::refusalsAsThePlainPathFindsThem_data()
+{
+    QTest::addColumn<qsizetype>("count");
+    // Refused entries among count, one in so many; 0 for none.
+    QTest::addColumn<int>("oneIn");
+
+    const qsizetype slice = RefusalSliceEntries;
+    for (const qsizetype count : { qsizetype(0), qsizetype(1), slice - 1, slice, 2 * slice - 1, 2 * slice + 1,
+                                   8 * slice + 3, 9 * slice + 5 }) {
+        for (const int oneIn : { 0, 1, 7, 5000, 50000 })
+            QTest::addRow("%lld entries, refused one in %d", qlonglong(count), oneIn) << count << oneIn;
+    }
+}
+
+void tst_ScriptWriter::refusalsAsThePlainPathFindsThem()
+{
+    QFETCH(qsizetype, count);
+    QFETCH(int, oneIn);
+
+    QRandomGenerator random(quint32(count * 31 + oneIn));
+    QStringList entries;
+    entries.reserve(count);
+    for (qsizetype row = 0; row < count; ++row) {
+        QString path = u"/srv/výkresy/%1.dwg"_s.arg(row);
+        if (oneIn > 0 && random.bounded(oneIn) == 0)
+            path.insert(int(random.bounded(path.size())), random.bounded(2) ? u'"' : u'\t');
+        entries.append(path);
+    }
+    // Refusals near the slices' bounds, where one slice hands over to the next.
+    if (oneIn > 0) {
+        for (qsizetype bound = RefusalSliceEntries - 1; bound < count; bound += RefusalSliceEntries)
+            entries[bound] += u'\n';
+    }
+
+    const auto rowsOf = [](const QList<ScriptRefusal> &refusals) {
+        QList<std::tuple<qsizetype, QString, int>> rows;
+        for (const ScriptRefusal &refusal : refusals)
+            rows.append({ refusal.row, refusal.path, int(refusal.reason) });
+        return rows;
+    };
+    const QList<ScriptRefusal> plain = scriptRefusalsPlain(entries);
+    QCOMPARE(rowsOf(scriptRefusals(entries)), rowsOf(plain));
+    const std::optional<ScriptRefusal> first = scriptRefusal(entries);
+    QCOMPARE(first.has_value(), !plain.isEmpty());
+    if (first)
+        QCOMPARE(rowsOf({ *first }), rowsOf({ plain.first() }));
 }
 
 void tst_ScriptWriter::refusesWhatDoesNotRoundTrip_data()
