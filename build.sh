@@ -1,7 +1,7 @@
 #!/bin/sh
 # Set-up for newcomers and CI, on Debian 12 as root (or with sudo):
 #   ./build.sh run    install what is missing, build, start the program
-#   ./build.sh test   install what is missing, build, run every test
+#   ./build.sh test   install what is missing, add the test user, build, run every test
 set -eu
 cd "$(dirname "$0")"
 
@@ -27,6 +27,11 @@ run)
     ;;
 test)
     install_missing $BUILD_PACKAGES $TEST_PACKAGES
+    # A user of the tests' own, without a home or a login: the tests that run
+    # as root run as it what a user without root meets, and give it what must
+    # belong to another user (testsupport/testuser.h). Without it they skip.
+    getent passwd tarvolin-tester >/dev/null \
+        || as_root useradd --system --no-create-home --shell /usr/sbin/nologin tarvolin-tester
     build
     ctest --test-dir build --output-on-failure -j "$(nproc)"
     ;;

@@ -2,6 +2,10 @@
 #include "testsupport/testfiles.h"
 #ifndef Q_OS_WIN
 #include "testsupport/deepfolders.h"
+#include "testsupport/partcheck.h"
+#include "testsupport/testfiles_posix.h"
+#include "testsupport/testuser.h"
+#include "testsupport/toolrun.h"
 #endif
 
 #include <QDir>
@@ -9,7 +13,6 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QScopeGuard>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -19,6 +22,7 @@
 #include <windows.h>
 #else
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
@@ -83,21 +87,30 @@ Result runTool(const QStringList &arguments, const QString &workingFolder = QStr
 
 #ifndef Q_OS_WIN
 // Runs the tool as a user without root meets folders: root reads any
-// folder, so as root it runs as nobody (setpriv), in a fixture nobody may
-// enter. An empty command when that can't be done here.
+// folder, so as root it runs as the test user, in a fixture the test user
+// may enter. An empty command when that can't be done here.
 QStringList asUserCommand(const QStringList &arguments, const QString &fixture)
 {
     QStringList command = QStringList{ QStringLiteral(TARVOLIN_SCRIPT_PROGRAM) } + arguments;
     if (::geteuid() != 0)
         return command;
-    if (QStandardPaths::findExecutable(u"setpriv"_s).isEmpty())
+    const QStringList asTester = asTestUser();
+    if (asTester.isEmpty())
         return {};
     if (!QFile::setPermissions(fixture, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
                                             | QFileDevice::ReadOther | QFileDevice::ExeOther))
         return {};
-    return QStringList{ u"setpriv"_s, u"--reuid=65534"_s, u"--regid=65534"_s, u"--clear-groups"_s, u"--"_s }
-        + command;
+    return asTester + command;
 }
+
+// Why a test skips that asUserCommand can't run here.
+QString noUserCommand()
+{
+    return testUserSkipReason("running the tool as another user takes setpriv");
+}
+
+// Whose a script is that the test user is to rewrite.
+enum class Owner { Tester, RootWithTestersGroup, Root };
 #endif
 
 // The script spelled out line by line, independent of the tool's writer.
@@ -177,6 +190,10 @@ private slots:
     void checkFindsWhatElseDerailsTheRun();
     void refusedNameStaysAnErrorWithAScriptToWrite();
     void folderTakingNoFileIsAFinding();
+#ifndef Q_OS_WIN
+    void folderTakingNoNewScript_data();
+    void folderTakingNoNewScript();
+#endif
     void listsAddTheirPaths_data();
     void listsAddTheirPaths();
     void listFromStandardInput();
@@ -534,7 +551,7 @@ void tst_ScriptCommand::unreadableFolder()
     });
     const QStringList command = asUserCommand({ u"locked"_s }, m_root);
     if (command.isEmpty())
-        QSKIP("setpriv is needed to run the tool as another user");
+        QSKIP(qPrintable(noUserCommand()));
     QProcess process;
     process.setWorkingDirectory(m_root);
     process.start(command.first(), command.mid(1));
@@ -758,6 +775,105 @@ void tst_ScriptCommand::folderTakingNoFileIsAFinding()
                            u"tarvolin-script: checked 1 drawing, 1 finding; versions: 2018 and later (AC1032) 1"_s }));
 #endif
 }
+
+#ifndef Q_OS_WIN
+void tst_ScriptCommand::folderTakingNoNewScript_data()
+{
+    QTest::addColumn<QStringList>("options");
+    // The scripts in the folder before the save, and their mode and owner.
+    QTest::addColumn<QStringList>("existing");
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<Owner>("owner");
+    // Standard error's one line when the save fails; none when it succeeds.
+    QTest::addColumn<QString>("message");
+
+    // A project folder on a file server: its scripts may be changed, but no
+    // file may be added. Whichever bit lets the user write the script, it is
+    // rewritten in place.
+    const QStringList script{ u"CISTI.scr"_s };
+    QTest::newRow("the user's script") << QStringList() << script << 0600 << Owner::Tester << QString();
+    QTest::newRow("a script the user's group may write")
+        << QStringList() << script << 0660 << Owner::RootWithTestersGroup << QString();
+    QTest::newRow("a script anyone may write") << QStringList() << script << 0666 << Owner::Root << QString();
+    QTest::newRow("parts of a split") << QStringList{ u"--split"_s, u"2"_s }
+                                      << QStringList{ u"CISTI-1.scr"_s, u"CISTI-2.scr"_s } << 0600 << Owner::Tester
+                                      << QString();
+    // Nothing to rewrite, or the script refuses too: the save fails, nothing changes.
+    const QString refused =
+        u"tarvolin-script: cannot write 'projekt/CISTI.scr': Permission denied (File access denied)"_s;
+    QTest::newRow("no script yet") << QStringList() << QStringList() << 0 << Owner::Tester << refused;
+    QTest::newRow("read-only script") << QStringList() << script << 0444 << Owner::Tester << refused;
+}
+
+void tst_ScriptCommand::folderTakingNoNewScript()
+{
+    QFETCH(QStringList, options);
+    QFETCH(QStringList, existing);
+    QFETCH(int, mode);
+    QFETCH(Owner, owner);
+    QFETCH(QString, message);
+
+    // Root may add files anywhere: the save runs as a user without root.
+    const QStringList asTester = asTestUser();
+    if (asTester.isEmpty())
+        QSKIP(qPrintable(testUserSkipReason("running the tool as another user takes root, setpriv")));
+    const UserIds tester = *testUser();
+    const auto asTesterRun = [&](const QStringList &command) {
+        return runProgram(asTester.first(), asTester.mid(1) + command, m_root);
+    };
+
+    // Root's folder, which the test user may enter and read, not add to.
+    const QString folder = m_root + u"/projekt"_s;
+    QVERIFY(QDir().mkpath(folder));
+    for (const QString &path : { m_root, folder })
+        QCOMPARE(::chmod(QFile::encodeName(path).constData(), 0755), 0);
+    QVERIFY(writeFile(m_root + u"/d/a.dwg"_s, "AC1032", 0644));
+    QVERIFY(writeFile(m_root + u"/d/b.dwg"_s, "AC1032", 0644));
+    QCOMPARE(::chmod(QFile::encodeName(m_root + u"/d"_s).constData(), 0755), 0);
+    // Longer than the new script: what is not truncated shows at its end.
+    const QByteArray old(4096, 'o');
+    QList<struct stat> before;
+    for (const QString &name : std::as_const(existing)) {
+        const QByteArray path = QFile::encodeName(folder + u'/' + name);
+        QVERIFY(writeFile(folder + u'/' + name, old, mode_t(mode)));
+        QCOMPARE(::chown(path.constData(), owner == Owner::Tester ? tester.uid : 0,
+                         owner == Owner::Root ? 0 : tester.gid),
+                 0);
+        QCOMPARE(::stat(path.constData(), &before.emplace_back()), 0);
+    }
+    // Else the folder refuses nothing and the save below proves nothing.
+    QVERIFY(asTesterRun({ u"touch"_s, u"projekt/probe"_s }).exitCode > 0);
+    QCOMPARE(entriesOf(folder), existing);
+
+    const ToolRun result = asTesterRun(QStringList{ QStringLiteral(TARVOLIN_SCRIPT_PROGRAM) } + options
+                                       + QStringList{ u"-o"_s, u"projekt/CISTI.scr"_s, u"d"_s });
+    QCOMPARE(lines(result.err), message.isEmpty() ? QStringList() : QStringList{ message });
+    QCOMPARE(result.exitCode, message.isEmpty() ? 0 : 1);
+    QCOMPARE(entriesOf(folder), existing);
+    QStringList scripts;
+    for (qsizetype i = 0; i < existing.size(); ++i) {
+        scripts.append(folder + u'/' + existing.at(i));
+        // The same file, still its owner's, with its mode.
+        struct stat after {};
+        QCOMPARE(::stat(QFile::encodeName(scripts.last()).constData(), &after), 0);
+        QCOMPARE(after.st_ino, before.at(i).st_ino);
+        QCOMPARE(after.st_uid, before.at(i).st_uid);
+        QCOMPARE(after.st_gid, before.at(i).st_gid);
+        QCOMPARE(after.st_mode, before.at(i).st_mode);
+        if (!message.isEmpty())
+            QCOMPARE(fileContent(scripts.last()), old);
+    }
+    if (!message.isEmpty())
+        return;
+    const QStringList drawings = drawingsIn(m_root + u"/d"_s);
+    if (options.isEmpty()) {
+        QCOMPARE(fileContent(folder + u"/CISTI.scr"_s), script(drawings));
+    } else {
+        const QString problem = partsProblem(scripts, drawings, true);
+        QVERIFY2(problem.isEmpty(), qPrintable(problem));
+    }
+}
+#endif
 
 void tst_ScriptCommand::listsAddTheirPaths_data()
 {
@@ -1143,7 +1259,7 @@ void tst_ScriptCommand::recursiveNamesSkippedFolders_data()
     QTest::newRow("twenty folders, all named") << 20 << none << 4 << none;
     QTest::newRow("twenty-one folders, one more") << 21 << none << 4 << none;
     QTest::newRow("forty folders, twenty more") << 40 << none << 4 << none;
-    // nobody may write the drawings or their folders: four findings.
+    // The test user may write neither the drawings nor their folders: four findings.
     const QString finding = u"tarvolin-script: checked 2 drawings, 4 findings; versions: 2018 and later (AC1032) 2"_s;
     QTest::newRow("the check found something too") << 21 << QStringList{ u"--check"_s } << 4 << QStringList{ finding };
     QTest::newRow("check only") << 21 << QStringList{ u"--check-only"_s } << 4 << QStringList{ finding };
@@ -1177,7 +1293,7 @@ void tst_ScriptCommand::recursiveNamesSkippedFolders()
     }
     const QStringList command = asUserCommand(QStringList{ u"-r"_s } + options + QStringList{ u"t"_s }, m_root);
     if (command.isEmpty())
-        QSKIP("setpriv is needed to run the tool as another user");
+        QSKIP(qPrintable(noUserCommand()));
 
     QProcess process;
     process.setWorkingDirectory(m_root);

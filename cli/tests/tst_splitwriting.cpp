@@ -1,18 +1,19 @@
 #include "script/scriptreader.h"
 #include "testsupport/partcheck.h"
 #include "testsupport/testfiles.h"
+#ifndef Q_OS_WIN
+#include "testsupport/testuser.h"
+#endif
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
 #ifndef Q_OS_WIN
 #include <sys/stat.h>
-#include <unistd.h>
 #endif
 
 using namespace Qt::StringLiterals;
@@ -357,10 +358,9 @@ void tst_SplitWriting::earlierPartThatCantBeRemoved()
     // In a sticky folder anyone may add files, but only a file's owner
     // removes it: the tool, run as another user, writes its parts and can't
     // remove the earlier part.
-    if (::geteuid() != 0)
-        QSKIP("the fixture needs root to run the tool as another user");
-    if (QStandardPaths::findExecutable(u"setpriv"_s).isEmpty())
-        QSKIP("setpriv is needed to run the tool as another user");
+    const QStringList asTester = asTestUser();
+    if (asTester.isEmpty())
+        QSKIP(qPrintable(testUserSkipReason("running the tool as another user takes root, setpriv")));
     QVERIFY(writeFile(m_root + u"/v/a.dwg"_s, "AC1032"));
     QVERIFY(writeFile(m_root + u"/v/b.dwg"_s, "AC1032"));
     QVERIFY(writeFile(m_root + u"/out/CISTI-3.scr"_s, scriptOf({ native(m_root + u"/v/a.dwg"_s) })));
@@ -368,9 +368,8 @@ void tst_SplitWriting::earlierPartThatCantBeRemoved()
                                               | QFileDevice::ReadOther | QFileDevice::ExeOther));
     QCOMPARE(::chmod(QFile::encodeName(m_root + u"/out"_s).constData(), 01777), 0);
 
-    const Result result = runIn(m_root, { u"setpriv"_s, u"--reuid=65534"_s, u"--regid=65534"_s,
-                                          u"--clear-groups"_s, u"--"_s, QStringLiteral(TARVOLIN_SCRIPT_PROGRAM),
-                                          u"v"_s, u"--split"_s, u"2"_s, u"-o"_s, u"out/CISTI.scr"_s });
+    const Result result = runIn(m_root, asTester + QStringList{ QStringLiteral(TARVOLIN_SCRIPT_PROGRAM), u"v"_s,
+                                                           u"--split"_s, u"2"_s, u"-o"_s, u"out/CISTI.scr"_s });
     QCOMPARE(result.err, u"tarvolin-script: cannot remove 'out/CISTI-3.scr' left from an earlier run with more "
                          "parts: Operation not permitted (File access denied)\n"_s);
     QCOMPARE(result.exitCode, 1);

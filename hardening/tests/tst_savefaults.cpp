@@ -2,6 +2,7 @@
 #include "hardening/privatemounts.h"
 #include "hardening/rawnames.h"
 #include "testsupport/testfiles.h"
+#include "testsupport/testuser.h"
 #include "testsupport/windowdriver.h"
 
 #include <QApplication>
@@ -13,7 +14,6 @@
 
 #include <memory>
 
-#include <pwd.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -150,12 +150,12 @@ void tst_SaveFaults::failedSaveKeepsEverything()
     const QString target = m_out + u"/CISTI.scr"_s;
     QVERIFY(writeOutFiles());
     if (fault == u"planted link"_s) {
-        const passwd *other = ::getpwnam("nobody");
+        const std::optional<UserIds> other = testUser();
         if (::geteuid() != 0 || !other)
-            QSKIP("planting another user's link takes root and a second user");
+            QSKIP(qPrintable(testUserSkipReason("planting another user's link takes root")));
         const QByteArray link = QFile::encodeName(m_out + u"/planted.scr"_s);
         QCOMPARE(::symlink(QFile::encodeName(target).constData(), link.constData()), 0);
-        QCOMPARE(::lchown(link.constData(), other->pw_uid, gid_t(-1)), 0);
+        QCOMPARE(::lchown(link.constData(), other->uid, gid_t(-1)), 0);
         QCOMPARE(::chmod(QFile::encodeName(m_out).constData(), 01777), 0);
     }
     const QMap<QByteArray, QByteArray> outBefore = snapshot(m_out);

@@ -4,6 +4,7 @@
 #include "script/scriptwriter.h"
 #include "testsupport/testfiles.h"
 #include "testsupport/testfiles_posix.h"
+#include "testsupport/testuser.h"
 
 #include <QDir>
 #include <QFile>
@@ -19,7 +20,6 @@
 
 #include <fcntl.h>
 #include <linux/fs.h>
-#include <pwd.h>
 #include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -48,14 +48,6 @@ enum class Place {
     OwnersLinkInStickyFolder,
     OthersLinkInOpenFolder,
 };
-
-// A user other than the test's own, to own planted links: "nobody", which
-// every Debian system has.
-uid_t otherUser()
-{
-    const passwd *user = ::getpwnam("nobody");
-    return user && user->pw_uid != ::geteuid() ? user->pw_uid : uid_t(-1);
-}
 
 // While alive, the kernel's own rule for links in sticky folders
 // (fs.protected_symlinks) is on where the test may switch it on; the
@@ -317,10 +309,11 @@ void tst_ScriptFile::symbolicLinkNamesTheFileToWrite()
                        QFile::encodeName(link).constData()),
              0);
     if (place != Place::Own) {
-        // Only root can give a link and a folder to another user.
-        const uid_t other = otherUser();
-        if (::geteuid() != 0 || other == uid_t(-1))
-            QSKIP("planting another user's link takes root and a second user");
+        // Only root can give a link and a folder to another user: the test user.
+        const std::optional<UserIds> tester = testUser();
+        if (::geteuid() != 0 || !tester)
+            QSKIP(qPrintable(testUserSkipReason("planting another user's link takes root")));
+        const uid_t other = tester->uid;
         const QByteArray shared = QFile::encodeName(dir.filePath(u"shared"_s));
         const bool sticky = place != Place::OthersLinkInOpenFolder;
         QCOMPARE(::chmod(shared.constData(), sticky ? 01777 : 0777), 0);
@@ -552,10 +545,10 @@ void tst_ScriptFile::folderTakingNoNewFile()
     if (existing == Existing::Missing)
         entries.clear();
     if (existing == Existing::OthersOwnerOnly) {
-        const uid_t other = otherUser();
-        if (::geteuid() != 0 || other == uid_t(-1))
-            QSKIP("giving a script to another user takes root and a second user");
-        QCOMPARE(::chown(QFile::encodeName(script).constData(), other, gid_t(-1)), 0);
+        const std::optional<UserIds> tester = testUser();
+        if (::geteuid() != 0 || !tester)
+            QSKIP(qPrintable(testUserSkipReason("giving a script to another user takes root")));
+        QCOMPARE(::chown(QFile::encodeName(script).constData(), tester->uid, gid_t(-1)), 0);
     }
     if (refusal == Refusal::Immutable && !setImmutable(folder, true))
         QSKIP("the immutable attribute takes CAP_LINUX_IMMUTABLE and a file system that has it");

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+#include <sys/types.h>
+
+// The system user "./build.sh test" adds for the tests, tarvolin-tester:
+// tests that run as root run as it what a user without root meets (a
+// folder they can't read, one that takes no new file), and give it what
+// must belong to a user other than the test's own (a planted link). A user
+// of the tests' own, so none of them lends files to a user the system keeps
+// for something else. POSIX.
+
+// A user's ids, as chown and setpriv take them.
+struct UserIds
+{
+    uid_t uid = 0;
+    gid_t gid = 0;
+};
+
+// The test user's ids, looked up by name; none where the system has no
+// such user.
+std::optional<UserIds> testUser();
+
+// The command that runs the program and arguments following it as the test
+// user, with its own group and no other: "setpriv --reuid=UID --regid=GID
+// --clear-groups --". Empty where that can't be had: the test is not root
+// (only root takes another user's ids), the user is missing, or setpriv is.
+QStringList asTestUser();
+
+// A test's reason to skip for want of the test user, for
+// QSKIP(qPrintable(...)): need says what the test takes besides ("running
+// the tool as another user takes root"), and the reason ends with how to
+// get the user.
+QString testUserSkipReason(const char *need);
