@@ -1,6 +1,5 @@
 #include "cli/aftercommand.h"
 
-#include "cli/aftertexts.h"
 #include "cli/clitexts.h"
 #include "cli/messages.h"
 #include "drawings/runoutcome.h"
@@ -57,9 +56,9 @@ QByteArray tableBytes(const RunOutcome &outcome)
     QByteArray bytes = "\xEF\xBB\xBFpath;state;modified\r\n";
     for (qsizetype row = 0; row < outcome.entries().size(); ++row) {
         const DrawingTrace &trace = outcome.traces().at(row);
-        const QString modified = trace.isFile ? momentText(QDateTime::fromMSecsSinceEpoch(trace.modified))
+        const QString modified = trace.isFile ? CliTexts::momentText(QDateTime::fromMSecsSinceEpoch(trace.modified))
                                               : QString();
-        bytes += (csvField(native(outcome.entries().at(row))) + u';' + stateText(outcome.states().at(row))
+        bytes += (csvField(native(outcome.entries().at(row))) + u';' + CliTexts::stateText(outcome.states().at(row))
                   + u';' + modified + u"\r\n"_s)
                      .toUtf8();
     }
@@ -83,13 +82,13 @@ void AfterCommand::addOptions(QCommandLineParser &parser)
 {
     parser.addOption(QCommandLineOption(
         AfterName,
-        afterOption(), u"SCRIPT"_s));
+        CliTexts::afterOption(), u"SCRIPT"_s));
     parser.addOption(QCommandLineOption(
         SinceName,
-        sinceOption(), u"TIME"_s));
+        CliTexts::sinceOption(), u"TIME"_s));
     parser.addOption(QCommandLineOption(
         CsvName,
-        csvOption(), u"FILE"_s));
+        CliTexts::csvOption(), u"FILE"_s));
 }
 
 std::optional<QString> AfterCommand::takeOptions(const QCommandLineParser &parser, const QStringList &otherModes,
@@ -98,38 +97,38 @@ std::optional<QString> AfterCommand::takeOptions(const QCommandLineParser &parse
     if (!parser.isSet(AfterName)) {
         for (const QString &name : {SinceName, CsvName}) {
             if (parser.isSet(name))
-                return optionBelongsToAfter(name);
+                return CliTexts::optionBelongsToAfter(name);
         }
         return std::nullopt;
     }
     for (const QString &name : {AfterName, SinceName, CsvName}) {
         if (parser.values(name).size() > 1)
-            return optionGivenTwice(name);
+            return CliTexts::optionGivenTwice(name);
     }
     if (!otherModes.isEmpty())
-        return afterWithWritingOption(otherModes.first());
+        return CliTexts::afterWithWritingOption(otherModes.first());
     if (paths)
-        return afterWithPaths();
+        return CliTexts::afterWithPaths();
     m_script = parser.value(AfterName);
     if (m_script.isEmpty())
-        return afterWithoutName();
+        return CliTexts::afterWithoutName();
     if (parser.isSet(SinceName)) {
         m_since = parseRunStart(parser.value(SinceName));
         if (!m_since.isValid()) {
-            return sinceUnknown(parser.value(SinceName));
+            return CliTexts::sinceUnknown(parser.value(SinceName));
         }
     } else if (m_script == StandardStream) {
-        return standardInputWithoutSince();
+        return CliTexts::standardInputWithoutSince();
     }
     if (parser.isSet(CsvName)) {
         m_table = parser.value(CsvName);
         if (m_table.isEmpty())
-            return csvWithoutName();
+            return CliTexts::csvWithoutName();
     }
     if (parser.isSet(OutputName))
         m_remainder = parser.value(OutputName);
     if (m_remainder == StandardStream && m_table == StandardStream)
-        return outputAndCsvBothPrint();
+        return CliTexts::outputAndCsvBothPrint();
     return std::nullopt;
 }
 
@@ -154,7 +153,7 @@ int AfterCommand::run() const
     if (!start.isValid()) {
         start = QFileInfo(m_script).lastModified();
         if (!start.isValid()) {
-            report(withFullStop(cannotReadModificationTime(shown)));
+            report(withFullStop(CliTexts::cannotReadModificationTime(shown)));
             return Failed;
         }
     }
@@ -171,7 +170,7 @@ int AfterCommand::run() const
 
 void AfterCommand::reportOutcome(const RunOutcome &outcome, bool startGiven) const
 {
-    const OutcomeReport lines = outcomeReport(outcome, startGiven);
+    const CliTexts::OutcomeReport lines = CliTexts::outcomeReport(outcome, startGiven);
     for (const QString &line : lines.drawings)
         reportLine(line);
     for (const QString &line : lines.summary)

@@ -1,12 +1,14 @@
 #include "cli/clitexts.h"
 
-#include "cli/aftertexts.h"
-
+#include "drawings/durationparts.h"
+#include "script/ioerror.h"
 #include "script/listreader.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QStringList>
+
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -39,7 +41,7 @@ QString findingText(const DrawingCheck &check, const DrawingCheck::Finding &find
     case Problem::NewerThanCad:
         return QStringLiteral("newer than CAD release %1 opens: %2")
             .arg(check.cadRelease()->release(), versionText(*check.versions().at(finding.row)));
-    case Problem::InUse: return lockText(finding.lock);
+    case Problem::InUse: return CliTexts::lockText(finding.lock);
     case Problem::ReadOnly: return QStringLiteral("read-only");
     case Problem::FolderReadOnly:
         return QStringLiteral("folder not writable (the CAD application saves beside the drawing)");
@@ -187,6 +189,11 @@ QString cadVersionOption()
 {
     return QStringLiteral("Under the check, report the drawings saved by a release newer than the CAD "
                           "RELEASE the script will run in (2018, 2013, ..., R14, ..., R1.1).");
+}
+
+QString optionGivenTwice(const QString &name)
+{
+    return QStringLiteral("Option '%1' given more than once").arg(name);
 }
 
 QString cadVersionGivenTwice()
@@ -379,6 +386,279 @@ QString checkSummary(qsizetype checked, const DrawingCheck &check)
         .arg(counted(checked, QStringLiteral("drawing")),
              counted(check.findings().size(), QStringLiteral("finding")),
              found.isEmpty() ? QStringLiteral("none") : found.join(QStringLiteral(", ")));
+}
+
+// --split and --per-script.
+
+QString splitOption()
+{
+    return QStringLiteral("Write N scripts instead of one, for N CAD seats or instances sharing the "
+                          "night: -o FILE's name with -1 to -N before its extension "
+                          "(CISTI-1.scr ...). Each drawing goes into one of them, each keeps the "
+                          "list's order, and the sizes of their drawings (missing ones count 0) "
+                          "add up as evenly as possible. Scripts this program wrote that are "
+                          "numbered above N, left from an earlier run, are removed and named.");
+}
+
+QString perScriptOption()
+{
+    return QStringLiteral("Write scripts of at most K drawings each, the list cut in its order, "
+                          "named as for --split: for a CAD application restarted every K "
+                          "drawings.");
+}
+
+QString partsNotANumber(const QString &option, bool ofScripts, const QString &value)
+{
+    return QStringLiteral("Option '%1' needs a whole number of %2 from 1 up, not '%3'")
+        .arg(option, ofScripts ? QStringLiteral("scripts") : QStringLiteral("drawings"), value);
+}
+
+QString splitWithPerScript()
+{
+    return QStringLiteral("Options 'split' and 'per-script' cannot be used together");
+}
+
+QString partsWithoutFile(const QString &option)
+{
+    return QStringLiteral("Option '%1' writes files named after -o FILE; give one (not '-')").arg(option);
+}
+
+QString checkOnlyWithParts(const QString &option)
+{
+    return QStringLiteral("Option 'check-only' writes no script, so '%1' has nothing to write").arg(option);
+}
+
+QString noDrawingForParts()
+{
+    return QStringLiteral("there is no drawing to write in parts; each part needs at least one.");
+}
+
+QString tooFewDrawingsForParts(qsizetype drawings, qsizetype parts)
+{
+    return QStringLiteral("cannot split %1 drawing%2 into %3 parts; each part needs at least one "
+                          "drawing.")
+        .arg(drawings)
+        .arg(drawings == 1 ? QString() : QStringLiteral("s"))
+        .arg(parts);
+}
+
+QString partsAftermath(qsizetype written, qsizetype parts)
+{
+    if (written == 0)
+        return QStringLiteral("no part was written.");
+    const QString kept = written == 1 ? QStringLiteral("part 1 was written and stays")
+                                      : QStringLiteral("parts 1 to %1 were written and stay").arg(written);
+    const QString lost = written + 1 == parts
+        ? QStringLiteral("part %1 was not written").arg(parts)
+        : QStringLiteral("parts %1 to %2 were not written").arg(written + 1).arg(parts);
+    return QStringLiteral("%1, %2.").arg(kept, lost);
+}
+
+QString stalePartRemoved(const QString &fileName)
+{
+    return QStringLiteral("removed %1 left from an earlier run with more parts").arg(quoted(fileName));
+}
+
+QString stalePartForeign(const QString &fileName)
+{
+    return QStringLiteral("warning: %1 is named like a part but is no script this program wrote; "
+                          "it is left as it is")
+        .arg(quoted(fileName));
+}
+
+QString stalePartNotRemoved(const QString &fileName, int osError)
+{
+    return failure(QStringLiteral("cannot remove %1 left from an earlier run with more parts").arg(quoted(fileName)),
+                   qt_error_string(osError), ioErrorText(osError));
+}
+
+// --after.
+
+QString afterOption()
+{
+    return u"The morning after: read SCRIPT (or a list) the night's run worked through and report, "
+           "from each drawing's modification time, which drawings the run saved, which it did not, "
+           "where it stopped and how long it took. Takes no PATH."_s;
+}
+
+QString sinceOption()
+{
+    return u"With --after: the run started at TIME (2026-12-15T22:00, '2026-12-15 22:00', or with an "
+           "offset such as +01:00), not at the script's modification time."_s;
+}
+
+QString csvOption()
+{
+    return u"With --after: write a table of every drawing (path;state;modified, UTF-8) to FILE; "
+           "'-' prints it."_s;
+}
+
+QString optionBelongsToAfter(const QString &name)
+{
+    return u"Option '%1' belongs to --after"_s.arg(name);
+}
+
+QString afterWithWritingOption(const QString &option)
+{
+    return u"Option 'after' reads a script that was run; '%1' belongs to writing one"_s.arg(option);
+}
+
+QString afterWithPaths()
+{
+    return u"Option 'after' takes no PATH; the drawings are those of its SCRIPT"_s;
+}
+
+QString afterWithoutName()
+{
+    return u"Option 'after' needs a file name"_s;
+}
+
+QString sinceUnknown(const QString &given)
+{
+    return u"Option 'since' takes a date and time such as 2026-12-15T22:00 or '2026-12-15 22:00', "
+           "not '%1'"_s.arg(given);
+}
+
+QString standardInputWithoutSince()
+{
+    return u"The standard input has no modification time: give the run's start with --since"_s;
+}
+
+QString csvWithoutName()
+{
+    return u"Option 'csv' needs a file name; '-' prints the table"_s;
+}
+
+QString outputAndCsvBothPrint()
+{
+    return u"Options 'o' and 'csv' can't both print to the standard output"_s;
+}
+
+QString cannotReadModificationTime(const QString &source)
+{
+    return u"cannot read the modification time of %1"_s.arg(source);
+}
+
+QString lockText(const DrawingLock &lock)
+{
+    QString text = u"in use (lock file %1)"_s.arg(QDir::toNativeSeparators(lock.path));
+    const LockHolder &holder = lock.holder;
+    if (!holder.isEmpty()) {
+        QStringList held = {u"held"_s};
+        if (!holder.user.isEmpty())
+            held.append(u"by "_s + holder.user);
+        if (!holder.machine.isEmpty())
+            held.append(u"on "_s + holder.machine);
+        if (holder.since.isValid())
+            held.append(u"since "_s + holder.since.toString(u"yyyy-MM-dd HH:mm"_s));
+        text += u", "_s + held.join(u' ');
+    }
+    if (lock.probablyStale)
+        text += u", probably stale (older than the drawing)"_s;
+    return text;
+}
+
+QString stateText(RunOutcome::State state)
+{
+    using State = RunOutcome::State;
+    switch (state) {
+    case State::Saved: return u"saved"_s;
+    case State::SavedOutOfOrder: return u"saved out of order"_s;
+    case State::NotSaved: return u"not saved"_s;
+    case State::InUse: return u"in use"_s;
+    case State::Missing: return u"missing"_s;
+    }
+    return QString();
+}
+
+QString momentText(const QDateTime &moment)
+{
+    return moment.toLocalTime().toString(u"yyyy-MM-dd HH:mm:ss"_s);
+}
+
+QString durationText(qint64 milliseconds)
+{
+    using Units = DurationParts::Units;
+    const DurationParts parts = DurationParts::of(milliseconds);
+    switch (parts.units) {
+    case Units::Tenths: return u"%1 s"_s.arg(double(parts.first) / 1000, 0, 'f', 1);
+    case Units::Seconds: return u"%1 s"_s.arg(parts.first);
+    case Units::MinutesSeconds: return u"%1 min %2 s"_s.arg(parts.first).arg(parts.second);
+    case Units::HoursMinutes: return u"%1 h %2 min"_s.arg(parts.first).arg(parts.second);
+    }
+    return QString();
+}
+
+namespace {
+
+// What the report says of one drawing, or nothing for a drawing not worth a
+// line of its own; namedNotSaved: the row up to which drawings not saved are
+// named.
+QString drawingText(const RunOutcome &outcome, qsizetype row, qsizetype namedNotSaved)
+{
+    using State = RunOutcome::State;
+    const DrawingTrace &trace = outcome.traces().at(row);
+    // A lock file beside a saved drawing would stop the next run all the same.
+    const QString lock = trace.lock.exists() ? u", yet "_s + lockText(trace.lock) : QString();
+    const State state = outcome.states().at(row);
+    switch (state) {
+    case State::Saved: return lock.isEmpty() ? QString() : stateText(state) + lock;
+    case State::SavedOutOfOrder:
+        return u"%1, at %2, after a drawing that was not saved"_s.arg(
+                   stateText(state), momentText(QDateTime::fromMSecsSinceEpoch(trace.modified)))
+            + lock;
+    case State::NotSaved: return row < namedNotSaved ? stateText(state) : QString();
+    case State::InUse: return stateText(State::NotSaved) + u", "_s + lockText(trace.lock);
+    case State::Missing:
+        return trace.osError == 0 ? stateText(state)
+                                  : u"%1 (%2)"_s.arg(stateText(state), qt_error_string(trace.osError));
+    }
+    return QString();
+}
+
+} // namespace
+
+OutcomeReport outcomeReport(const RunOutcome &outcome, bool startGiven)
+{
+    using State = RunOutcome::State;
+    OutcomeReport lines;
+    const qsizetype total = outcome.entries().size();
+    const std::optional<qsizetype> stop = outcome.stopRow();
+    for (qsizetype row = 0; row < total; ++row) {
+        const QString text = drawingText(outcome, row, stop.value_or(total));
+        if (!text.isEmpty())
+            lines.drawings.append(QDir::toNativeSeparators(outcome.entries().at(row)) + u": "_s + text);
+    }
+
+    lines.summary.append(u"run started %1 (%2)"_s.arg(
+        momentText(outcome.runStart()), startGiven ? u"--since"_s : u"the script's modification time"_s));
+    QString saved = u"saved %1 of %2"_s.arg(outcome.savedCount()).arg(counted(total, u"drawing"_s));
+    if (outcome.count(State::SavedOutOfOrder) > 0)
+        saved += u" (%1 out of order)"_s.arg(outcome.count(State::SavedOutOfOrder));
+    if (!outcome.allSaved()) {
+        saved += u"; not saved: %1"_s.arg(total - outcome.savedCount());
+        QStringList why;
+        if (outcome.count(State::Missing) > 0)
+            why.append(u"%1 missing"_s.arg(outcome.count(State::Missing)));
+        if (outcome.count(State::InUse) > 0)
+            why.append(u"%1 in use"_s.arg(outcome.count(State::InUse)));
+        if (!why.isEmpty())
+            saved += u" ("_s + why.join(u", "_s) + u')';
+    }
+    lines.summary.append(saved);
+    if (stop) {
+        lines.summary.append(u"stopped at drawing %1 of %2, %3: no drawing from there on was saved"_s.arg(*stop + 1)
+                                 .arg(total)
+                                 .arg(quoted(outcome.entries().at(*stop))));
+    }
+    if (const std::optional<qint64> each = outcome.millisecondsPerDrawing()) {
+        lines.summary.append(u"saves from %1 to %2 (%3), %4 per drawing"_s.arg(
+            momentText(outcome.firstSave()), momentText(outcome.lastSave()),
+            durationText(outcome.firstSave().msecsTo(outcome.lastSave())), durationText(*each)));
+    } else if (outcome.savedCount() == 1) {
+        lines.summary.append(u"one save, at %1"_s.arg(momentText(outcome.firstSave())));
+    }
+    return lines;
 }
 
 } // namespace CliTexts

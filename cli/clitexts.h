@@ -1,9 +1,12 @@
 #pragma once
 
 #include "drawings/drawingcheck.h"
+#include "drawings/lockfiles.h"
+#include "drawings/runoutcome.h"
 #include "script/listrefusal.h"
 #include "script/scriptwriter.h"
 
+#include <QDateTime>
 #include <QList>
 #include <QStringList>
 #include <QString>
@@ -33,6 +36,8 @@ QString pathArgument();
 QString versionLine(const QString &program, const QString &version);
 
 // Usage errors, and the line after each.
+// Any option given more than once; name is the option's name.
+QString optionGivenTwice(const QString &name);
 QString cadVersionGivenTwice();
 QString cadVersionWithoutCheck();
 // releases: the names --cad-version takes, newest first.
@@ -89,5 +94,81 @@ QString scriptRefusal(const ScriptRefusal &refusal);
 // --check: a finding's line, and the summary after them.
 QString findingLine(const QString &entry, const DrawingCheck &check, const DrawingCheck::Finding &finding);
 QString checkSummary(qsizetype checked, const DrawingCheck &check);
+
+// --split and --per-script: the script written in parts.
+
+// --help: the two options.
+QString splitOption();
+QString perScriptOption();
+// Usage errors; option is the name of the one given. ofScripts: the number
+// counts scripts (--split), else drawings a script (--per-script).
+QString partsNotANumber(const QString &option, bool ofScripts, const QString &value);
+QString splitWithPerScript();
+QString partsWithoutFile(const QString &option);
+QString checkOnlyWithParts(const QString &option);
+// Why no part was written: there is no drawing, or fewer drawings than
+// parts, and each part needs one.
+QString noDrawingForParts();
+QString tooFewDrawingsForParts(qsizetype drawings, qsizetype parts);
+// How far the writing got when a part failed, said after the failure.
+QString partsAftermath(qsizetype written, qsizetype parts);
+// A part left from an earlier run with more parts: removed, left because
+// this program did not write it, or not removed for osError.
+QString stalePartRemoved(const QString &fileName);
+QString stalePartForeign(const QString &fileName);
+QString stalePartNotRemoved(const QString &fileName, int osError);
+
+// --after, the morning after the run: its options and usage errors, its
+// report, and the words its table (--csv) shares with it. Lock files are
+// worded here for the check's lines too.
+
+// --help: the options of --after.
+QString afterOption();
+QString sinceOption();
+QString csvOption();
+
+// Usage errors of --after; name is an option's name.
+QString optionBelongsToAfter(const QString &name);
+// option: one that belongs to writing a script.
+QString afterWithWritingOption(const QString &option);
+QString afterWithPaths();
+QString afterWithoutName();
+QString sinceUnknown(const QString &given);
+QString standardInputWithoutSince();
+QString csvWithoutName();
+QString outputAndCsvBothPrint();
+
+// The run's start taken from the script (source as a message names it)
+// failed.
+QString cannotReadModificationTime(const QString &source);
+
+// "in use (lock file /data/plan.dwl), held by jnovak on PC-042 since
+// 2026-12-15 17:32, probably stale": each part of the holder only where the
+// lock file spells it.
+QString lockText(const DrawingLock &lock);
+
+// A drawing's state as the report and the table name it.
+QString stateText(RunOutcome::State state);
+
+// A moment in the local time: "2026-12-15 22:00:41".
+QString momentText(const QDateTime &moment);
+
+// A length of time as people read it: "0.8 s", "41 s", "2 min 30 s",
+// "5 h 11 min".
+QString durationText(qint64 milliseconds);
+
+// The report on a run's outcome.
+struct OutcomeReport
+{
+    // "path: what", for each drawing worth a line of its own, in the
+    // script's order: those not saved before the run stopped (the ones from
+    // there on are counted in the summary instead), the missing, those in use
+    // or with a lock file beside them, and those saved out of order.
+    QStringList drawings;
+    // When the run started (startGiven: by --since, else by the script's
+    // time), how many were saved, where the run stopped, the saves' span.
+    QStringList summary;
+};
+OutcomeReport outcomeReport(const RunOutcome &outcome, bool startGiven);
 
 } // namespace CliTexts

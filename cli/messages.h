@@ -6,7 +6,7 @@
 #include <cstdio>
 
 // How tarvolin-script speaks to its user: every mode reports through here,
-// in the words of CliTexts and AfterTexts.
+// in the words of CliTexts.
 
 // Writes bytes to stream and flushes it; 0, or the errno of the write or
 // flush that failed.

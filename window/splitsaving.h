@@ -10,7 +10,7 @@ class QWidget;
 
 // "Seznam" > "Uložit rozdělený…": the list saved as several complete
 // scripts (script/scriptparts.h) for CAD seats sharing one night, their
-// drawings' sizes shared out evenly. Every text it shows is here, in Czech.
+// drawings' sizes shared out evenly, in the words of WindowTexts.
 
 // Asks into how many scripts to share the list, from 1 to maximum (at least
 // 1), in a modal dialog named "dlgPocetCasti"; 0 when the user cancels.
@@ -21,12 +21,6 @@ int askPartCount(QWidget *parent, int maximum);
 // owns, so it can run on a thread of its own. Requires 1 <= parts <=
 // entries.size().
 WrittenParts saveSplit(const QStringList &entries, int parts, const QString &fileName);
-
-// The error box's text when the list is empty: there is nothing to share.
-QString emptyListText();
-
-// Below a failed part's file: how far the save got.
-QString partsAftermathText(qsizetype written, qsizetype parts);
 
 // Tells in one box over parent what became of parts left from an earlier
 // save, when there were any: a warning when one is still there, else a

@@ -650,7 +650,7 @@ void TForm1::saveSplitScript()
 {
     const QStringList entries = m_drawings->entries();
     if (entries.isEmpty())
-        throw HandlerError(emptyListText());
+        throw HandlerError(WindowTexts::emptyListToSplit());
     const int parts =
         askPartCount(this, int(std::min<qsizetype>(entries.size(), std::numeric_limits<int>::max())));
     if (parts == 0)
@@ -662,7 +662,7 @@ void TForm1::saveSplitScript()
     // Refused before any part, worded as "Ulož" words it.
     if (const std::optional<ScriptRefusal> refusal = scriptRefusal(entries)) {
         const HandlerError error = fileError(WindowTexts::scriptRefusal(*refusal), fileName);
-        throw HandlerError(error.text(), error.detail() + u'\n' + partsAftermathText(0, parts));
+        throw HandlerError(error.text(), error.detail() + u'\n' + WindowTexts::partsAftermath(0, parts));
     }
     WrittenParts written;
     {
@@ -675,7 +675,7 @@ void TForm1::saveSplitScript()
         const HandlerError error =
             fileError(*saved.error, saved.failedFile.isEmpty() ? fileName : saved.failedFile);
         throw HandlerError(error.text(),
-                           error.detail() + u'\n' + partsAftermathText(saved.written.size(), parts));
+                           error.detail() + u'\n' + WindowTexts::partsAftermath(saved.written.size(), parts));
     }
     reportStaleParts(this, written.stale);
 }

@@ -500,4 +500,87 @@ QString cancelButton()
     return u"Zrušit"_s;
 }
 
+QString partCountTitle()
+{
+    return u"Uložit rozdělený"_s;
+}
+
+QString partCountLabel()
+{
+    return u"Počet skriptů (po jednom pro každé pracoviště s CAD aplikací):"_s;
+}
+
+QString emptyListToSplit()
+{
+    return u"Seznam je prázdný, není co rozdělit"_s;
+}
+
+QString partsAftermath(qsizetype written, qsizetype parts)
+{
+    if (written == 0)
+        return u"Žádná část uložena nebyla."_s;
+    const QString kept = written == 1 ? u"Část 1 zůstává uložena"_s
+                                      : u"Části 1 až %1 zůstávají uloženy"_s.arg(written);
+    const QString lost = written + 1 == parts ? u"část %1 uložena nebyla"_s.arg(parts)
+                                              : u"části %1 až %2 uloženy nebyly"_s.arg(written + 1).arg(parts);
+    return u"%1, %2."_s.arg(kept, lost);
+}
+
+QString stalePartRemoved(const QString &fileName)
+{
+    return u"Odstraněn soubor %1, zbylý z dřívějšího uložení s více částmi."_s.arg(
+        QDir::toNativeSeparators(fileName));
+}
+
+QString stalePartForeign(const QString &fileName)
+{
+    return u"Soubor %1 se jmenuje jako část, ale není to skript uložený tímto programem; zůstal "
+           "beze změny."_s.arg(QDir::toNativeSeparators(fileName));
+}
+
+QString stalePartNotRemoved(const QString &fileName, int osError)
+{
+    return u"Soubor %1, zbylý z dřívějšího uložení s více částmi, nelze odstranit: %2"_s.arg(
+        QDir::toNativeSeparators(fileName), withFullStop(ioErrorText(osError)));
+}
+
+QString startHelp()
+{
+    return u"Usage: tarvolin [options] [FOLDER]\n"
+           "Collects drawings and writes CISTI.scr, a CAD script that opens,\n"
+           "zooms, purges, saves and closes each of them. Starts the browser\n"
+           "in FOLDER, or in the current folder.\n\n"
+           "Options:\n"
+           "  -h, --help     Show this help and exit.\n"
+           "  -v, --version  Show the version and exit.\n\n"
+           "Arguments:\n"
+           "  FOLDER         The folder the browser starts in.\n"_s;
+}
+
+QString startTryHelp()
+{
+    return u"Try 'tarvolin --help' for more information.\n"_s;
+}
+
+QString startFolderTwice()
+{
+    return u"only one FOLDER can be given"_s;
+}
+
+QString startFolderNotAFolder(const QString &given)
+{
+    return u"'%1' is not a folder"_s.arg(given);
+}
+
+QString startFolderMissing(const QString &given)
+{
+    return u"'%1' does not exist"_s.arg(given);
+}
+
+QString noDisplay()
+{
+    return u"cannot open the window: no display could be reached (is DISPLAY or WAYLAND_DISPLAY set?). "
+           "The window needs a desktop session; tarvolin-script writes the script without one."_s;
+}
+
 } // namespace WindowTexts

@@ -18,7 +18,9 @@
 // come out with their control characters escaped (visibleText), so a name's
 // line break can't pass for one of the message's own. The one
 // exception are the run time's own error texts of a failed save
-// (ioErrorText), which the window shows as they have always been.
+// (ioErrorText), which the window shows as they have always been. The
+// window program's command line (--help, its usage errors) speaks English
+// on the terminal, as every command line does; its texts are here too.
 namespace WindowTexts {
 
 // The window's title.
@@ -137,5 +139,31 @@ QString skippedFolderList(const QList<OsResult<>> &folders);
 QString subFolderWalkTitle();
 QString subFolderWalkProgress(const QString &folder, qsizetype found);
 QString cancelButton();
+
+// "Uložit rozdělený…": the dialog asking into how many scripts the list is
+// shared, its title and its label.
+QString partCountTitle();
+QString partCountLabel();
+// The error box's text when the list is empty: there is nothing to share.
+QString emptyListToSplit();
+// Below a failed part's file: how far the save got.
+QString partsAftermath(qsizetype written, qsizetype parts);
+// A line of the box on parts left from an earlier save, fileName with the
+// system's separators but not escaped: removed, left because this program
+// did not save it, or not removed for osError.
+QString stalePartRemoved(const QString &fileName);
+QString stalePartForeign(const QString &fileName);
+QString stalePartNotRemoved(const QString &fileName, int osError);
+
+// The window program's command line, in English. --help's text; the usage
+// errors, which go after the program's name and before startTryHelp();
+// given, the FOLDER as given.
+QString startHelp();
+QString startTryHelp();
+QString startFolderTwice();
+QString startFolderNotAFolder(const QString &given);
+QString startFolderMissing(const QString &given);
+// Goes after the program's name when no window system could be reached.
+QString noDisplay();
 
 } // namespace WindowTexts
