@@ -4,6 +4,7 @@
 #include "testsupport/problemnames.h"
 #include "testsupport/testfiles.h"
 #include "testsupport/testfiles_posix.h"
+#include "testsupport/testuser.h"
 
 #include <QDir>
 #include <QFile>
@@ -305,8 +306,10 @@ void tst_DrawingCheck::fileOfAnotherOwner()
 {
     const QString path = m_folder + u"/theirs.dwg"_s;
     QVERIFY(writeFile(path, Drawing, 0666));
-    // Nobody's.
-    if (::chown(QFile::encodeName(path).constData(), 65534, 65534) != 0)
+    const std::optional<UserIds> tester = testUser();
+    if (!tester)
+        QSKIP(qPrintable(testUserSkipReason("giving a file to another owner takes root")));
+    if (::chown(QFile::encodeName(path).constData(), tester->uid, tester->gid) != 0)
         QSKIP("only root can give a file to another owner");
     DrawingCheck check;
     {
