@@ -551,7 +551,10 @@ void TForm1::saveScript()
 
 void TForm1::quit()
 {
-    QCoreApplication::quit();
+    // Queued, so the program ends from its event loop rather than from
+    // inside the delivery of the click or key that asked: on Windows the
+    // loop would otherwise sleep on past the exit until the next message.
+    QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
 }
 
 void TForm1::applyMask()
