@@ -1,7 +1,5 @@
 #include "window/startoptions.h"
 
-#include "window/windowtexts.h"
-
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDir>
@@ -19,6 +17,20 @@ enum ExitStatus { Done = 0, Failed = 1, UsageError = 2 };
 
 constexpr char ProgramName[] = "tarvolin";
 
+const QString Description = u"Collects drawings and writes CISTI.scr, a CAD script that opens,\n"
+                            "zooms, purges, saves and closes each of them. Starts the browser\n"
+                            "in FOLDER, or in the current folder."_s;
+
+QString helpText()
+{
+    return u"Usage: tarvolin [options] [FOLDER]\n"_s + Description
+        + u"\n\nOptions:\n"
+          "  -h, --help     Show this help and exit.\n"
+          "  -v, --version  Show the version and exit.\n\n"
+          "Arguments:\n"
+          "  FOLDER         The folder the browser starts in.\n"_s;
+}
+
 int print(const QString &text, std::FILE *stream)
 {
     const QByteArray bytes = text.toLocal8Bit();
@@ -29,7 +41,9 @@ int print(const QString &text, std::FILE *stream)
 
 int usageError(const QString &text)
 {
-    print(QString::fromLatin1(ProgramName) + u": "_s + text + u'\n' + WindowTexts::startTryHelp(), stderr);
+    print(QString::fromLatin1(ProgramName) + u": "_s + text
+              + u"\nTry 'tarvolin --help' for more information.\n"_s,
+          stderr);
     return UsageError;
 }
 
@@ -51,7 +65,11 @@ void endWithoutDisplay(QtMsgType type, const QMessageLogContext &context, const 
     const StartOptions options(g_startArguments);
     if (const std::optional<int> exitCode = options.exitCode())
         std::_Exit(*exitCode);
-    print(QString::fromLatin1(ProgramName) + u": "_s + WindowTexts::noDisplay() + u'\n', stderr);
+    print(QString::fromLatin1(ProgramName)
+              + u": cannot open the window: no display could be reached (is DISPLAY or "
+                "WAYLAND_DISPLAY set?). The window needs a desktop session; tarvolin-script "
+                "writes the script without one.\n"_s,
+          stderr);
     std::_Exit(StartOptions::NoDisplay);
 }
 
@@ -78,7 +96,7 @@ std::optional<int> StartOptions::answerInformation(int argc, char *argv[])
         if (std::strcmp(argument, "--") == 0)
             break;
         if (std::strcmp(argument, "-h") == 0 || std::strcmp(argument, "--help") == 0)
-            return print(WindowTexts::startHelp(), stdout);
+            return print(helpText(), stdout);
         if (std::strcmp(argument, "-v") == 0 || std::strcmp(argument, "--version") == 0)
             return print(QString::fromLatin1(ProgramName) + u' ' + QStringLiteral(TARVOLIN_VERSION) + u'\n',
                          stdout);
@@ -97,15 +115,15 @@ StartOptions::StartOptions(const QStringList &arguments)
     }
     const QStringList folders = parser.positionalArguments();
     if (folders.size() > 1) {
-        m_exitCode = usageError(WindowTexts::startFolderTwice());
+        m_exitCode = usageError(u"only one FOLDER can be given"_s);
         return;
     }
     if (folders.isEmpty())
         return;
     const QFileInfo folder(folders.first());
     if (!folder.isDir()) {
-        m_exitCode = usageError(folder.exists() ? WindowTexts::startFolderNotAFolder(folders.first())
-                                                : WindowTexts::startFolderMissing(folders.first()));
+        m_exitCode = usageError(u"'%1' %2"_s.arg(folders.first(), folder.exists() ? u"is not a folder"_s
+                                                                                 : u"does not exist"_s));
         return;
     }
     m_folder = folder.absoluteFilePath();

@@ -544,43 +544,4 @@ QString stalePartNotRemoved(const QString &fileName, int osError)
         QDir::toNativeSeparators(fileName), withFullStop(ioErrorText(osError)));
 }
 
-QString startHelp()
-{
-    return u"Usage: tarvolin [options] [FOLDER]\n"
-           "Collects drawings and writes CISTI.scr, a CAD script that opens,\n"
-           "zooms, purges, saves and closes each of them. Starts the browser\n"
-           "in FOLDER, or in the current folder.\n\n"
-           "Options:\n"
-           "  -h, --help     Show this help and exit.\n"
-           "  -v, --version  Show the version and exit.\n\n"
-           "Arguments:\n"
-           "  FOLDER         The folder the browser starts in.\n"_s;
-}
-
-QString startTryHelp()
-{
-    return u"Try 'tarvolin --help' for more information.\n"_s;
-}
-
-QString startFolderTwice()
-{
-    return u"only one FOLDER can be given"_s;
-}
-
-QString startFolderNotAFolder(const QString &given)
-{
-    return u"'%1' is not a folder"_s.arg(given);
-}
-
-QString startFolderMissing(const QString &given)
-{
-    return u"'%1' does not exist"_s.arg(given);
-}
-
-QString noDisplay()
-{
-    return u"cannot open the window: no display could be reached (is DISPLAY or WAYLAND_DISPLAY set?). "
-           "The window needs a desktop session; tarvolin-script writes the script without one."_s;
-}
-
 } // namespace WindowTexts

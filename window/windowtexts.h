@@ -18,9 +18,7 @@
 // come out with their control characters escaped (visibleText), so a name's
 // line break can't pass for one of the message's own. The one
 // exception are the run time's own error texts of a failed save
-// (ioErrorText), which the window shows as they have always been. The
-// window program's command line (--help, its usage errors) speaks English
-// on the terminal, as every command line does; its texts are here too.
+// (ioErrorText), which the window shows as they have always been.
 namespace WindowTexts {
 
 // The window's title.
@@ -154,16 +152,5 @@ QString partsAftermath(qsizetype written, qsizetype parts);
 QString stalePartRemoved(const QString &fileName);
 QString stalePartForeign(const QString &fileName);
 QString stalePartNotRemoved(const QString &fileName, int osError);
-
-// The window program's command line, in English. --help's text; the usage
-// errors, which go after the program's name and before startTryHelp();
-// given, the FOLDER as given.
-QString startHelp();
-QString startTryHelp();
-QString startFolderTwice();
-QString startFolderNotAFolder(const QString &given);
-QString startFolderMissing(const QString &given);
-// Goes after the program's name when no window system could be reached.
-QString noDisplay();
 
 } // namespace WindowTexts
