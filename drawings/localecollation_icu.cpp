@@ -3,6 +3,7 @@
 #include "drawings/casefold.h"
 #include "drawings/parallelsort.h"
 #include "drawings/sharedstart.h"
+#include "drawings/slices.h"
 
 #include <QtEndian>
 
@@ -12,7 +13,6 @@
 #include <algorithm>
 #include <cstring>
 #include <new>
-#include <thread>
 
 namespace {
 
@@ -102,40 +102,23 @@ void appendSortKey(const UCollator *collator, QStringView folded, std::vector<ui
     }
 }
 
-constexpr unsigned MaxSlices = 8;
-
-unsigned sliceCount(qsizetype count)
-{
-    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
-    return unsigned(
-        std::clamp<qsizetype>(count / LocaleCollation::TextsPerThread, 1, std::min(cores, MaxSlices)));
-}
-
-// Runs work(collator, slice, first, last) over [0, count) cut into slices:
-// the first slice on this thread with collator, each other one on a thread of
-// its own with a collator of its own, as ICU's collators are not to be shared
-// between threads. Each slice writes only its own part of the result, so the
-// result is the same however the work is cut. True if work was true for
-// every slice.
+// Runs work(collator, slice, first, last) over [0, count) cut into slices
+// (inSlices): the first slice with collator, each other one with a collator
+// of its own, as ICU's collators are not to be shared between threads. True
+// if work was true for every slice.
 template <typename Work>
-bool inSlices(const UCollator *collator, const QByteArray &locale, unsigned slices, qsizetype count,
-              Work work)
+bool inCollatorSlices(const UCollator *collator, const QByteArray &locale, qsizetype slices, qsizetype count,
+                      Work work)
 {
     // Opened here, so that a failure throws on the caller's thread.
     std::vector<OwnedCollator> own;
-    for (unsigned slice = 1; slice < slices; ++slice)
+    for (qsizetype slice = 1; slice < slices; ++slice)
         own.push_back(openCollator(locale));
-    const auto bound = [&](unsigned slice) { return count * qsizetype(slice) / qsizetype(slices); };
-    std::vector<char> succeeded(slices, false);
-    std::vector<std::thread> threads;
-    for (unsigned slice = 1; slice < slices; ++slice) {
-        threads.emplace_back([&, slice] {
-            succeeded[slice] = work(own[slice - 1].get(), slice, bound(slice), bound(slice + 1));
-        });
-    }
-    succeeded[0] = work(collator, 0u, bound(0), bound(1));
-    for (std::thread &thread : threads)
-        thread.join();
+    std::vector<char> succeeded(size_t(slices), false);
+    inSlices(count, slices, [&](qsizetype slice, qsizetype first, qsizetype last) {
+        const UCollator *sliceCollator = slice == 0 ? collator : own[size_t(slice - 1)].get();
+        succeeded[size_t(slice)] = work(sliceCollator, unsigned(slice), first, last);
+    });
     return std::all_of(succeeded.cbegin(), succeeded.cend(), [](char s) { return s != 0; });
 }
 
@@ -170,7 +153,8 @@ std::vector<qsizetype> LocaleCollation::order(const QStringList &texts) const
 {
     const qsizetype count = texts.size();
     const auto forSlices = [this](qsizetype items, auto work) {
-        return inSlices(m_collator->handle.get(), m_collator->locale, sliceCount(items), items, work);
+        return inCollatorSlices(m_collator->handle.get(), m_collator->locale,
+                                sliceCount(items, LocaleCollation::TextsPerThread), items, work);
     };
 
     // Names in one folder mostly differ within their first characters, which
@@ -234,7 +218,7 @@ std::vector<qsizetype> LocaleCollation::order(const QStringList &texts) const
         size_t size; // 0: ICU made no key, compare() decides
     };
     std::vector<Keyed> keyed(tied.size());
-    std::vector<std::vector<uint8_t>> blocks(sliceCount(qsizetype(tied.size())));
+    std::vector<std::vector<uint8_t>> blocks(size_t(sliceCount(qsizetype(tied.size()), TextsPerThread)));
     forSlices(qsizetype(tied.size()), [&](const UCollator *collator, unsigned slice, qsizetype first, qsizetype last) {
         QString buffer;
         std::vector<uint8_t> &block = blocks[slice];

@@ -1,6 +1,7 @@
 #include "script/scriptwriter.h"
 
 #include "drawings/prefetchahead.h"
+#include "drawings/slices.h"
 #include "script/pathcontent.h"
 #include "script/scriptwriter_p.h"
 #include "script/visibletext.h"
@@ -9,7 +10,6 @@
 #include <QIODevice>
 
 #include <algorithm>
-#include <thread>
 #include <vector>
 
 namespace {
@@ -65,25 +65,11 @@ QList<ScriptRefusal> refusalsOfSlice(const QStringList &entries, qsizetype begin
 // refusals, in the list's order.
 QList<ScriptRefusal> refusalsInSlices(const QStringList &entries, Refusals wanted)
 {
-    constexpr qsizetype MaxSlices = 8;
-    const qsizetype count = entries.size();
-    // A list read line by line asks for each line on its own: counting the
-    // cores reads a file of the system's, which would cost more than the look.
-    if (count < 2 * RefusalSliceEntries)
-        return refusalsOfSlice(entries, 0, count, wanted);
-    const qsizetype cores = std::max(1u, std::thread::hardware_concurrency());
-    const qsizetype slices = std::clamp<qsizetype>(count / RefusalSliceEntries, 1, std::min(cores, MaxSlices));
-    const auto bound = [&](qsizetype slice) { return count * slice / slices; };
+    const qsizetype slices = sliceCount(entries.size(), RefusalSliceEntries);
     std::vector<QList<ScriptRefusal>> found(static_cast<size_t>(slices));
-    std::vector<std::thread> threads;
-    for (qsizetype slice = 1; slice < slices; ++slice) {
-        threads.emplace_back([&, slice] {
-            found[size_t(slice)] = refusalsOfSlice(entries, bound(slice), bound(slice + 1), wanted);
-        });
-    }
-    found[0] = refusalsOfSlice(entries, 0, bound(1), wanted);
-    for (std::thread &thread : threads)
-        thread.join();
+    inSlices(entries.size(), slices, [&](qsizetype slice, qsizetype first, qsizetype last) {
+        found[size_t(slice)] = refusalsOfSlice(entries, first, last, wanted);
+    });
     QList<ScriptRefusal> refusals;
     for (const QList<ScriptRefusal> &slice : found) {
         refusals.append(slice);
