@@ -196,11 +196,6 @@ QString optionGivenTwice(const QString &name)
     return QStringLiteral("Option '%1' given more than once").arg(name);
 }
 
-QString cadVersionGivenTwice()
-{
-    return QStringLiteral("Option 'cad-version' given more than once");
-}
-
 QString cadVersionWithoutCheck()
 {
     return QStringLiteral("Option 'cad-version' is for the check; give --check or --check-only too");
@@ -210,11 +205,6 @@ QString cadVersionUnknown(const QStringList &releases, const QString &given)
 {
     return QStringLiteral("Option 'cad-version' takes a CAD release (%1), not '%2'")
         .arg(releases.join(QStringLiteral(", ")), given);
-}
-
-QString outputGivenTwice()
-{
-    return QStringLiteral("Option 'o' given more than once");
 }
 
 QString outputWithoutName()

@@ -38,11 +38,9 @@ QString versionLine(const QString &program, const QString &version);
 // Usage errors, and the line after each.
 // Any option given more than once; name is the option's name.
 QString optionGivenTwice(const QString &name);
-QString cadVersionGivenTwice();
 QString cadVersionWithoutCheck();
 // releases: the names --cad-version takes, newest first.
 QString cadVersionUnknown(const QStringList &releases, const QString &given);
-QString outputGivenTwice();
 QString outputWithoutName();
 QString checkOnlyWithOutput();
 QString standardInputTwice();

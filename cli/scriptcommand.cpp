@@ -166,7 +166,7 @@ std::optional<QString> ScriptCommand::parse(const QStringList &arguments)
     if (!parser.parse(arguments))
         return parser.errorText();
     if (parser.values(output).size() > 1)
-        return CliTexts::outputGivenTwice();
+        return CliTexts::optionGivenTwice(output.names().constFirst());
     // "-o "$OUT"" with OUT unset must not quietly print the script instead.
     if (parser.isSet(output) && parser.value(output).isEmpty())
         return CliTexts::outputWithoutName();
@@ -175,7 +175,7 @@ std::optional<QString> ScriptCommand::parse(const QStringList &arguments)
     if (parser.values(list).count(QStringLiteral("-")) > 1)
         return CliTexts::standardInputTwice();
     if (parser.values(cadVersion).size() > 1)
-        return CliTexts::cadVersionGivenTwice();
+        return CliTexts::optionGivenTwice(cadVersion.names().constFirst());
     if (parser.isSet(cadVersion)) {
         if (!parser.isSet(checkOption) && !parser.isSet(checkOnly))
             return CliTexts::cadVersionWithoutCheck();
