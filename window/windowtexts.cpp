@@ -529,19 +529,19 @@ QString partsAftermath(qsizetype written, qsizetype parts)
 QString stalePartRemoved(const QString &fileName)
 {
     return u"Odstraněn soubor %1, zbylý z dřívějšího uložení s více částmi."_s.arg(
-        QDir::toNativeSeparators(fileName));
+        visibleText(QDir::toNativeSeparators(fileName)));
 }
 
 QString stalePartForeign(const QString &fileName)
 {
     return u"Soubor %1 se jmenuje jako část, ale není to skript uložený tímto programem; zůstal "
-           "beze změny."_s.arg(QDir::toNativeSeparators(fileName));
+           "beze změny."_s.arg(visibleText(QDir::toNativeSeparators(fileName)));
 }
 
 QString stalePartNotRemoved(const QString &fileName, int osError)
 {
     return u"Soubor %1, zbylý z dřívějšího uložení s více částmi, nelze odstranit: %2"_s.arg(
-        QDir::toNativeSeparators(fileName), withFullStop(ioErrorText(osError)));
+        visibleText(QDir::toNativeSeparators(fileName)), withFullStop(ioErrorText(osError)));
 }
 
 } // namespace WindowTexts

@@ -147,8 +147,8 @@ QString emptyListToSplit();
 // Below a failed part's file: how far the save got.
 QString partsAftermath(qsizetype written, qsizetype parts);
 // A line of the box on parts left from an earlier save, fileName with the
-// system's separators but not escaped: removed, left because this program
-// did not save it, or not removed for osError.
+// system's separators: removed, left because this program did not save it,
+// or not removed for osError.
 QString stalePartRemoved(const QString &fileName);
 QString stalePartForeign(const QString &fileName);
 QString stalePartNotRemoved(const QString &fileName, int osError);

@@ -49,6 +49,7 @@ private slots:
     void cancelled_data();
     void cancelled();
     void emptyListRefused();
+    void earlierPartsReported_data();
     void earlierPartsReported();
     void failureShowsOneBox_data();
     void failureShowsOneBox();
@@ -201,10 +202,26 @@ void tst_SplitSave::emptyListRefused()
     QVERIFY(outFiles().isEmpty());
 }
 
+void tst_SplitSave::earlierPartsReported_data()
+{
+    QTest::addColumn<QString>("folder");
+    QTest::newRow("plain folder") << u"out"_s;
+#ifndef Q_OS_WIN
+    // The name's line break shows as \n: it can't pass for a line of the
+    // box's own.
+    QTest::newRow("line break in the folder's name") << u"noc\nlinka"_s;
+#endif
+}
+
 void tst_SplitSave::earlierPartsReported()
 {
+    QFETCH(QString, folder);
     openWithDrawings();
-    const QString out = QDir::toNativeSeparators(m_tmp->filePath(u"out"_s)) + QDir::separator();
+    QVERIFY(QDir().mkpath(m_tmp->filePath(folder)));
+    m_saveAnswer = m_tmp->filePath(folder + u"/CISTI.scr"_s);
+    const QString out = QDir::toNativeSeparators(m_tmp->filePath(folder)) + QDir::separator();
+    QString shown = out;
+    shown.replace(u'\n', u"\\n"_s);
     const QByteArray earlier = scriptOf({ QDir(m_vol).filePath(u"v/a.dwg"_s) });
     for (const QString &name : { u"CISTI-1.scr"_s, u"CISTI-2.scr"_s, u"CISTI-3.scr"_s, u"CISTI-4.scr"_s })
         QVERIFY(writeFile(out + name, earlier));
@@ -216,8 +233,8 @@ void tst_SplitSave::earlierPartsReported()
                  u"Odstraněn soubor %1CISTI-3.scr, zbylý z dřívějšího uložení s více částmi.\n"
                  "Odstraněn soubor %1CISTI-4.scr, zbylý z dřívějšího uložení s více částmi.\n"
                  "Soubor %1CISTI-5.scr se jmenuje jako část, ale není to skript uložený tímto programem; "
-                 "zůstal beze změny."_s.arg(out)) });
-    QCOMPARE(outFiles(), (QStringList{ u"CISTI-1.scr"_s, u"CISTI-2.scr"_s, u"CISTI-5.scr"_s }));
+                 "zůstal beze změny."_s.arg(shown)) });
+    QCOMPARE(entriesOf(m_tmp->filePath(folder)), (QStringList{ u"CISTI-1.scr"_s, u"CISTI-2.scr"_s, u"CISTI-5.scr"_s }));
     QCOMPARE(fileContent(out + u"CISTI-5.scr"_s), QByteArray("poznámky k noci\n"));
     const QString problem = partsProblem({ out + u"CISTI-1.scr"_s, out + u"CISTI-2.scr"_s }, m_driver->entries(), true);
     QVERIFY2(problem.isEmpty(), qPrintable(problem));
