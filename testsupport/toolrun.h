@@ -5,8 +5,8 @@
 #include <QStringList>
 
 // What one run of a command-line program gave: its exit code, -1 when it
-// did not end normally within a minute (a hang guard), and the bytes it
-// wrote to each stream.
+// could not be started, crashed or did not end within a minute (a hang
+// guard; the test's log says which), and the bytes it wrote to each stream.
 struct ToolRun
 {
     int exitCode = -1;
