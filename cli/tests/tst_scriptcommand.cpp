@@ -5,8 +5,8 @@
 #include "testsupport/partcheck.h"
 #include "testsupport/testfiles_posix.h"
 #include "testsupport/testuser.h"
-#include "testsupport/toolrun.h"
 #endif
+#include "testsupport/toolrun.h"
 
 #include <QDir>
 #include <QFile>
@@ -40,12 +40,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-struct Result
-{
-    int exitCode = -1;
-    QByteArray out;
-    QByteArray err;
-};
+using Result = ToolRun;
 
 // How the tool's standard output is left to it.
 enum class Stdout { Read, Closed, ReaderGone };
@@ -62,18 +57,11 @@ Result run(const QStringList &arguments, const QString &workingFolder, const QSt
     if (!stdoutFile.isEmpty())
         process.setStandardOutputFile(stdoutFile);
     const QString program = QStringLiteral(TARVOLIN_SCRIPT_PROGRAM);
+    if (shellCommand.isEmpty())
+        return runProcess(process, program, arguments);
     // The shell's status is the tool's: with pipefail, the last failure in the pipe.
-    if (!shellCommand.isEmpty()) {
-        process.start(u"bash"_s,
-                      QStringList{ u"-c"_s, u"set -o pipefail; "_s + shellCommand, u"bash"_s, program }
-                          + arguments);
-    } else {
-        process.start(program, arguments);
-    }
-    if (!process.waitForFinished(30'000) || process.exitStatus() != QProcess::NormalExit)
-        return {};
-    return { process.exitCode(), process.readAllStandardOutput(),
-             process.readAllStandardError() };
+    return runProcess(process, u"bash"_s,
+                      QStringList{ u"-c"_s, u"set -o pipefail; "_s + shellCommand, u"bash"_s, program } + arguments);
 }
 
 Result runTool(const QStringList &arguments, const QString &workingFolder = QString(),
@@ -945,19 +933,14 @@ void tst_ScriptCommand::listFromStandardInput()
 {
     QVERIFY(writeFile(m_root + u"/x/a.dwg"_s, "AC1032"));
     QVERIFY(writeFile(m_root + u"/more.txt"_s, QFile::encodeName(m_root) + "/x/a.dwg\n"));
-    QProcess process;
-    process.setWorkingDirectory(m_root);
-    process.start(QStringLiteral(TARVOLIN_SCRIPT_PROGRAM),
-                  { u"--list"_s, u"-"_s, u"--list"_s, u"more.txt"_s, u"--sort"_s });
-    QVERIFY(process.waitForStarted());
-    process.write("\xef\xbb\xbf" + QFile::encodeName(m_root) + "/x/a.dwg\r\n" + QFile::encodeName(m_root)
-                  + "/x/a.dwg\r\n");
-    process.closeWriteChannel();
-    QVERIFY(process.waitForFinished(30'000));
-    QCOMPARE(process.readAllStandardError(), QByteArray());
-    QCOMPARE(process.exitCode(), 0);
+    const Result both = runProgram(QStringLiteral(TARVOLIN_SCRIPT_PROGRAM),
+                                   { u"--list"_s, u"-"_s, u"--list"_s, u"more.txt"_s, u"--sort"_s }, m_root,
+                                   "\xef\xbb\xbf" + QFile::encodeName(m_root) + "/x/a.dwg\r\n"
+                                       + QFile::encodeName(m_root) + "/x/a.dwg\r\n");
+    QCOMPARE(both.err, QByteArray());
+    QCOMPARE(both.exitCode, 0);
     const QString a = native(m_root + u"/x/a.dwg"_s);
-    QCOMPARE(process.readAllStandardOutput(), script({ a, a, a }));
+    QCOMPARE(both.out, script({ a, a, a }));
 
     const Result twice = runTool({ u"--list"_s, u"-"_s, u"--list"_s, u"-"_s }, m_root);
     QCOMPARE(twice.exitCode, 2);
@@ -1089,26 +1072,22 @@ void tst_ScriptCommand::listInAnotherEncoding()
             variables.insert(variable.left(equals), variable.mid(equals + 1));
     }
     tool.setProcessEnvironment(variables);
-    tool.start(QStringLiteral(TARVOLIN_SCRIPT_PROGRAM),
-               { u"--list"_s, standardInput ? u"-"_s : u"seznam.txt"_s, u"-o"_s, u"out.scr"_s });
-    QVERIFY(tool.waitForStarted());
-    if (standardInput)
-        tool.write(list);
-    tool.closeWriteChannel();
-    QVERIFY(tool.waitForFinished(30'000));
+    const Result result = runProcess(tool, QStringLiteral(TARVOLIN_SCRIPT_PROGRAM),
+                                     { u"--list"_s, standardInput ? u"-"_s : u"seznam.txt"_s, u"-o"_s, u"out.scr"_s },
+                                     standardInput ? list : QByteArray());
 
     const QString shown = standardInput ? u"the standard input"_s : u"list 'seznam.txt'"_s;
     if (fallsBack) {
         // A notice, and the script as for a list in UTF-8.
-        QCOMPARE(lines(tool.readAllStandardError()),
+        QCOMPARE(lines(result.err),
                  QStringList{ u"tarvolin-script: %1 is not UTF-8; read as Windows-1250"_s.arg(shown) });
-        QCOMPARE(tool.exitCode(), 0);
+        QCOMPARE(result.exitCode, 0);
         QCOMPARE(fileContent(m_root + u"/out.scr"_s), script({ native(drawings.at(0)), native(drawings.at(1)) }));
     } else {
-        QCOMPARE(lines(tool.readAllStandardError()),
+        QCOMPARE(lines(result.err),
                  QStringList{ u"tarvolin-script: %1 is neither a drawing list nor a cleaning script: line 2: not "
                               "UTF-8 text."_s.arg(shown) });
-        QCOMPARE(tool.exitCode(), 1);
+        QCOMPARE(result.exitCode, 1);
         QVERIFY(!QFileInfo::exists(m_root + u"/out.scr"_s));
     }
 }
@@ -1275,10 +1254,10 @@ void tst_ScriptCommand::recursiveNamesSkippedFolders()
     QFETCH(int, exitCode);
     QFETCH(QStringList, reportedBefore);
     const QString tree = m_root + u"/t"_s;
-    writeFile(tree + u"/a.dwg"_s, "AC1032");
-    writeFile(tree + u"/open/b.dwg"_s, "AC1032");
+    QVERIFY(writeFile(tree + u"/a.dwg"_s, "AC1032"));
+    QVERIFY(writeFile(tree + u"/open/b.dwg"_s, "AC1032"));
     for (int i = 0; i < closedFolders; ++i)
-        writeFile(tree + u"/closed %1/c.dwg"_s.arg(QString::number(i).rightJustified(2, u'0')), "AC1032");
+        QVERIFY(writeFile(tree + u"/closed %1/c.dwg"_s.arg(QString::number(i).rightJustified(2, u'0')), "AC1032"));
     QStringList closed;
     const auto unlock = qScopeGuard([&closed] {
         for (const QString &folder : std::as_const(closed))

@@ -1,6 +1,7 @@
 #include "script/scriptreader.h"
 #include "testsupport/partcheck.h"
 #include "testsupport/testfiles.h"
+#include "testsupport/toolrun.h"
 #ifndef Q_OS_WIN
 #include "testsupport/testuser.h"
 #endif
@@ -8,7 +9,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -31,15 +31,9 @@ struct Result
 // users do: a process of its own.
 Result runIn(const QString &folder, const QStringList &command)
 {
-    QProcess process;
-    process.setWorkingDirectory(folder);
-    process.start(command.first(), command.mid(1));
-    if (!process.waitForFinished(30'000) || process.exitStatus() != QProcess::NormalExit)
-        return {};
-    QString err = QString::fromLocal8Bit(process.readAllStandardError());
+    const ToolRun run = runProgram(command.first(), command.mid(1), folder);
     // The C run time ends Windows' lines with CR LF.
-    err.replace(u"\r\n"_s, u"\n"_s);
-    return { process.exitCode(), process.readAllStandardOutput(), err };
+    return { run.exitCode, run.out, QString::fromLocal8Bit(run.err).replace(u"\r\n"_s, u"\n"_s) };
 }
 
 Result runTool(const QString &folder, const QStringList &arguments)
