@@ -15,10 +15,13 @@ ToolRun runProgram(const QString &program, const QStringList &arguments, const Q
 ToolRun runProcess(QProcess &process, const QString &program, const QStringList &arguments,
                    const QByteArray &input)
 {
-    // A program the system could not start at all says nothing about the
-    // program: under Wine on a loaded machine a start now and then fails,
-    // so it is tried once more. A crash or a hang is the program's own and
-    // is never retried.
+    // Under Wine a process now and then could not be started, or died
+    // before it wrote a byte, with no trace of where (a few runs in some
+    // thousands, on a loaded machine; never the same run twice): such a run
+    // says nothing about the program and is tried once more, and the log
+    // keeps what happened. A crash after the program wrote anything is
+    // plainly its own, as is a hang: neither is retried, and a crash that
+    // comes again fails as well.
     for (int attempt = 1;; ++attempt) {
         process.start(program, arguments);
         // Written and closed even when empty: a program that reads its input
@@ -28,22 +31,23 @@ ToolRun runProcess(QProcess &process, const QString &program, const QStringList 
         const bool finished = process.waitForFinished(60'000);
         if (finished && process.exitStatus() == QProcess::NormalExit)
             return {process.exitCode(), process.readAllStandardOutput(), process.readAllStandardError()};
-        if (process.error() == QProcess::FailedToStart && attempt == 1) {
-            qWarning("%s could not be started (%s); trying once more", qPrintable(program),
-                     qPrintable(process.errorString()));
-            continue;
-        }
-        const char *what = process.error() == QProcess::FailedToStart ? "could not be started"
-            : finished                                                 ? "crashed"
-                                                                       : "did not end within a minute";
+        const QByteArray out = process.readAllStandardOutput();
+        const QByteArray err = process.readAllStandardError();
+        const bool didNotStart = process.error() == QProcess::FailedToStart;
+        const char *what = didNotStart ? "could not be started"
+            : finished                 ? "crashed"
+                                       : "did not end within a minute";
         // A crash's code (on Windows the exception's, as 0xC0000005) and what
         // the program or the system's crash handler wrote say where to look.
-        qWarning("%s %s: %s (code 0x%x); its standard error:\n%s", qPrintable(program), what,
-                 qPrintable(process.errorString()), unsigned(process.exitCode()),
-                 process.readAllStandardError().constData());
+        qWarning("%s %s: %s (code 0x%x); it wrote %lld bytes to its standard output, and to its standard error:\n%s",
+                 qPrintable(program), what, qPrintable(process.errorString()), unsigned(process.exitCode()),
+                 qlonglong(out.size()), err.constData());
         if (!finished) {
             process.kill();
             process.waitForFinished();
+        } else if (attempt == 1 && (didNotStart || (out.isEmpty() && err.isEmpty()))) {
+            qWarning("trying %s once more", qPrintable(program));
+            continue;
         }
         return {};
     }

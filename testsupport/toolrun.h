@@ -10,7 +10,8 @@ class QProcess;
 // could not be started, crashed or did not end within a minute (a hang
 // guard; the test's log says which, with the crash's code and what the
 // program wrote to its standard error), and the bytes it wrote to each
-// stream.
+// stream. A run that could not be started or died before writing anything
+// is tried once more (toolrun.cpp says why).
 struct ToolRun
 {
     int exitCode = -1;
