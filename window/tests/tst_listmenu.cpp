@@ -4,6 +4,7 @@
 #include "testsupport/lists.h"
 #include "testsupport/testfiles.h"
 #include "testsupport/testfiles_posix.h"
+#include "testsupport/toolrun.h"
 #include "testsupport/windowdriver.h"
 #include "window/applicationtitle.h"
 #include "window/backgroundwork.h"
@@ -718,9 +719,8 @@ void tst_ListMenu::sameListAsTheCommandLine()
     environment.insert(u"LC_ALL"_s, locale);
     tool.setProcessEnvironment(environment);
     tool.setWorkingDirectory(m_tmp->path());
-    tool.start(QStringLiteral(TARVOLIN_SCRIPT_PROGRAM), {u"--list"_s, list, u"-o"_s, u"out.scr"_s});
-    QVERIFY(tool.waitForFinished(30'000));
-    QStringList reported = QString::fromUtf8(tool.readAllStandardError()).split(u'\n', Qt::SkipEmptyParts);
+    const ToolRun run = runProcess(tool, QStringLiteral(TARVOLIN_SCRIPT_PROGRAM), {u"--list"_s, list, u"-o"_s, u"out.scr"_s});
+    QStringList reported = QString::fromUtf8(run.err).split(u'\n', Qt::SkipEmptyParts);
     // The command line warns of names without ".dwg" at their end; the window
     // takes them as silently as its "->" does.
     reported.removeIf([](const QString &line) { return line.contains(u"does not end in .dwg"_s); });
@@ -734,7 +734,7 @@ void tst_ListMenu::sameListAsTheCommandLine()
         QVERIFY2(boxes.first().startsWith(shown), qPrintable(boxes.first()));
         QCOMPARE(reported, QStringList{u"tarvolin-script: list '%1' is neither a drawing list nor a cleaning "
                                        "script: %2%3"_s.arg(list, refusal, refusal.endsWith(u')') ? u""_s : u"."_s)});
-        QCOMPARE(tool.exitCode(), 1);
+        QCOMPARE(run.exitCode, 1);
         QVERIFY(m_driver->entries().isEmpty());
         QVERIFY(!QFileInfo::exists(m_tmp->filePath(u"out.scr"_s)));
         return;
@@ -744,7 +744,7 @@ void tst_ListMenu::sameListAsTheCommandLine()
                           : NoBoxes);
     QCOMPARE(reported, czech ? QStringList{u"tarvolin-script: list '%1' is not UTF-8; read as Windows-1250"_s.arg(list)}
                              : QStringList());
-    QCOMPARE(tool.exitCode(), 0);
+    QCOMPARE(run.exitCode, 0);
     QCOMPARE(m_driver->entries(), expected);
     QCOMPARE(fileContent(m_tmp->filePath(u"out.scr"_s)), scriptOf(m_driver->entries()));
 }

@@ -1,5 +1,6 @@
 #include "testsupport/controls.h"
 #include "testsupport/testfiles.h"
+#include "testsupport/toolrun.h"
 #include "window/directorylistbox.h"
 #include "window/qttranslations.h"
 #include "window/startoptions.h"
@@ -130,11 +131,9 @@ void tst_StartOptions::helpAndVersionNeedNoDisplay()
 #else
     const QString program = QStringLiteral(TARVOLIN_PROGRAM);
 #endif
-    process.start(program, {argument});
-    QVERIFY2(process.waitForFinished(30'000), qPrintable(process.errorString()));
-    QCOMPARE(process.exitStatus(), QProcess::NormalExit);
-    QCOMPARE(process.exitCode(), 0);
-    QByteArray output = process.readAllStandardOutput();
+    const ToolRun run = runProcess(process, program, {argument});
+    QCOMPARE(run.exitCode, 0);
+    QByteArray output = run.out;
 #ifdef Q_OS_WIN
     // The C run time ends its lines with CR LF there.
     output.replace("\r\n", "\n");
@@ -170,12 +169,10 @@ void tst_StartOptions::withoutDisplay()
     environment.remove(u"WAYLAND_DISPLAY"_s);
     environment.insert(u"QT_QPA_PLATFORM"_s, u"xcb"_s);
     process.setProcessEnvironment(environment);
-    process.start(QStringLiteral(TARVOLIN_PROGRAM), arguments);
-    QVERIFY2(process.waitForFinished(30'000), qPrintable(process.errorString()));
-    // Not Qt's abort().
-    QCOMPARE(process.exitStatus(), QProcess::NormalExit);
-    QCOMPARE(process.exitCode(), exitCode);
-    const QString errors = QString::fromLocal8Bit(process.readAllStandardError());
+    // Not Qt's abort(), which the runner would take for a crash.
+    const ToolRun run = runProcess(process, QStringLiteral(TARVOLIN_PROGRAM), arguments);
+    QCOMPARE(run.exitCode, exitCode);
+    const QString errors = QString::fromLocal8Bit(run.err);
     QVERIFY2(errors.contains(message), qPrintable(errors));
     QVERIFY2(!errors.contains(u"einstall"_s), qPrintable(errors));
 }
