@@ -21,14 +21,15 @@ struct UserIds
     gid_t gid = 0;
 };
 
-// The test user's ids, looked up by name; none where the system has no
+// The test user's ids, where the test may give the user files and take its
+// ids: only root may. None when the test is not root or the system has no
 // such user.
 std::optional<UserIds> testUser();
 
 // The command that runs the program and arguments following it as the test
 // user, with its own group and no other: "setpriv --reuid=UID --regid=GID
-// --clear-groups --". Empty where that can't be had: the test is not root
-// (only root takes another user's ids), the user is missing, or setpriv is.
+// --clear-groups --". Empty where that can't be had: no testUser(), or no
+// setpriv.
 QStringList asTestUser();
 
 // A test's reason to skip for want of the test user, for

@@ -16,7 +16,7 @@ constexpr char Name[] = "tarvolin-tester";
 
 std::optional<UserIds> testUser()
 {
-    const passwd *user = ::getpwnam(Name);
+    const passwd *user = ::geteuid() == 0 ? ::getpwnam(Name) : nullptr;
     if (!user)
         return std::nullopt;
     return UserIds{ user->pw_uid, user->pw_gid };
@@ -25,7 +25,7 @@ std::optional<UserIds> testUser()
 QStringList asTestUser()
 {
     const std::optional<UserIds> user = testUser();
-    if (::geteuid() != 0 || !user || QStandardPaths::findExecutable(u"setpriv"_s).isEmpty())
+    if (!user || QStandardPaths::findExecutable(u"setpriv"_s).isEmpty())
         return {};
     return { u"setpriv"_s, u"--reuid=%1"_s.arg(user->uid), u"--regid=%1"_s.arg(user->gid), u"--clear-groups"_s,
              u"--"_s };

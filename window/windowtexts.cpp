@@ -16,6 +16,13 @@ namespace {
 
 using Problem = DrawingCheck::Problem;
 
+// A part's file name in the box on earlier parts: the system's separators,
+// control characters escaped.
+QString shownPart(const QString &fileName)
+{
+    return visibleText(QDir::toNativeSeparators(fileName));
+}
+
 // An operating-system error as the end of a Czech sentence.
 QString osErrorText(int osError)
 {
@@ -528,20 +535,19 @@ QString partsAftermath(qsizetype written, qsizetype parts)
 
 QString stalePartRemoved(const QString &fileName)
 {
-    return u"Odstraněn soubor %1, zbylý z dřívějšího uložení s více částmi."_s.arg(
-        visibleText(QDir::toNativeSeparators(fileName)));
+    return u"Odstraněn soubor %1, zbylý z dřívějšího uložení s více částmi."_s.arg(shownPart(fileName));
 }
 
 QString stalePartForeign(const QString &fileName)
 {
     return u"Soubor %1 se jmenuje jako část, ale není to skript uložený tímto programem; zůstal "
-           "beze změny."_s.arg(visibleText(QDir::toNativeSeparators(fileName)));
+           "beze změny."_s.arg(shownPart(fileName));
 }
 
 QString stalePartNotRemoved(const QString &fileName, int osError)
 {
     return u"Soubor %1, zbylý z dřívějšího uložení s více částmi, nelze odstranit: %2"_s.arg(
-        visibleText(QDir::toNativeSeparators(fileName)), withFullStop(ioErrorText(osError)));
+        shownPart(fileName), withFullStop(ioErrorText(osError)));
 }
 
 } // namespace WindowTexts

@@ -151,7 +151,7 @@ void tst_SaveFaults::failedSaveKeepsEverything()
     QVERIFY(writeOutFiles());
     if (fault == u"planted link"_s) {
         const std::optional<UserIds> other = testUser();
-        if (::geteuid() != 0 || !other)
+        if (!other)
             QSKIP(qPrintable(testUserSkipReason("planting another user's link takes root")));
         const QByteArray link = QFile::encodeName(m_out + u"/planted.scr"_s);
         QCOMPARE(::symlink(QFile::encodeName(target).constData(), link.constData()), 0);

@@ -311,7 +311,7 @@ void tst_ScriptFile::symbolicLinkNamesTheFileToWrite()
     if (place != Place::Own) {
         // Only root can give a link and a folder to another user: the test user.
         const std::optional<UserIds> tester = testUser();
-        if (::geteuid() != 0 || !tester)
+        if (!tester)
             QSKIP(qPrintable(testUserSkipReason("planting another user's link takes root")));
         const uid_t other = tester->uid;
         const QByteArray shared = QFile::encodeName(dir.filePath(u"shared"_s));
@@ -534,7 +534,7 @@ void tst_ScriptFile::folderTakingNoNewFile()
     const QByteArray old(4096, 'o');
     const mode_t mode = existing == Existing::ReadOnly ? 0444 : existing == Existing::OthersOwnerOnly ? 0600 : 0640;
     if (existing != Existing::Missing)
-        writeFile(script, old, mode);
+        QVERIFY(writeFile(script, old, mode));
     QString target = script;
     QStringList entries{u"CISTI.scr"_s};
     if (existing == Existing::WritableThroughLink) {
@@ -546,7 +546,7 @@ void tst_ScriptFile::folderTakingNoNewFile()
         entries.clear();
     if (existing == Existing::OthersOwnerOnly) {
         const std::optional<UserIds> tester = testUser();
-        if (::geteuid() != 0 || !tester)
+        if (!tester)
             QSKIP(qPrintable(testUserSkipReason("giving a script to another user takes root")));
         QCOMPARE(::chown(QFile::encodeName(script).constData(), tester->uid, gid_t(-1)), 0);
     }
