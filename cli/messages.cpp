@@ -1,6 +1,7 @@
 #include "cli/messages.h"
 
 #include "cli/clitexts.h"
+#include "script/streamtext.h"
 #include "script/visibletext.h"
 
 #include <cerrno>
@@ -16,7 +17,7 @@ int writeBytes(const QByteArray &bytes, std::FILE *stream)
 
 int writeOut(const QString &text, std::FILE *stream)
 {
-    return writeBytes(text.toLocal8Bit(), stream);
+    return writeStreamText(text, stream);
 }
 
 void reportLine(const QString &text)

@@ -11,7 +11,7 @@
 // Writes bytes to stream and flushes it; 0, or the errno of the write or
 // flush that failed.
 int writeBytes(const QByteArray &bytes, std::FILE *stream);
-// The same for text, in the local encoding.
+// The same for text, as writeStreamText() writes it.
 int writeOut(const QString &text, std::FILE *stream);
 
 // Every message line goes through here: the names it holds come from the

@@ -6,6 +6,7 @@
 #include "drawings/drawingcheck.h"
 #include "drawings/foldersearch.h"
 #include "drawings/pathjoin.h"
+#include "script/helpswitch.h"
 #include "script/ioerror.h"
 #include "script/listfile.h"
 #include "script/scriptfile.h"
@@ -74,6 +75,16 @@ std::optional<QString> absoluteText(const QString &path)
     if (current.isEmpty())
         return std::nullopt;
     return withParentsResolved(joinPath(QDir::toNativeSeparators(current), native));
+}
+
+// arguments with Windows' "/?" as "--help"; one after "--" is a path.
+QStringList withHelpSwitch(QStringList arguments)
+{
+    for (qsizetype i = 1; i < arguments.size() && arguments.at(i) != u"--"; ++i) {
+        if (isWindowsHelpSwitch(arguments.at(i)))
+            arguments[i] = QStringLiteral("--help");
+    }
+    return arguments;
 }
 
 } // namespace
@@ -163,7 +174,7 @@ std::optional<QString> ScriptCommand::parse(const QStringList &arguments)
     parser.addPositionalArgument(QStringLiteral("PATH"), CliTexts::pathArgument(),
                                  QStringLiteral("[PATH...]"));
 
-    if (!parser.parse(arguments))
+    if (!parser.parse(withHelpSwitch(arguments)))
         return parser.errorText();
     if (parser.values(output).size() > 1)
         return CliTexts::optionGivenTwice(output.names().constFirst());

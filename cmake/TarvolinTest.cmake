@@ -1,11 +1,18 @@
-# tarvolin_test(<name> [LIBS <lib>...])
+# tarvolin_test(<name> [WINE_DISPLAY] [LIBS <lib>...])
 # Builds <name>.cpp from the calling folder into a QtTest executable and
 # registers it with CTest in a pinned, display-less environment.
+# WINE_DISPLAY: under Wine (the emulator tools/windows/test.sh sets) the test
+# runs on a virtual display of its own, as Wine draws a console's screen and
+# a message box only on one; Qt still runs offscreen.
 function(tarvolin_test name)
-    cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
+    cmake_parse_arguments(ARG "WINE_DISPLAY" "" "LIBS" ${ARGN})
     add_executable(${name} ${name}.cpp)
     target_link_libraries(${name} PRIVATE Qt6::Test ${ARG_LIBS})
-    add_test(NAME ${name} COMMAND ${name})
+    if(ARG_WINE_DISPLAY AND CMAKE_CROSSCOMPILING_EMULATOR)
+        add_test(NAME ${name} COMMAND xvfb-run -a ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:${name}>)
+    else()
+        add_test(NAME ${name} COMMAND ${name})
+    endif()
     if(WIN32)
         # A static Qt links only its default platform plugin into a program;
         # the tests need offscreen as well (it goes only into tests that use

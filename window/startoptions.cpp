@@ -1,5 +1,8 @@
 #include "window/startoptions.h"
 
+#include "script/helpswitch.h"
+#include "window/startmessage.h"
+
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDir>
@@ -33,10 +36,7 @@ QString helpText()
 
 int print(const QString &text, std::FILE *stream)
 {
-    const QByteArray bytes = text.toLocal8Bit();
-    const bool written = std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stream) == size_t(bytes.size())
-        && std::fflush(stream) == 0;
-    return written ? Done : Failed;
+    return showStartMessage(text, stream) == 0 ? Done : Failed;
 }
 
 int usageError(const QString &text)
@@ -95,7 +95,8 @@ std::optional<int> StartOptions::answerInformation(int argc, char *argv[])
         const char *argument = argv[i];
         if (std::strcmp(argument, "--") == 0)
             break;
-        if (std::strcmp(argument, "-h") == 0 || std::strcmp(argument, "--help") == 0)
+        if (std::strcmp(argument, "-h") == 0 || std::strcmp(argument, "--help") == 0
+            || isWindowsHelpSwitch(QString::fromLocal8Bit(argument)))
             return print(helpText(), stdout);
         if (std::strcmp(argument, "-v") == 0 || std::strcmp(argument, "--version") == 0)
             return print(QString::fromLatin1(ProgramName) + u' ' + QStringLiteral(TARVOLIN_VERSION) + u'\n',

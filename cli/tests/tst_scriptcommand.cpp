@@ -115,10 +115,10 @@ QByteArray script(const QStringList &paths)
 
 #ifdef Q_OS_WIN
 // Windows forbids '"' and line breaks in names; there the name the script
-// must refuse is one the ANSI code page can't hold, which the console's
-// text then shows as '?'.
+// must refuse is one the ANSI code page can't hold, which a pipe's text
+// then shows escaped, so the refusal still names the file.
 const QString Refused = u"日"_s;
-const QString RefusedShown = u"?"_s;
+const QString RefusedShown = u"\\u65e5"_s;
 #else
 const QString Refused = u"\""_s;
 const QString RefusedShown = Refused;
@@ -299,8 +299,8 @@ void tst_ScriptCommand::refusedEntryWritesNothing_data()
     QTest::addColumn<bool>("toFile");
 
 #ifdef Q_OS_WIN
-    QTest::newRow("outside the ANSI code page") << u"a 日本.dwg"_s << u"a ??.dwg"_s << false;
-    QTest::newRow("outside the ANSI code page, to a file") << u"a 日本.dwg"_s << u"a ??.dwg"_s << true;
+    QTest::newRow("outside the ANSI code page") << u"a 日本.dwg"_s << u"a \\u65e5\\u672c.dwg"_s << false;
+    QTest::newRow("outside the ANSI code page, to a file") << u"a 日本.dwg"_s << u"a \\u65e5\\u672c.dwg"_s << true;
 #else
     QTest::newRow("double quote") << u"a\" _erase.dwg"_s << u"a\" _erase.dwg"_s << false;
     QTest::newRow("line break") << u"a\n_erase.dwg"_s << u"a\\n_erase.dwg"_s << false;
@@ -715,7 +715,7 @@ void tst_ScriptCommand::checkFindsWhatElseDerailsTheRun()
     QVERIFY(writeFile(path, content));
     const Result result = runTool(options + QStringList{ path });
     QStringList expected;
-    // The path as the console's code page shows it.
+    // The path as the tool's text on a pipe shows it.
     const QString shown = QString(path).replace(Refused, RefusedShown);
     if (!finding.isEmpty())
         expected.append(shown + u": "_s + (finding.contains(u"%1"_s) ? finding.arg(path.size()) : finding));
