@@ -134,7 +134,7 @@ std::optional<LoadedList> loadedList(QWidget *parent, const QString &fileName)
 {
     std::optional<OsResult<LoadedList>> loaded = waitWithProgress(
         parent,
-        fileWaitWindow(u"dlgCteni"_s, WindowTexts::readProgressTitle(), WindowTexts::readProgress, fileName),
+        fileWaitWindow(u"dlgCteniSouboru"_s, WindowTexts::readProgressTitle(), WindowTexts::readProgress, fileName),
         [fileName](std::stop_token) { return ::loadList(fileName); });
     if (!loaded)
         return std::nullopt;
@@ -619,7 +619,7 @@ void TForm1::checkDrawings()
     const QStringList entries = m_drawings->entries();
     const std::optional<DrawingCheck> check = waitWithProgress(
         this,
-        fixedWaitWindow(u"dlgKontrola"_s, WindowTexts::checkProgressTitle(),
+        fixedWaitWindow(u"dlgKontrolaBezi"_s, WindowTexts::checkProgressTitle(),
                         WindowTexts::checkProgress(entries.size())),
         [entries](std::stop_token) { return DrawingCheck::run(entries); });
     if (!check)
@@ -728,7 +728,7 @@ void TForm1::showRunOutcome()
     const QStringList entries = loaded->paths;
     std::optional<RunOutcome> outcome = waitWithProgress(
         this,
-        fixedWaitWindow(u"dlgVysledekBehu"_s, WindowTexts::traceProgressTitle(),
+        fixedWaitWindow(u"dlgVysledekBehuBezi"_s, WindowTexts::traceProgressTitle(),
                         WindowTexts::traceProgress(entries.size())),
         [entries, fileName](std::stop_token) {
             // The run started, as far as anyone knows, when its script was saved.
