@@ -31,7 +31,7 @@ void writeError(std::string_view bytes);
 void readInputToEnd();
 
 // Starts a second copy of this program with the given option, which keeps
-// the standard streams and stays in this process's group (or job): ending
+// the standard output and error (its input reads nothing) and stays in this process's group (or job): ending
 // this process alone leaves it running. Its process id, or none when it
 // could not be started.
 std::optional<std::uint64_t> startCopyOfSelf(const char *option);

@@ -88,8 +88,16 @@ std::optional<std::uint64_t> startCopyOfSelf(const char *option)
     char name[] = "tarvolin-standin-cad";
     std::string copyOption(option);
     char *argv[] = {name, copyOption.data(), nullptr};
+    // The output and error go with it, as they do to a crash reporter: it
+    // holds the caller's pipes open as long as it lives. Its input reads
+    // nothing, as on Windows.
+    posix_spawn_file_actions_t streams;
+    posix_spawn_file_actions_init(&streams);
+    posix_spawn_file_actions_addopen(&streams, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
     pid_t child = 0;
-    if (posix_spawn(&child, self.data(), nullptr, nullptr, argv, environ) != 0)
+    const int failed = posix_spawn(&child, self.data(), &streams, nullptr, argv, environ);
+    posix_spawn_file_actions_destroy(&streams);
+    if (failed)
         return std::nullopt;
     return std::uint64_t(child);
 }

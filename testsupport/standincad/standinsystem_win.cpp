@@ -94,12 +94,14 @@ std::optional<std::uint64_t> startCopyOfSelf(const char *option)
     std::wstring commandLine = L"\"" + std::wstring(self.data(), length) + L"\" ";
     for (const char *c = option; *c; ++c)
         commandLine += wchar_t(*c);
-    // The standard streams go with it, as they do to a crash reporter: it
-    // holds the caller's pipes open as long as it lives.
+    // The output and error go with it, as they do to a crash reporter: it
+    // holds the caller's pipes open as long as it lives. Not the input:
+    // under Wine a pipe that a second process holds makes this process's
+    // read of it fail at once.
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     startup.dwFlags = STARTF_USESTDHANDLES;
-    startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
+    startup.hStdInput = nullptr;
     startup.hStdOutput = GetStdHandle(STD_OUTPUT_HANDLE);
     startup.hStdError = GetStdHandle(STD_ERROR_HANDLE);
     PROCESS_INFORMATION started{};

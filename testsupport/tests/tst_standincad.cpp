@@ -347,7 +347,9 @@ void tst_StandinCad::hangs()
         process.waitForReadyRead(100);
         out += process.readAllStandardOutput();
     }
-    QVERIFY(!process.waitForFinished(300));
+    QVERIFY2(!process.waitForFinished(300),
+             qPrintable(u"ended with 0x%1 after:\n"_s.arg(uint(process.exitCode()), 0, 16)
+                        + outputLines(out + process.readAllStandardOutput()).value_or(QStringList()).join(u'\n')));
     const bool child = marker == "HANG-CHILD";
     QTRY_COMPARE(standinProcesses(), child ? 2 : 1);
 
