@@ -661,7 +661,7 @@ OutcomeReport outcomeReport(const RunOutcome &outcome, bool startGiven)
 
 namespace {
 
-using NightState = NightDrawing::State;
+using NightState = NightRecord::State;
 
 // A crash's code as people look it up: the signal's name on POSIX, the
 // exception code in hex on Windows.
@@ -846,7 +846,7 @@ QStringList nightStart(const NightPlan &plan, qsizetype waiting)
     };
 }
 
-QString nightOutcome(const NightDrawing &drawing, const NightPlan &plan)
+QString nightOutcome(const NightRecord &drawing, const NightPlan &plan)
 {
     const QString state = nightStateText(drawing.state);
     switch (drawing.state) {
@@ -856,7 +856,7 @@ QString nightOutcome(const NightDrawing &drawing, const NightPlan &plan)
         return u"%1 (exit code %2, drawing unchanged)"_s.arg(state).arg(drawing.exitCode);
     case NightState::Crashed: return u"%1 (%2)"_s.arg(state, crashText(drawing.exitCode));
     case NightState::TimedOut:
-        return drawing.clock == NightDrawing::Clock::Stall
+        return drawing.clock == NightRecord::Clock::Stall
             ? u"%1 (no output and no change to the drawing for %2)"_s.arg(
                   state, durationText(qint64(plan.settings.stallSeconds) * 1000))
             : u"%1 (time limit of %2 reached)"_s.arg(state,
@@ -875,7 +875,7 @@ QString nightOutcome(const NightDrawing &drawing, const NightPlan &plan)
     }
 }
 
-QString nightProgressLine(qsizetype done, qsizetype total, const NightDrawing &drawing, const NightPlan &plan)
+QString nightProgressLine(qsizetype done, qsizetype total, const NightRecord &drawing, const NightPlan &plan)
 {
     QString line = u"[%1/%2] %3: %4"_s.arg(done).arg(total).arg(QDir::toNativeSeparators(drawing.path),
                                                               nightOutcome(drawing, plan));
@@ -904,7 +904,7 @@ QString nightJournalFailed(const OsResult<> &error, const QString &text)
                    text);
 }
 
-QString nightStateText(NightDrawing::State state)
+QString nightStateText(NightRecord::State state)
 {
     switch (state) {
     case NightState::Waiting: return u"waiting"_s;
@@ -926,7 +926,7 @@ OutcomeReport nightReport(const NightPlan &plan, qint64 nightMilliseconds)
     OutcomeReport lines;
     qsizetype jobs = 0;
     qint64 jobMilliseconds = 0;
-    for (const NightDrawing &drawing : plan.drawings) {
+    for (const NightRecord &drawing : plan.drawings) {
         if (drawing.started > 0 && drawing.ended >= drawing.started && drawing.state != NightState::NotRun) {
             ++jobs;
             jobMilliseconds += drawing.ended - drawing.started;

@@ -204,15 +204,15 @@ QStringList nightStart(const NightPlan &plan, qsizetype waiting);
 
 // What became of a drawing: "saved", "crashed (signal 11)", "timed out (no
 // output and no change for 600 s)", "skipped: in use (...)".
-QString nightOutcome(const NightDrawing &drawing, const NightPlan &plan);
+QString nightOutcome(const NightRecord &drawing, const NightPlan &plan);
 // A finished drawing's line: "[3/8] saved: /data/plan.dwg (worker 1, 2.1 s)".
-QString nightProgressLine(qsizetype done, qsizetype total, const NightDrawing &drawing, const NightPlan &plan);
+QString nightProgressLine(qsizetype done, qsizetype total, const NightRecord &drawing, const NightPlan &plan);
 // The terminal's status line: "5/8 done, 2 failed, about 12 s left".
 QString nightStatusLine(qsizetype done, qsizetype total, qsizetype failed, std::optional<qint64> millisecondsLeft);
 QString nightInterrupted();
 QString nightJournalFailed(const OsResult<> &error, const QString &text);
 // A drawing's state as the table (--csv) names it.
-QString nightStateText(NightDrawing::State state);
+QString nightStateText(NightRecord::State state);
 // The morning report: each drawing not saved with why and its output's last
 // lines, then the summary.
 OutcomeReport nightReport(const NightPlan &plan, qint64 nightMilliseconds);

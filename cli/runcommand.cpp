@@ -90,9 +90,9 @@ private:
 
 // A drawing that failed only for a name no script can hold can't go into
 // the script of those left.
-bool fitsAScript(const NightDrawing &drawing)
+bool fitsAScript(const NightRecord &drawing)
 {
-    return !(drawing.state == NightDrawing::State::Skipped
+    return !(drawing.state == NightRecord::State::Skipped
              && drawing.finding.problem == DrawingCheck::Problem::NotInScript);
 }
 
@@ -107,10 +107,10 @@ QString momentOf(qint64 milliseconds)
 QByteArray tableBytes(const NightPlan &plan)
 {
     QByteArray bytes = "\xEF\xBB\xBFpath;outcome;worker;start;end;seconds;exit code;last line\r\n";
-    for (const NightDrawing &drawing : plan.drawings) {
+    for (const NightRecord &drawing : plan.drawings) {
         const bool timed = drawing.started > 0 && drawing.ended >= drawing.started;
-        const bool coded = drawing.state == NightDrawing::State::NotSaved
-            || drawing.state == NightDrawing::State::Crashed;
+        const bool coded = drawing.state == NightRecord::State::NotSaved
+            || drawing.state == NightRecord::State::Crashed;
         const QStringList fields = {
             csvField(QDir::toNativeSeparators(drawing.path)),
             CliTexts::nightStateText(drawing.state),
@@ -257,7 +257,7 @@ int RunCommand::resume() const
 int RunCommand::runPlan(NightPlan plan) const
 {
     const qsizetype total = plan.drawings.size();
-    const qsizetype waiting = plan.count(NightDrawing::State::Waiting);
+    const qsizetype waiting = plan.count(NightRecord::State::Waiting);
     NightRunner runner(std::move(plan));
     const NightPlan &night = runner.plan();
     for (const QString &line : CliTexts::nightStart(night, waiting))
@@ -267,7 +267,7 @@ int RunCommand::runPlan(NightPlan plan) const
     qsizetype failed = 0;
     // What is final before the night starts, the drawings the check
     // skipped among them, has its line first.
-    for (const NightDrawing &drawing : night.drawings) {
+    for (const NightRecord &drawing : night.drawings) {
         if (drawing.isFinal()) {
             ++done;
             failed += drawing.failed();
@@ -286,7 +286,7 @@ int RunCommand::runPlan(NightPlan plan) const
         status.show(CliTexts::nightStatusLine(done, total, failed, left));
     };
     QObject::connect(&runner, &NightRunner::drawingFinished, &runner, [&](qsizetype row) {
-        const NightDrawing &drawing = night.drawings.at(row);
+        const NightRecord &drawing = night.drawings.at(row);
         ++done;
         failed += drawing.failed();
         status.clear();
@@ -322,7 +322,7 @@ int RunCommand::runPlan(NightPlan plan) const
         report(line);
 
     int exitStatus = AllSaved;
-    for (const NightDrawing &drawing : night.drawings) {
+    for (const NightRecord &drawing : night.drawings) {
         if (drawing.failed())
             exitStatus = NotAllSaved;
     }
@@ -356,7 +356,7 @@ int RunCommand::writeTable(const NightPlan &plan) const
 int RunCommand::writeRemainder(const NightPlan &plan) const
 {
     QStringList remainder;
-    for (const NightDrawing &drawing : plan.drawings) {
+    for (const NightRecord &drawing : plan.drawings) {
         if (drawing.failed() && fitsAScript(drawing))
             remainder.append(drawing.path);
     }

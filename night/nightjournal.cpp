@@ -17,7 +17,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-using State = NightDrawing::State;
+using State = NightRecord::State;
 
 // The journal's first key, and its format's number.
 const QString FormatKey = u"tarvolin-night"_s;
@@ -82,7 +82,7 @@ DrawingCheck::Finding findingOf(const QJsonObject &object, qsizetype row, const 
     return finding;
 }
 
-QJsonObject recordObject(qsizetype row, const NightDrawing &drawing)
+QJsonObject recordObject(qsizetype row, const NightRecord &drawing)
 {
     QJsonObject object{{u"row"_s, row}, {u"state"_s, stateName(drawing.state)}};
     if (drawing.worker > 0)
@@ -99,7 +99,7 @@ QJsonObject recordObject(qsizetype row, const NightDrawing &drawing)
             object.insert(u"startError"_s, drawing.startError);
         break;
     case State::TimedOut:
-        object.insert(u"clock"_s, drawing.clock == NightDrawing::Clock::Stall ? u"stall"_s : u"time-limit"_s);
+        object.insert(u"clock"_s, drawing.clock == NightRecord::Clock::Stall ? u"stall"_s : u"time-limit"_s);
         break;
     case State::Damaged:
         object.insert(u"backup"_s, drawing.backup);
@@ -125,15 +125,15 @@ bool applyRecord(const QJsonObject &object, NightPlan &plan)
     const std::optional<State> state = stateOfName(object.value(u"state"_s).toString());
     if (row < 0 || row >= plan.drawings.size() || !state)
         return false;
-    NightDrawing &drawing = plan.drawings[row];
+    NightRecord &drawing = plan.drawings[row];
     drawing.state = *state;
     drawing.worker = object.value(u"worker"_s).toInt();
     drawing.started = object.value(u"started"_s).toInteger();
     drawing.ended = object.value(u"ended"_s).toInteger();
     drawing.exitCode = object.value(u"exitCode"_s).toInteger();
     drawing.startError = object.value(u"startError"_s).toInt();
-    drawing.clock = object.value(u"clock"_s).toString() == u"stall"_s ? NightDrawing::Clock::Stall
-                                                                      : NightDrawing::Clock::TimeLimit;
+    drawing.clock = object.value(u"clock"_s).toString() == u"stall"_s ? NightRecord::Clock::Stall
+                                                                      : NightRecord::Clock::TimeLimit;
     drawing.backup = object.value(u"backup"_s).toString();
     if (object.contains(u"finding"_s))
         drawing.finding = findingOf(object.value(u"finding"_s).toObject(), row, drawing.path);
@@ -149,7 +149,7 @@ QJsonObject headerObject(const NightPlan &plan)
     const NightSettings &settings = plan.settings;
     QStringList paths;
     paths.reserve(plan.drawings.size());
-    for (const NightDrawing &drawing : plan.drawings)
+    for (const NightRecord &drawing : plan.drawings)
         paths.append(drawing.path);
     QJsonObject object{
         {FormatKey, Format},
@@ -198,7 +198,7 @@ std::optional<NightPlan> planOfHeader(const QJsonObject &object, const QString &
     const QJsonArray paths = object.value(u"drawings"_s).toArray();
     plan.drawings.reserve(paths.size());
     for (const QJsonValue &path : paths)
-        plan.drawings.append(NightDrawing{.path = path.toString()});
+        plan.drawings.append(NightRecord{.path = path.toString()});
     plan.resumed = true;
     return plan;
 }
@@ -241,7 +241,7 @@ OsResult<> NightJournal::reopen(const QString &fileName)
     return OsResult<>(0, fileName);
 }
 
-OsResult<> NightJournal::record(qsizetype row, const NightDrawing &drawing)
+OsResult<> NightJournal::record(qsizetype row, const NightRecord &drawing)
 {
     return writeLine(QJsonDocument(recordObject(row, drawing)).toJson(QJsonDocument::Compact));
 }
@@ -301,9 +301,9 @@ std::variant<NightPlan, NightRefusal> NightJournal::read(const QString &fileName
         return notAJournal(1);
     // What was running when the night was cut off, or not yet run when it
     // was interrupted, runs again.
-    for (NightDrawing &drawing : plan->drawings) {
+    for (NightRecord &drawing : plan->drawings) {
         if (drawing.state == State::Running || drawing.state == State::NotRun) {
-            drawing = NightDrawing{.path = drawing.path};
+            drawing = NightRecord{.path = drawing.path};
         }
     }
     return *plan;

@@ -24,7 +24,7 @@ public:
     // Opens fileName to go on with a night read from it.
     OsResult<> reopen(const QString &fileName);
     // Records row's state as it is in drawing.
-    OsResult<> record(qsizetype row, const NightDrawing &drawing);
+    OsResult<> record(qsizetype row, const NightRecord &drawing);
     // Records the state of each of rows of plan, synced once after all:
     // the end of an interrupted night.
     OsResult<> recordAll(const QList<qsizetype> &rows, const NightPlan &plan);

@@ -77,14 +77,14 @@ void applyCheck(NightPlan &plan, const QList<qsizetype> &rows, const QStringList
         if (finding.row == lastRow)
             continue;
         lastRow = finding.row;
-        NightDrawing &drawing = plan.drawings[rows.at(finding.row)];
+        NightRecord &drawing = plan.drawings[rows.at(finding.row)];
         drawing.finding = finding;
         drawing.finding.row = rows.at(finding.row);
         if (finding.problem == DrawingCheck::Problem::ListedTwice) {
-            drawing.state = NightDrawing::State::Duplicate;
+            drawing.state = NightRecord::State::Duplicate;
             drawing.finding.firstRow = rows.at(finding.firstRow);
         } else {
-            drawing.state = NightDrawing::State::Skipped;
+            drawing.state = NightRecord::State::Skipped;
         }
     }
 }
@@ -95,7 +95,7 @@ QList<qsizetype> NightPlan::waitingRows() const
 {
     QList<qsizetype> rows;
     for (qsizetype row = 0; row < drawings.size(); ++row) {
-        if (drawings.at(row).state == NightDrawing::State::Waiting)
+        if (drawings.at(row).state == NightRecord::State::Waiting)
             rows.append(row);
     }
     std::stable_sort(rows.begin(), rows.end(),
@@ -103,10 +103,10 @@ QList<qsizetype> NightPlan::waitingRows() const
     return rows;
 }
 
-qsizetype NightPlan::count(NightDrawing::State state) const
+qsizetype NightPlan::count(NightRecord::State state) const
 {
     return std::count_if(drawings.cbegin(), drawings.cend(),
-                         [state](const NightDrawing &drawing) { return drawing.state == state; });
+                         [state](const NightRecord &drawing) { return drawing.state == state; });
 }
 
 bool opensDrawing(QByteArrayView line)
@@ -195,7 +195,7 @@ std::variant<NightPlan, NightRefusal> prepareNight(const NightRequest &request)
     QList<qsizetype> rows;
     rows.reserve(request.drawings.size());
     for (qsizetype row = 0; row < request.drawings.size(); ++row) {
-        plan.drawings.append(NightDrawing{.path = request.drawings.at(row), .size = sizes.at(row)});
+        plan.drawings.append(NightRecord{.path = request.drawings.at(row), .size = sizes.at(row)});
         rows.append(row);
     }
     applyCheck(plan, rows, request.drawings);
@@ -207,7 +207,7 @@ void recheckWaiting(NightPlan &plan)
     QList<qsizetype> rows;
     QStringList entries;
     for (qsizetype row = 0; row < plan.drawings.size(); ++row) {
-        if (plan.drawings.at(row).state == NightDrawing::State::Waiting) {
+        if (plan.drawings.at(row).state == NightRecord::State::Waiting) {
             rows.append(row);
             entries.append(plan.drawings.at(row).path);
         }

@@ -41,7 +41,7 @@ struct NightSettings
 };
 
 // One drawing of the night, and what became of it.
-struct NightDrawing
+struct NightRecord
 {
     enum class State {
         // Not started yet.
@@ -104,7 +104,7 @@ struct NightDrawing
 struct NightPlan
 {
     NightSettings settings;
-    QList<NightDrawing> drawings;
+    QList<NightRecord> drawings;
     // When the night first started, milliseconds since the epoch; 0 before.
     qint64 started = 0;
     // Whether this plan goes on with a night that was cut off.
@@ -113,7 +113,7 @@ struct NightPlan
     // The rows still to run, largest drawing first (ties in the list's
     // order): the order jobs are handed out in.
     QList<qsizetype> waitingRows() const;
-    qsizetype count(NightDrawing::State state) const;
+    qsizetype count(NightRecord::State state) const;
 };
 
 // Why a night can't start: nothing was started.

@@ -15,7 +15,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-using State = NightDrawing::State;
+using State = NightRecord::State;
 
 enum Ending { NotEnding, Stall, TimeLimit, Done, Interrupted };
 
@@ -186,7 +186,7 @@ void NightRunner::launch(std::unique_ptr<NightJob> owned)
             // Without its script the share can't run: each of its
             // drawings fails with the reason.
             for (const qsizetype row : job.rows) {
-                NightDrawing &failed = m_plan.drawings[row];
+                NightRecord &failed = m_plan.drawings[row];
                 failed.state = State::NotSaved;
                 failed.startError = saved.error();
                 failed.worker = job.worker;
@@ -240,7 +240,7 @@ void NightRunner::launch(std::unique_ptr<NightJob> owned)
 
 void NightRunner::setRunning(NightJob &job, qsizetype row)
 {
-    NightDrawing &drawing = m_plan.drawings[row];
+    NightRecord &drawing = m_plan.drawings[row];
     drawing.state = State::Running;
     drawing.worker = job.worker;
     drawing.started = now();
@@ -284,7 +284,7 @@ void NightRunner::onStartFailed(NightJob &job)
     const int error = job.process->error() == QProcess::FailedToStart ? ENOENT : EIO;
     for (qsizetype index = job.current; index < job.rows.size(); ++index) {
         const qsizetype row = job.rows.at(index);
-        NightDrawing &drawing = m_plan.drawings[row];
+        NightRecord &drawing = m_plan.drawings[row];
         drawing.state = State::NotSaved;
         drawing.startError = error;
         drawing.lastLines = {job.process->errorString()};
@@ -313,7 +313,7 @@ void NightRunner::onFinished(NightJob &job, int exitCode, bool crashed)
         lookAtShare(job, true);
     } else if (job.current < job.rows.size()) {
         const qsizetype row = job.rows.first();
-        NightDrawing &drawing = m_plan.drawings[row];
+        NightRecord &drawing = m_plan.drawings[row];
         switch (drawingEvidence(drawing.path, job.before.first(), DrawingStamp::of(drawing.path), job.started)) {
         case DrawingEvidence::Saved:
             drawing.state = State::Saved;
@@ -354,7 +354,7 @@ void NightRunner::onFinished(NightJob &job, int exitCode, bool crashed)
 void NightRunner::judgeCurrent(NightJob &job, int exitCode, bool crashed)
 {
     const qsizetype row = job.rows.at(job.current++);
-    NightDrawing &drawing = m_plan.drawings[row];
+    NightRecord &drawing = m_plan.drawings[row];
     drawing.ended = now();
     drawing.lastLines = job.output.lastLines() + job.error.lastLines();
     drawing.outputFile = job.log ? job.logName : QString();
@@ -367,7 +367,7 @@ void NightRunner::judgeCurrent(NightJob &job, int exitCode, bool crashed)
         // The runner's own verdict: the code of a killed process tells
         // nothing (Wine can report 0).
         drawing.state = State::TimedOut;
-        drawing.clock = job.ending == Stall ? NightDrawing::Clock::Stall : NightDrawing::Clock::TimeLimit;
+        drawing.clock = job.ending == Stall ? NightRecord::Clock::Stall : NightRecord::Clock::TimeLimit;
         break;
     default:
         drawing.state = isCrash(exitCode, crashed) ? State::Crashed : State::NotSaved;
@@ -387,7 +387,7 @@ void NightRunner::lookAtShare(NightJob &job, bool finalLook)
     const qint64 moment = now();
     for (qsizetype index = job.current; index < job.rows.size(); ++index) {
         const qsizetype row = job.rows.at(index);
-        const NightDrawing &drawing = m_plan.drawings.at(row);
+        const NightRecord &drawing = m_plan.drawings.at(row);
         const DrawingStamp stamp = DrawingStamp::of(drawing.path);
         if (stamp != job.seen.at(index)) {
             job.seen[index] = stamp;
@@ -403,7 +403,7 @@ void NightRunner::lookAtShare(NightJob &job, bool finalLook)
         // did not save, it won't.
         while (job.current < index) {
             const qsizetype passed = job.rows.at(job.current++);
-            NightDrawing &skipped = m_plan.drawings[passed];
+            NightRecord &skipped = m_plan.drawings[passed];
             if (skipped.state != State::Running)
                 setRunning(job, passed);
             skipped.state = State::NotSaved;
@@ -411,7 +411,7 @@ void NightRunner::lookAtShare(NightJob &job, bool finalLook)
             skipped.outputFile = job.log ? job.logName : QString();
             finish(passed);
         }
-        NightDrawing &done = m_plan.drawings[row];
+        NightRecord &done = m_plan.drawings[row];
         if (done.state != State::Running)
             setRunning(job, row);
         done.state = evidence == DrawingEvidence::Saved ? State::Saved : State::Damaged;
@@ -509,7 +509,7 @@ void NightRunner::finishNight()
     if (m_interrupted) {
         QList<qsizetype> rest;
         for (qsizetype row = 0; row < m_plan.drawings.size(); ++row) {
-            NightDrawing &drawing = m_plan.drawings[row];
+            NightRecord &drawing = m_plan.drawings[row];
             if (!drawing.isFinal()) {
                 drawing.state = State::NotRun;
                 rest.append(row);
