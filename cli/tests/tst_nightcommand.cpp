@@ -29,14 +29,16 @@ QByteArray contentOf(const QString &fileName)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-// The table's outcome column by the drawing's file name.
+// The table's outcome column by the drawing's file name, the first row of
+// each.
 QMap<QString, QString> outcomesOf(const QString &table)
 {
     QMap<QString, QString> outcomes;
     const QList<QByteArray> rows = contentOf(table).split('\n');
     for (qsizetype row = 1; row < rows.size(); ++row) {
         const QList<QByteArray> fields = QByteArray(rows.at(row)).trimmed().split(';');
-        if (fields.size() >= 2)
+        const QString name = QFileInfo(QString::fromUtf8(fields.value(0))).fileName();
+        if (fields.size() >= 2 && !outcomes.contains(name))
             outcomes.insert(QFileInfo(QString::fromUtf8(fields.at(0))).fileName(), QString::fromUtf8(fields.at(1)));
     }
     return outcomes;
@@ -269,7 +271,7 @@ void tst_NightCommand::killedThenResumed()
     QProcess runner;
     runner.setProgram(Program);
     runner.setArguments(QStringList{u"--run"_s, u"--cad"_s, StandIn, u"--workers"_s, u"2"_s, u"--stall"_s,
-                                    u"600"_s, u"--run-folder"_s, m_dir->filePath(u"run"_s)}
+                                    u"2"_s, u"--run-folder"_s, m_dir->filePath(u"run"_s)}
                         + fixture.drawings);
     runner.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     runner.start();
