@@ -30,7 +30,7 @@ private slots:
     void interruptedFromTheLoop();
 
 private:
-    NightPlan plan(const QList<NightDrawing> &drawings, int workers, const QString &arguments = QString());
+    NightPlan plan(const QList<StandinDrawing> &drawings, int workers, const QString &arguments = QString());
 
     std::unique_ptr<QTemporaryDir> m_dir;
 };
@@ -46,7 +46,7 @@ void tst_NightRunner::cleanup()
     endStandinProcesses();
 }
 
-NightPlan tst_NightRunner::plan(const QList<NightDrawing> &drawings, int workers, const QString &arguments)
+NightPlan tst_NightRunner::plan(const QList<StandinDrawing> &drawings, int workers, const QString &arguments)
 {
     const NightFixture fixture = NightFixture::create(m_dir->filePath(u"drawings"_s), drawings);
     NightRequest request;
