@@ -311,6 +311,12 @@ bool LockFileFolder::isLockFileName(QByteArrayView name)
                        });
 }
 
+bool LockFileFolder::isLockFileName(QStringView name)
+{
+    return std::any_of(LockFileNames::Suffixes.cbegin(), LockFileNames::Suffixes.cend(),
+                       [name](QLatin1StringView suffix) { return name.endsWith(suffix, Qt::CaseInsensitive); });
+}
+
 void LockFileFolder::take(const QString &name)
 {
     m_lockFiles[name.toCaseFolded()].append(name);

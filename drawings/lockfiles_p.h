@@ -56,6 +56,8 @@ public:
     // letter beyond ASCII folds to one of the suffix's characters, so the
     // bytes tell without decoding the name.
     static bool isLockFileName(QByteArrayView name);
+    // The same of a decoded name.
+    static bool isLockFileName(QStringView name);
 
     // Keeps name, one of the folder's, decoded, that isLockFileName.
     void take(const QString &name);
