@@ -197,6 +197,8 @@ void tst_DrawingCheck::eachEntryOnItsOwn_data()
     QTest::newRow("link to nothing") << u"dangling.dwg"_s << QStringList{u"0 missing"_s} << QString() << false;
     QTest::newRow("below a file") << u"ok.dwg/inner.dwg"_s << QStringList{u"0 missing"_s} << QString() << false;
     QTest::newRow("folder named x.dwg") << u"x.dwg"_s << QStringList{u"0 not a file"_s} << QString() << false;
+    QTest::newRow("folder named x.dwg, a separator after it")
+        << u"x.dwg/"_s << QStringList{u"0 not a file"_s} << QString() << false;
     // Opened for reading, a FIFO would block the check until a writer came.
     QTest::newRow("FIFO") << u"fifo.dwg"_s << QStringList{u"0 not a file"_s} << QString() << false;
     QTest::newRow("text file y.dwg") << u"y.dwg"_s << QStringList{u"0 not a drawing"_s} << QString() << false;
