@@ -13,7 +13,11 @@
 // calls of each kind (struct CallCounts, in slowmount.h's order), kept
 // current as they come. With BREAK_AFTER, a pass hands
 // over that many entries ("." and ".." included) and then fails with EIO, as
-// a server that goes away in the middle of a large folder. Runs in the
+// a server that goes away in the middle of a large folder. SIGUSR1 makes
+// the server stop answering: from then on every look at a name (and so
+// every open) waits, until SIGUSR2 has it answer again; each signal is
+// acknowledged with a line on standard output ("silent", "answering"),
+// so the sender knows it took effect. Runs in the
 // foreground until unmounted (fusermount3 -u MOUNTPOINT). The kernel checks
 // the permission bits (default_permissions), so a folder that a user may not
 // read is refused here as on the source.
@@ -26,6 +30,7 @@
 #include <errno.h>
 #include <fcntl.h>
 #include <limits.h>
+#include <signal.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -40,6 +45,7 @@ static int sourceFolder = -1;
 static long delayMs = 0;
 static long callDelayMs = 0;
 static long breakAfter = -1;
+static volatile sig_atomic_t silent = 0;
 
 // The kinds of calls counted, in the order SlowMount reads them.
 enum CallKind {
@@ -93,6 +99,24 @@ static void roundTrip(enum CallKind kind)
         wait(callDelayMs);
 }
 
+static void waitWhileSilent(void)
+{
+    while (silent) {
+        struct timespec step = {0, 10 * 1000000L};
+        nanosleep(&step, NULL);
+    }
+}
+
+static void setSilent(int signal)
+{
+    silent = signal == SIGUSR1;
+    static const char silentLine[] = "silent\n";
+    static const char answeringLine[] = "answering\n";
+    const ssize_t written = silent ? write(STDOUT_FILENO, silentLine, sizeof silentLine - 1)
+                                   : write(STDOUT_FILENO, answeringLine, sizeof answeringLine - 1);
+    (void)written;
+}
+
 static void *slowInit(struct fuse_conn_info *connection, struct fuse_config *config)
 {
     (void)connection;
@@ -107,6 +131,8 @@ static void *slowInit(struct fuse_conn_info *connection, struct fuse_config *con
 
 static int slowGetattr(const char *path, struct stat *status, struct fuse_file_info *file)
 {
+    // Nothing is cached, so every path the kernel resolves comes here first.
+    waitWhileSilent();
     roundTrip(file ? HandleLook : NameLook);
     if (file)
         return failure(fstat((int)file->fh, status));
@@ -424,5 +450,11 @@ int main(int argc, char *argv[])
                              "default_permissions,fsname=slowfs,subtype=slowfs,max_threads=64", arguments[1],
                              NULL};
     umask(0);
+    struct sigaction silence;
+    memset(&silence, 0, sizeof silence);
+    silence.sa_handler = setSilent;
+    silence.sa_flags = SA_RESTART;
+    sigaction(SIGUSR1, &silence, NULL);
+    sigaction(SIGUSR2, &silence, NULL);
     return fuse_main(5, fuseArguments, &operations, NULL);
 }
