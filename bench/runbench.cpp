@@ -257,13 +257,14 @@ bool runNightBench(QTextStream &out, const QList<NightLocale> &locales, int repe
                                 .arg(reportTail(report)));
     };
     for (const NightLocale &locale : locales) {
-        Best runner, bare;
+        Best runner, bare, runnerCpu;
         double runnerPeak = 0;
         Environ bareEnvironment(locale.environment);
         for (int run = 0; run < repeat; ++run) {
             const MeasuredRun measured = runRunner(starts, locale.environment, report);
             check(locale.name, u"14"_s, measured);
             runner.take(measured.seconds);
+            runnerCpu.take(measured.ownCpuSeconds);
             runnerPeak = std::max(runnerPeak, measured.peakBytes / MiB);
             bool allExited = true;
             bare.take(secondsOf([&] {
@@ -278,6 +279,9 @@ bool runNightBench(QTextStream &out, const QList<NightLocale> &locales, int repe
                       duration(runner.seconds), duration(bare.seconds), QString::number(startsRatio, 'f', 2) + u'x',
                       u"<= "_s + QString::number(StartsLimit) + u'x', verdicts.judge(startsRatio <= StartsLimit),
                       mib(runnerPeak)});
+        table.addRow({locale.name, u"   own processor time per drawing"_s, QString::number(StartsDrawings),
+                      duration(runnerCpu.seconds / StartsDrawings), duration(bare.seconds / StartsDrawings * Workers),
+                      u"-"_s, u"-"_s, u"-"_s, u""_s});
 
         Best sizedRun;
         double sizedPeak = 0;
@@ -313,7 +317,10 @@ bool runNightBench(QTextStream &out, const QList<NightLocale> &locales, int repe
     }
     out << "Row 14: tarvolin-script --run (its check before the run, a script per drawing, the pipes read, the"
         << " journal synced at each change, the evidence read) against a bare loop in the bench that only starts"
-        << " the same stand-in processes, " << Workers << " at a time, their output on /dev/null." << Qt::endl;
+        << " the same stand-in processes, " << Workers << " at a time, their output on /dev/null. Below it the"
+        << " runner's own processor time per drawing against the time one stand-in process takes in the bare"
+        << " loop: the runner starts, watches and judges every job on one thread, so where its own time per"
+        << " drawing nears a process's time divided by the workers, it is the runner that sets the pace." << Qt::endl;
     out << "Row 15: each drawing takes " << SizedMsPerMiB << " ms per MiB in the stand-in (16 KiB to 2 MiB, one of"
         << " 4 MiB): baseline = max(total / " << Workers << ", largest) + the mean drawing's time = "
         << duration(bound) << " (total " << duration(total) << ", largest " << duration(largest) << ")." << Qt::endl;
