@@ -880,7 +880,12 @@ QString nightProgressLine(qsizetype done, qsizetype total, const NightRecord &dr
     QString line = u"[%1/%2] %3: %4"_s.arg(done).arg(total).arg(QDir::toNativeSeparators(drawing.path),
                                                               nightOutcome(drawing, plan));
     if (drawing.worker > 0 && drawing.started > 0 && drawing.ended >= drawing.started) {
-        line += u" (worker %1, %2)"_s.arg(drawing.worker).arg(durationText(drawing.ended - drawing.started));
+        const QString job = u"worker %1, %2"_s.arg(drawing.worker).arg(durationText(drawing.ended - drawing.started));
+        // One pair of parentheses: "crashed (signal 11, SIGSEGV; worker 2, 0.4 s)".
+        if (line.endsWith(u')'))
+            line.insert(line.size() - 1, u"; "_s + job);
+        else
+            line += u" ("_s + job + u')';
     }
     return line;
 }

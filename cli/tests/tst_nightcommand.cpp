@@ -261,7 +261,7 @@ void tst_NightCommand::refusedBeforeAnythingStarts()
 // alone resumes it, and each drawing ends saved exactly once.
 void tst_NightCommand::killedThenResumed()
 {
-    QList<NightDrawing> drawings;
+    QList<StandinDrawing> drawings;
     for (int number = 1; number <= 6; ++number)
         drawings.append({u"slow%1.dwg"_s.arg(number), "SLOW=800", 1024 * 1024});
     drawings.append({u"child.dwg"_s, "HANG-CHILD", 1024});
