@@ -380,10 +380,7 @@ bool runCheckBench(QTextStream &out, int repeat)
     out << "  measuring the check and the morning after on " << ServerDrawings << " drawings of a file server ("
         << ServerCallMs << " ms a call)..." << Qt::endl;
     ServerTimes server;
-    if (const QString failure = measureOnServer(server); !failure.isEmpty()) {
-        out << "tarvolin-bench: " << failure << Qt::endl;
-        return false;
-    }
+    const QString serverFailure = measureOnServer(server);
 
     ResultTable table({u"step"_s, u"entries"_s, u"time"_s, u"baseline"_s, u"ratio"_s, u"target"_s, u"result"_s});
     bool allMet = true;
@@ -398,8 +395,14 @@ bool runCheckBench(QTextStream &out, int repeat)
     row(u"8 drawings from 1,000 sub-folders"_s, tree, bareTree, TreeLimit);
     row(u"13 --after's look (same system calls)"_s, after, bareAfter, CheckLimit);
     row(u"14 check (open and read, one thread)"_s, check, bareOpenRead, OpenReadLimit);
-    row(u"15 check on a server (stat, open, read)"_s, server.check, server.bare, ServerLimit, ServerDrawings);
-    row(u"16 --after's look on a server (same)"_s, server.after, server.bare, ServerLimit, ServerDrawings);
+    // Without a server the other rows still stand; the bench has not met
+    // its targets all the same.
+    if (serverFailure.isEmpty()) {
+        row(u"15 check on a server (stat, open, read)"_s, server.check, server.bare, ServerLimit, ServerDrawings);
+        row(u"16 --after's look on a server (same)"_s, server.after, server.bare, ServerLimit, ServerDrawings);
+    }
     out << Qt::endl << table.text() << Qt::endl;
-    return allMet;
+    if (!serverFailure.isEmpty())
+        out << "tarvolin-bench: rows 15 and 16 not measured: " << serverFailure << Qt::endl;
+    return allMet && serverFailure.isEmpty();
 }
