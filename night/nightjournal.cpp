@@ -228,7 +228,6 @@ int openJournalFile(QFile &file, const QString &fileName, Opening opening)
         ::_close(fd);
         return EIO;
     }
-    file.setFileName(fileName);
     return 0;
 #else
     file.setFileName(fileName);
@@ -331,6 +330,7 @@ NightJournal::~NightJournal()
 
 OsResult<> NightJournal::create(const QString &fileName, const NightPlan &plan)
 {
+    m_name = fileName;
     // A journal is never another file written over.
     if (const int error = openJournalFile(m_file, fileName, Opening::Create))
         return OsResult<>(error, fileName);
@@ -348,6 +348,7 @@ OsResult<> NightJournal::create(const QString &fileName, const NightPlan &plan)
 
 OsResult<> NightJournal::reopen(const QString &fileName)
 {
+    m_name = fileName;
     return OsResult<>(openJournalFile(m_file, fileName, Opening::Append), fileName);
 }
 
@@ -357,7 +358,7 @@ OsResult<> NightJournal::record(qsizetype row, const NightRecord &drawing)
         writeLine(QJsonDocument(recordObject(row, drawing)).toJson(QJsonDocument::Compact), Sync::Behind);
     if (!written.ok())
         return written;
-    return OsResult<>(m_syncer->takeError(), m_file.fileName());
+    return OsResult<>(m_syncer->takeError(), m_name);
 }
 
 OsResult<> NightJournal::recordAll(const QList<qsizetype> &rows, const NightPlan &plan)
@@ -367,7 +368,7 @@ OsResult<> NightJournal::recordAll(const QList<qsizetype> &rows, const NightPlan
         if (OsResult<> written = writeLine(line, Sync::Later); !written.ok())
             return written;
     }
-    return OsResult<>(syncFile(m_file), m_file.fileName());
+    return OsResult<>(syncFile(m_file), m_name);
 }
 
 OsResult<> NightJournal::writeLine(const QByteArray &line, Sync sync)
@@ -375,9 +376,9 @@ OsResult<> NightJournal::writeLine(const QByteArray &line, Sync sync)
     errno = 0;
     const QByteArray bytes = line + '\n';
     if (m_file.write(bytes) != bytes.size())
-        return OsResult<>(errno ? errno : EIO, m_file.fileName());
+        return OsResult<>(errno ? errno : EIO, m_name);
     switch (sync) {
-    case Sync::Now: return OsResult<>(syncFile(m_file), m_file.fileName());
+    case Sync::Now: return OsResult<>(syncFile(m_file), m_name);
     case Sync::Later: break;
     case Sync::Behind:
         if (!m_syncer)
@@ -385,7 +386,7 @@ OsResult<> NightJournal::writeLine(const QByteArray &line, Sync sync)
         m_syncer->request();
         break;
     }
-    return OsResult<>(0, m_file.fileName());
+    return OsResult<>(0, m_name);
 }
 
 std::variant<NightPlan, NightRefusal> NightJournal::read(const QString &fileName)

@@ -53,6 +53,7 @@ private:
     enum class Sync { Now, Later, Behind };
     OsResult<> writeLine(const QByteArray &line, Sync sync = Sync::Now);
 
+    QString m_name;
     QFile m_file;
     std::unique_ptr<class JournalSyncer> m_syncer;
 };
