@@ -1,6 +1,7 @@
 #include "window/startoptions.h"
 
 #include "script/helpswitch.h"
+#include "script/visibletext.h"
 #include "window/startmessage.h"
 
 #include <QCommandLineParser>
@@ -39,9 +40,11 @@ int print(const QString &text, std::FILE *stream)
     return showStartMessage(text, stream) == 0 ? Done : Failed;
 }
 
+// text names what the user typed as it came, a folder or an option: its
+// control characters are made visible here, as the command line's are.
 int usageError(const QString &text)
 {
-    print(QString::fromLatin1(ProgramName) + u": "_s + text
+    print(QString::fromLatin1(ProgramName) + u": "_s + visibleText(text)
               + u"\nTry 'tarvolin --help' for more information.\n"_s,
           stderr);
     return UsageError;
