@@ -50,6 +50,21 @@ QByteArrayView headOf(const Tag &tag)
     return QByteArrayView(tag.head, TagSize);
 }
 
+// Since 2000 the releases are named by their year, one a year; each writes
+// the newest tag a release up to its year brought. The newest year known
+// here: a later release may bring a format of its own, which no guess here
+// should claim it opens.
+constexpr int FirstReleaseYear = 2000;
+constexpr int LatestReleaseYear = 2027;
+
+// The year release names, or 0 for the names before 2000.
+int yearOf(QLatin1StringView release)
+{
+    bool isYear = false;
+    const int year = release.toInt(&isYear);
+    return isYear ? year : 0;
+}
+
 } // namespace
 
 DwgVersion::DwgVersion(int index)
@@ -86,7 +101,19 @@ std::optional<DwgVersion> DwgVersion::ofRelease(QStringView name)
         return same(release) || (slash >= 0 && (same(release.first(slash)) || same(release.sliced(slash + 1))));
     };
     for (int index = int(Tags.size()) - 1; index >= 0; --index) {
-        if (names(QLatin1StringView(Tags.at(size_t(index)).release)))
+        const QLatin1StringView release(Tags.at(size_t(index)).release);
+        if (yearOf(release) == 0 && names(release))
+            return DwgVersion(index);
+    }
+    // Only the four digits of a year: " 2018" or "+2018" is no name.
+    if (name.size() != 4 || !std::all_of(name.cbegin(), name.cend(), [](QChar c) { return c >= u'0' && c <= u'9'; }))
+        return std::nullopt;
+    const int year = name.toInt();
+    if (year < FirstReleaseYear || year > LatestReleaseYear)
+        return std::nullopt;
+    for (int index = int(Tags.size()) - 1; index >= 0; --index) {
+        const int written = yearOf(QLatin1StringView(Tags.at(size_t(index)).release));
+        if (written != 0 && written <= year)
             return DwgVersion(index);
     }
     return std::nullopt;
@@ -96,10 +123,14 @@ QStringList DwgVersion::releaseNames()
 {
     QStringList names;
     for (const Tag &tag : Tags) {
-        const QString release = QLatin1StringView(tag.release).toString();
+        const QLatin1StringView release(tag.release);
+        if (yearOf(release) != 0)
+            break;
         if (names.isEmpty() || names.constLast() != release)
-            names.append(release);
+            names.append(release.toString());
     }
+    for (int year = FirstReleaseYear; year <= LatestReleaseYear; ++year)
+        names.append(QString::number(year));
     return names;
 }
 

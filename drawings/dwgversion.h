@@ -29,10 +29,15 @@ public:
     static bool isDamagedHead(QByteArrayView head);
 
     // The newest version the release of that name writes, and so the newest
-    // it opens: "2013" gives AC1027. Takes the names release() gives, in any
-    // letter case, and "R11" and "R12" on their own; none for any other text.
+    // it opens: "2013" gives AC1027, and so does "2016", as every release
+    // from 2013 to 2017 writes it. Takes the names release() gives before
+    // 2000, in any letter case, "R11" and "R12" on their own, and every
+    // release year from 2000 to 2027; none for any other text (a later year
+    // may bring a format of its own).
     static std::optional<DwgVersion> ofRelease(QStringView name);
-    // Every name release() gives, each once, oldest first.
+    // Every name ofRelease() takes as a user picks a release, each once,
+    // oldest first: the releases before 2000 as release() names them, then
+    // each year from 2000 to 2027.
     static QStringList releaseNames();
 
     // The tag as text, without the padding of the five-letter tags.

@@ -1,5 +1,7 @@
 #include "window/cadreleasesetting.h"
 
+#include "drawings/dwgversion.h"
+
 #include <QSettings>
 
 using namespace Qt::StringLiterals;
@@ -17,16 +19,17 @@ QSettings settings()
 
 } // namespace
 
-std::optional<DwgVersion> savedCadRelease()
+QString savedCadRelease()
 {
-    return DwgVersion::ofRelease(settings().value(Key).toString());
+    const QString name = settings().value(Key).toString();
+    return DwgVersion::ofRelease(name) ? name : QString();
 }
 
-void saveCadRelease(std::optional<DwgVersion> release)
+void saveCadRelease(const QString &name)
 {
     QSettings kept = settings();
-    if (release)
-        kept.setValue(Key, release->release());
+    if (!name.isEmpty())
+        kept.setValue(Key, name);
     else
         kept.remove(Key);
 }

@@ -1,15 +1,14 @@
 #pragma once
 
-#include "drawings/dwgversion.h"
-
-#include <optional>
+#include <QString>
 
 // The CAD release the user runs the script in, as last chosen in the check's
 // dialog, kept from one run of the program to the next in the user's
 // settings. The check then finds the drawings saved by newer releases.
 
-// The release kept, as the newest version it opens; none when none was
-// chosen, or when what is kept names no release (changed by hand).
-std::optional<DwgVersion> savedCadRelease();
-// Keeps release (by its name); none forgets it.
-void saveCadRelease(std::optional<DwgVersion> release);
+// The release kept, by the name the user chose ("2021", which opens what
+// 2018 wrote: DwgVersion::ofRelease); empty when none was chosen, or when
+// what is kept names no release (changed by hand).
+QString savedCadRelease();
+// Keeps the release of that name; empty forgets it.
+void saveCadRelease(const QString &name);

@@ -21,7 +21,7 @@ using namespace Qt::StringLiterals;
 CheckDialog::CheckDialog(const QStringList &entries, const DrawingCheck &check, const NameOrder &order,
                          QWidget *parent)
     : QDialog(parent)
-    , m_check(check.forCadRelease(savedCadRelease()))
+    , m_check(check.forCadRelease(DwgVersion::ofRelease(savedCadRelease())))
 {
     setObjectName(u"dlgKontrola"_s);
     setWindowTitle(WindowTexts::checkDialogTitle());
@@ -40,7 +40,7 @@ CheckDialog::CheckDialog(const QStringList &entries, const DrawingCheck &check, 
     for (const QString &release : std::as_const(releases))
         m_cadRelease->addItem(release, release);
     if (m_check.cadRelease())
-        m_cadRelease->setCurrentIndex(m_cadRelease->findData(m_check.cadRelease()->release()));
+        m_cadRelease->setCurrentIndex(m_cadRelease->findData(savedCadRelease()));
     auto *cadLabel = new QLabel(WindowTexts::cadReleaseLabel());
     cadLabel->setBuddy(m_cadRelease);
     connect(m_cadRelease, &QComboBox::currentIndexChanged, this, &CheckDialog::chooseCadRelease);
@@ -57,10 +57,14 @@ CheckDialog::CheckDialog(const QStringList &entries, const DrawingCheck &check, 
     table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     table->setSelectionBehavior(QAbstractItemView::SelectRows);
     table->verticalHeader()->hide();
+    // A path too long for its cell loses its middle: the drive or share it
+    // starts with and the file's name stay, so one row can be told from the
+    // next (the tooltip holds the whole path).
+    table->setTextElideMode(Qt::ElideMiddle);
+    table->setWordWrap(false);
     table->horizontalHeader()->setStretchLastSection(false);
     table->horizontalHeader()->setSectionResizeMode(CheckFindingsModel::EntryColumn, QHeaderView::Stretch);
-    table->horizontalHeader()->setSectionResizeMode(CheckFindingsModel::FindingColumn,
-                                                    QHeaderView::ResizeToContents);
+    table->horizontalHeader()->setSectionResizeMode(CheckFindingsModel::FindingColumn, QHeaderView::Interactive);
     table->horizontalHeader()->setSectionResizeMode(CheckFindingsModel::VersionColumn,
                                                     QHeaderView::ResizeToContents);
     // No column is sorted until the user picks one: the rows stay in the
@@ -83,15 +87,21 @@ CheckDialog::CheckDialog(const QStringList &entries, const DrawingCheck &check, 
     layout->addLayout(cadRow);
     layout->addWidget(table, 1);
     layout->addWidget(buttons);
-    resize(820, 460);
+    resize(DefaultSize);
+    // The finding as wide as its longest text, but never more than a third
+    // of the dialog: the path keeps the most room, as the column that tells
+    // the rows apart. The user may widen it.
+    table->resizeColumnToContents(CheckFindingsModel::FindingColumn);
+    table->setColumnWidth(CheckFindingsModel::FindingColumn,
+                          std::min(table->columnWidth(CheckFindingsModel::FindingColumn), DefaultSize.width() / 3));
     showCheck();
 }
 
 void CheckDialog::chooseCadRelease(int index)
 {
-    const std::optional<DwgVersion> release = DwgVersion::ofRelease(m_cadRelease->itemData(index).toString());
-    saveCadRelease(release);
-    m_check = m_check.forCadRelease(release);
+    const QString name = m_cadRelease->itemData(index).toString();
+    saveCadRelease(name);
+    m_check = m_check.forCadRelease(DwgVersion::ofRelease(name));
     m_findings->setCheck(m_check);
     showCheck();
 }

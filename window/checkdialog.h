@@ -4,6 +4,7 @@
 #include "drawings/nameorder.h"
 
 #include <QDialog>
+#include <QSize>
 #include <QStringList>
 
 class CheckFindingsModel;
@@ -32,6 +33,9 @@ public:
     QList<qsizetype> rowsFound() const { return m_check.rowsFound(); }
 
 private:
+    // The size it opens at, which the columns' widths are made for.
+    static constexpr QSize DefaultSize{820, 460};
+
     void chooseCadRelease(int index);
     void showCheck();
 

@@ -412,9 +412,9 @@ void tst_ScriptCommand::usageError_data()
     QTest::newRow("output twice") << QStringList { u"-o"_s, u"a"_s, u"-o"_s, u"b"_s };
     QTest::newRow("output empty, as -o \"$OUT\" with OUT unset") << QStringList { u"-o"_s, QString() };
     QTest::newRow("output= empty") << QStringList { u"--output="_s };
-    // A release between those named, a tag: the user learns the names.
-    QTest::newRow("CAD release not named so")
-        << QStringList { u"--check"_s, u"--cad-version"_s, u"2016"_s };
+    // A year later than any known, a tag: the user learns the names.
+    QTest::newRow("CAD release not known")
+        << QStringList { u"--check"_s, u"--cad-version"_s, u"2028"_s };
     QTest::newRow("CAD release as a tag") << QStringList { u"--check-only"_s, u"--cad-version=AC1027"_s };
     QTest::newRow("CAD release twice")
         << QStringList { u"--check"_s, u"--cad-version"_s, u"2013"_s, u"--cad-version"_s, u"2018"_s };
@@ -684,6 +684,13 @@ void tst_ScriptCommand::checkFindsWhatElseDerailsTheRun_data()
         << u"newer than CAD release 2013 opens: 2018 and later (AC1032)"_s << u"2018 and later (AC1032) 1"_s;
     QTest::newRow("2013 drawing, CAD 2013") << u"a.dwg"_s << QByteArray("AC1027") << cad2013 << QString()
                                             << u"2013 (AC1027) 1"_s;
+    // Every year is a release; the finding names the release of its format.
+    QTest::newRow("2018 drawing, CAD 2016")
+        << u"a.dwg"_s << QByteArray("AC1032") << QStringList{ u"--check"_s, u"--cad-version=2016"_s }
+        << u"newer than CAD release 2013 opens: 2018 and later (AC1032)"_s << u"2018 and later (AC1032) 1"_s;
+    QTest::newRow("2018 drawing, CAD 2021") << u"a.dwg"_s << QByteArray("AC1032")
+                                            << QStringList{ u"--check"_s, u"--cad-version=2021"_s } << QString()
+                                            << u"2018 and later (AC1032) 1"_s;
     QTest::newRow("R14 drawing, CAD r12, --check-only")
         << u"a.dwg"_s << QByteArray("AC1014") << QStringList{ u"--cad-version=r12"_s, u"--check-only"_s }
         << u"newer than CAD release R11/R12 opens: R14 (AC1014)"_s << u"R14 (AC1014) 1"_s;

@@ -135,12 +135,26 @@ void tst_DwgVersion::releasesOldestFirst()
                                     u"R2.22"_s, u"R2.5"_s, u"R2.6"_s, u"R9"_s, u"R10"_s, u"R11/R12"_s, u"R13"_s,
                                     u"R14"_s, u"2000"_s, u"2004"_s, u"2007"_s, u"2010"_s, u"2013"_s,
                                     u"2018"_s}));
-    QCOMPARE(DwgVersion::releaseNames(), releases);
+    // A user picks the releases before 2000 by these names, then any year.
+    QStringList names = releases.mid(0, releases.indexOf(u"2000"_s));
+    for (int year = 2000; year <= 2027; ++year)
+        names.append(QString::number(year));
+    QCOMPARE(DwgVersion::releaseNames(), names);
     // Each name the reports give is one a user can give back.
     for (const QString &release : releases) {
         const std::optional<DwgVersion> version = DwgVersion::ofRelease(release);
         QVERIFY2(version, qPrintable(release));
         QCOMPARE(version->release(), release);
+    }
+    // Each name a user can pick opens at least what that release's own
+    // format release wrote, and never a newer one than the next name's.
+    std::optional<DwgVersion> before;
+    for (const QString &name : names) {
+        const std::optional<DwgVersion> version = DwgVersion::ofRelease(name);
+        QVERIFY2(version, qPrintable(name));
+        if (before)
+            QVERIFY2(*before <= *version, qPrintable(name));
+        before = version;
     }
 }
 
@@ -161,8 +175,17 @@ void tst_DwgVersion::releaseByName_data()
     // It wrote two tags; it opens both.
     QTest::newRow("R2.22") << u"R2.22"_s << u"AC1001"_s;
     QTest::newRow("R1.1") << u"R1.1"_s << u"MC0.0"_s;
-    // Releases are named as the reports name them, not by the years between.
-    QTest::newRow("a year between") << u"2016"_s << QString();
+    // Every year names a release: the newest format up to it.
+    QTest::newRow("2016, between two formats") << u"2016"_s << u"AC1027"_s;
+    QTest::newRow("2017, the last before a format") << u"2017"_s << u"AC1027"_s;
+    QTest::newRow("2002") << u"2002"_s << u"AC1015"_s;
+    QTest::newRow("2012") << u"2012"_s << u"AC1024"_s;
+    QTest::newRow("2021") << u"2021"_s << u"AC1032"_s;
+    QTest::newRow("2027, the newest known") << u"2027"_s << u"AC1032"_s;
+    QTest::newRow("a year not known") << u"2028"_s << QString();
+    QTest::newRow("a year before 2000") << u"1999"_s << QString();
+    QTest::newRow("a year with a sign") << u"+2018"_s << QString();
+    QTest::newRow("a year in other digits") << u"٢٠١٨"_s << QString();
     QTest::newRow("a tag") << u"AC1032"_s << QString();
     QTest::newRow("half a name") << u"R11/"_s << QString();
     QTest::newRow("with a space") << u" 2018"_s << QString();

@@ -126,7 +126,7 @@ void tst_ListMenu::initTestCase()
 
 void tst_ListMenu::init()
 {
-    saveCadRelease(std::nullopt);
+    saveCadRelease(QString());
     m_tmp = std::make_unique<QTemporaryDir>();
     QVERIFY(m_tmp->isValid());
     m_vol = QDir::toNativeSeparators(m_tmp->filePath(u"vol"_s));
@@ -401,7 +401,9 @@ void tst_ListMenu::checkFindsWhatElseDerailsTheRun()
     };
     m_driver->setDialogHandler([&](QDialog *dialog) {
         read(dialog);
-        choose(dialog, u"2013"_s);
+        // A year between two formats: the finding names the format's
+        // release, the dialog and the settings the year chosen.
+        choose(dialog, u"2016"_s);
         read(dialog);
     });
     QCOMPARE(m_driver->check(), NoBoxes);
@@ -417,11 +419,11 @@ void tst_ListMenu::checkFindsWhatElseDerailsTheRun()
     QCOMPARE(sorted(shown.at(1).table), sorted(withoutRelease + QStringList{newerRow}));
     QVERIFY2(shown.at(1).summary.contains(u"Novější než CAD: 1"_s), qPrintable(shown.at(1).summary));
     QCOMPARE(shown.at(1).summary.section(u'\n', 1), versions);
-    QCOMPARE(releaseShown, u"2013"_s);
+    QCOMPARE(releaseShown, u"2016"_s);
     QCOMPARE(m_driver->entryCount(), 8);
 
     // Kept for the next check, and the next run of the program.
-    QCOMPARE(QSettings(u"Tarvolin"_s, u"tarvolin"_s).value(u"check/cadRelease"_s).toString(), u"2013"_s);
+    QCOMPARE(QSettings(u"Tarvolin"_s, u"tarvolin"_s).value(u"check/cadRelease"_s).toString(), u"2016"_s);
     shown.clear();
     m_driver->setDialogHandler([&](QDialog *dialog) {
         read(dialog);
@@ -429,7 +431,7 @@ void tst_ListMenu::checkFindsWhatElseDerailsTheRun()
     });
     QCOMPARE(m_driver->check(), NoBoxes);
     QCOMPARE(shown.size(), 1);
-    QCOMPARE(releaseShown, u"2013"_s);
+    QCOMPARE(releaseShown, u"2016"_s);
     QCOMPARE(sorted(shown.first().table), sorted(withoutRelease + QStringList{newerRow}));
     // What the dialog showed is what goes; the rest saves.
     QCOMPARE(sorted(m_driver->entries()),
