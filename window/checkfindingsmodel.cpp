@@ -35,7 +35,9 @@ int CheckFindingsModel::columnCount(const QModelIndex &parent) const
 
 QVariant CheckFindingsModel::data(const QModelIndex &index, int role) const
 {
-    if (role != Qt::DisplayRole || !checkIndex(index, CheckIndexOption::IndexIsValid))
+    // A cell too narrow for its text shows it shortened; the tooltip holds
+    // all of it, the whole path above all.
+    if ((role != Qt::DisplayRole && role != Qt::ToolTipRole) || !checkIndex(index, CheckIndexOption::IndexIsValid))
         return {};
     const DrawingCheck::Finding &finding = m_check.findings().at(index.row());
     switch (index.column()) {

@@ -11,6 +11,7 @@
 #include <QHeaderView>
 #include <QLocale>
 #include <QSortFilterProxyModel>
+#include <QStyle>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
@@ -50,6 +51,7 @@ private slots:
     void entriesSortInTheNameOrder_data();
     void entriesSortInTheNameOrder();
     void findingsSortByTheirText();
+    void rowsToldApartAtTheDefaultSize();
 };
 
 void tst_CheckDialog::cleanup()
@@ -138,6 +140,46 @@ void tst_CheckDialog::findingsSortByTheirText()
     QCOMPARE(rows(dialog.findChild<QTableView *>(Controls::Check::Findings)->model(),
                   CheckFindingsModel::FindingColumn),
              expected);
+}
+
+// Drawings deep in one project folder: at the size the dialog opens at, each
+// row's path still shows its file name (the middle gives way), so one
+// finding can be told from the next; the whole path is the tooltip.
+void tst_CheckDialog::rowsToldApartAtTheDefaultSize()
+{
+    const QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QString project = QDir::toNativeSeparators(
+        folder.filePath(u"Projekty/Rodinný dům Lipová/Výkresy/Stavební část/Podlaží"_s));
+    const QStringList names = {u"Půdorys 1.NP.dwg"_s, u"Půdorys 2.NP.dwg"_s, u"Řez A-A.dwg"_s};
+    QStringList entries;
+    for (const QString &name : names)
+        entries.append(project + QDir::separator() + name);
+    // Missing: a finding each.
+    const DrawingCheck check = DrawingCheck::run(entries);
+    CheckDialog dialog(entries, check, NameOrder());
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+
+    const auto *table = dialog.findChild<QTableView *>(Controls::Check::Findings);
+    const QHeaderView *header = table->horizontalHeader();
+    QVERIFY(header->sectionSize(CheckFindingsModel::FindingColumn) <= dialog.width() / 3);
+    QVERIFY(header->sectionSize(CheckFindingsModel::EntryColumn)
+            > header->sectionSize(CheckFindingsModel::FindingColumn));
+    // The room the item view gives a cell's text.
+    const int margin = table->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, table) + 1;
+    const int textWidth = table->columnWidth(CheckFindingsModel::EntryColumn) - 2 * margin;
+    QStringList shown;
+    for (int row = 0; row < table->model()->rowCount(); ++row) {
+        const QModelIndex entry = table->model()->index(row, CheckFindingsModel::EntryColumn);
+        const QString path = entry.data().toString();
+        QCOMPARE(entry.data(Qt::ToolTipRole).toString(), path);
+        const QString text = table->fontMetrics().elidedText(path, table->textElideMode(), textWidth);
+        QVERIFY2(text.endsWith(path.section(QDir::separator(), -1)), qPrintable(text));
+        shown.append(text);
+    }
+    shown.removeDuplicates();
+    QCOMPARE(shown.size(), names.size());
 }
 
 QTEST_MAIN(tst_CheckDialog)
