@@ -10,6 +10,10 @@
 #include <QLocale>
 #include <QStringList>
 
+#ifdef Q_OS_WIN
+#include <windows.h>
+#endif
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -23,6 +27,42 @@ QString shownPart(const QString &fileName)
     return visibleText(QDir::toNativeSeparators(fileName));
 }
 
+#ifdef Q_OS_WIN
+// What Windows' codes that a folder's or a file's read meets on a user's
+// PC (a drive, a share, a link) mean, in words: a number says nothing to
+// the user. None for a code not here.
+QString windowsErrorWords(int osError)
+{
+    switch (DWORD(osError)) {
+    case ERROR_NOT_ENOUGH_MEMORY:
+    case ERROR_OUTOFMEMORY: return u"nedostatek paměti"_s;
+    case ERROR_NOT_READY: return u"zařízení není připraveno"_s;
+    case ERROR_CRC: return u"chyba dat na disku"_s;
+    case ERROR_SHARING_VIOLATION: return u"soubor používá jiný program"_s;
+    case ERROR_LOCK_VIOLATION: return u"část souboru zamkl jiný program"_s;
+    case ERROR_BAD_NETPATH: return u"síťová cesta nebyla nalezena"_s;
+    case ERROR_DEV_NOT_EXIST: return u"síťové umístění už není dostupné"_s;
+    case ERROR_UNEXP_NET_ERR: return u"neočekávaná chyba sítě"_s;
+    case ERROR_NETNAME_DELETED: return u"síťové umístění už není dostupné"_s;
+    case ERROR_NETWORK_ACCESS_DENIED: return u"přístup ke sdílené složce byl odepřen"_s;
+    case ERROR_BAD_NET_NAME: return u"sdílená složka nebyla nalezena"_s;
+    case ERROR_SEM_TIMEOUT: return u"síť neodpověděla včas"_s;
+    case ERROR_INVALID_NAME: return u"neplatný název"_s;
+    case ERROR_FILENAME_EXCED_RANGE: return u"příliš dlouhá cesta"_s;
+    case ERROR_DIRECTORY: return u"není to složka"_s;
+    case ERROR_IO_DEVICE: return u"chyba zařízení"_s;
+    case ERROR_NO_NETWORK:
+    case ERROR_CONNECTION_UNAVAIL: return u"síť není dostupná"_s;
+    case ERROR_LOGON_FAILURE: return u"neznámé uživatelské jméno nebo chybné heslo"_s;
+    case ERROR_FILE_CORRUPT:
+    case ERROR_DISK_CORRUPT: return u"poškozená struktura disku"_s;
+    case ERROR_CANT_ACCESS_FILE: return u"k souboru nelze přistoupit"_s;
+    case ERROR_CANT_RESOLVE_FILENAME: return u"odkaz nelze sledovat, odkazů je příliš mnoho"_s;
+    default: return QString();
+    }
+}
+#endif
+
 // An operating-system error as the end of a Czech sentence.
 QString osErrorText(int osError)
 {
@@ -33,6 +73,10 @@ QString osErrorText(int osError)
     case IoErrorKind::AccessDenied: return u"přístup byl odepřen"_s;
     case IoErrorKind::Other: break;
     }
+#ifdef Q_OS_WIN
+    if (const QString words = windowsErrorWords(osError); !words.isEmpty())
+        return u"%1 (chyba %2)"_s.arg(words).arg(osError);
+#endif
     return u"chyba vstupu/výstupu %1"_s.arg(osError);
 }
 
