@@ -418,6 +418,21 @@ void TForm1::buildShortcuts()
     // Beside the check's F7: one looks before the run, the other after it.
     m_runOutcomeAction->setShortcut(QKeySequence(Qt::Key_F8));
 
+    // The bottom buttons by the keys a Windows user reaches for: Alt and a
+    // letter of the caption (no menu of the bar takes these), and Ctrl+S for
+    // "Ulož", as in every program that saves. Keys of the window rather than
+    // mnemonics, so the captions stay as designed, without an underline; the
+    // click does what the mouse's does, nothing on a disabled button.
+    const auto clickedBy = [this](QPushButton *button, const QList<QKeySequence> &keys) {
+        auto *action = new QAction(this);
+        action->setShortcuts(keys);
+        connect(action, &QAction::triggered, button, &QPushButton::click);
+        addAction(action);
+    };
+    clickedBy(m_saveButton, {QKeySequence(Qt::CTRL | Qt::Key_S), QKeySequence(Qt::ALT | Qt::Key_U)});
+    clickedBy(m_sortButton, {QKeySequence(Qt::ALT | Qt::Key_T)});
+    clickedBy(m_exitButton, {QKeySequence(Qt::ALT | Qt::Key_K)});
+
     // Only while the drawing list has the focus: elsewhere Delete belongs to
     // the mask box's text.
     m_removeAction = new QAction(m_drawingView);

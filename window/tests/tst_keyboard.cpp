@@ -34,6 +34,8 @@ private slots:
     void enterClicksFocusedButton_data();
     void enterClicksFocusedButton();
     void heldEnterClicksOnce();
+    void buttonKeysFromAnywhere_data();
+    void buttonKeysFromAnywhere();
     void deleteRemovesSelectedEntry();
     void folderKeysChangeFolder_data();
     void folderKeysChangeFolder();
@@ -85,6 +87,34 @@ void tst_Keyboard::enterClicksFocusedButton()
     driver.press(button, Qt::ControlModifier | Qt::Key_Return);
     driver.press(button, Qt::AltModifier | Qt::Key_Return);
     QCOMPARE(clicked.size(), 1);
+}
+
+void tst_Keyboard::buttonKeysFromAnywhere_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QKeyCombination>("key");
+    QTest::addColumn<QString>("focus");
+    for (const QString &focus : {Controls::MaskBox, Controls::DrawingList, Controls::FolderList}) {
+        const QByteArray where = focus.toUtf8();
+        QTest::addRow("Ctrl+S in %s", where.constData()) << Controls::Save << (Qt::ControlModifier | Qt::Key_S) << focus;
+        QTest::addRow("Alt+U in %s", where.constData()) << Controls::Save << (Qt::AltModifier | Qt::Key_U) << focus;
+        QTest::addRow("Alt+T in %s", where.constData()) << Controls::Sort << (Qt::AltModifier | Qt::Key_T) << focus;
+        QTest::addRow("Alt+K in %s", where.constData()) << Controls::Quit << (Qt::AltModifier | Qt::Key_K) << focus;
+    }
+}
+
+void tst_Keyboard::buttonKeysFromAnywhere()
+{
+    QFETCH(QString, button);
+    QFETCH(QKeyCombination, key);
+    QFETCH(QString, focus);
+    WindowDriver driver(m_vol, {m_vol});
+    const QString caption = driver.control<QPushButton>(button)->text();
+    QSignalSpy clicked(driver.control<QPushButton>(button), &QPushButton::clicked);
+    QVERIFY(driver.press(focus, key).isEmpty());
+    QCOMPARE(clicked.size(), 1);
+    // The captions stay as designed: no mnemonic.
+    QVERIFY(!caption.contains(u'&'));
 }
 
 void tst_Keyboard::heldEnterClicksOnce()
