@@ -28,7 +28,12 @@ struct ListEncoding
 // set and not empty, the variable that decides the locale's encoding.
 std::optional<ListEncoding> systemListEncoding();
 
-#ifndef Q_OS_WIN
+#ifdef Q_OS_WIN
+// The console's (OEM) code page, "CP852" on a Czech PC: what cmd.exe's
+// "dir /b /s > seznam.txt" writes its names in. Nothing where it is the
+// ANSI code page or UTF-8.
+std::optional<ListEncoding> oemListEncoding();
+#else
 // Windows-1250 when the locale named localeName ("cs_CZ.UTF-8", "cs") is
 // Czech, for lists brought over from Czech Windows; nothing for another
 // locale, as nothing tells which code page its lists would come in.

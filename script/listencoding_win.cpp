@@ -20,3 +20,20 @@ std::optional<ListEncoding> systemListEncoding()
                             return text;
                         }};
 }
+
+std::optional<ListEncoding> oemListEncoding()
+{
+    const UINT codePage = ::GetOEMCP();
+    if (codePage == CP_UTF8 || codePage == ::GetACP())
+        return std::nullopt;
+    return ListEncoding{QStringLiteral("CP%1").arg(codePage), [codePage](QByteArrayView bytes) -> std::optional<QString> {
+                            const int length = ::MultiByteToWideChar(codePage, MB_ERR_INVALID_CHARS, bytes.data(),
+                                                                     int(bytes.size()), nullptr, 0);
+                            if (length <= 0)
+                                return bytes.isEmpty() ? std::optional<QString>(QString()) : std::nullopt;
+                            QString text(length, Qt::Uninitialized);
+                            ::MultiByteToWideChar(codePage, MB_ERR_INVALID_CHARS, bytes.data(), int(bytes.size()),
+                                                  reinterpret_cast<wchar_t *>(text.data()), length);
+                            return text;
+                        }};
+}

@@ -34,8 +34,8 @@ struct LoadedList
     QStringList paths;
     // Why the content was refused (ListReader), or nothing.
     std::optional<ListRefusal> refusal;
-    // The encoding the list was read in when it was not UTF-8
-    // ("Windows-1250"), else empty: the user is told.
+    // The encoding the list was read in when it was neither UTF-8 nor
+    // UTF-16 ("Windows-1250", "CP852"), else empty: the user is told.
     QString encoding;
 };
 
@@ -44,9 +44,13 @@ struct LoadedList
 // ListReader's bounds (MaxDrawings drawings, lines of MaxLineBytes) is
 // refused at that line, and the read ends there, so a file of any size or
 // a device without end gives paths or a refusal, never all the memory. A
-// list that is not UTF-8 is read in the system's fallback
-// (systemListEncoding()) where it has one. A file that can't be read is
-// the result's error, and its value is then empty.
+// list that starts with UTF-16's byte-order mark is read as UTF-16; one that
+// is not UTF-8 is read in the system's fallback (systemListEncoding()) where
+// it has one. On Windows a file (not the standard input, which can't be
+// read twice) whose fallback reading names nothing that exists, or fails,
+// is read in the console's code page instead (oemListEncoding()) where that
+// names drawings that do. A file that can't be read is the result's error,
+// and its value is then empty.
 OsResult<LoadedList> loadList(const QString &fileName);
 
 // The same for whatever the standard input holds, read to its end or to

@@ -12,6 +12,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QScopeGuard>
+#include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -75,6 +76,8 @@ private slots:
     void loadGivesReason();
     void loadFallsBackUnderACzechLocale_data();
     void loadFallsBackUnderACzechLocale();
+    void loadsUtf16_data();
+    void loadsUtf16();
     void readsTheSameInPieces_data();
     void readsTheSameInPieces();
     void bounds_data();
@@ -361,6 +364,63 @@ void tst_ListFile::loadGivesReason()
     QCOMPARE(refusalText(loaded.value().refusal), refusal);
     QVERIFY(!loaded.ok() || loaded.value().refusal);
     QVERIFY(loaded.value().paths.isEmpty());
+}
+
+namespace {
+
+QByteArray utf16(const QString &text, bool bigEndian)
+{
+    QStringEncoder encoder(bigEndian ? QStringConverter::Utf16BE : QStringConverter::Utf16LE,
+                           QStringConverter::Flag::WriteBom);
+    return encoder(text);
+}
+
+} // namespace
+
+void tst_ListFile::loadsUtf16_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QStringList>("paths");
+    QTest::addColumn<QString>("refusal");
+
+    const QString czech = u"/srv/výkresy/Půdorys 1.NP.dwg"_s;
+    const QString beyondTheBmp = u"/srv/🏠 dům.dwg"_s;
+    // PowerShell 5.1's ">": UTF-16 LE with its mark, CR LF.
+    QTest::newRow("little endian, CR LF") << utf16(czech + u"\r\n/a.dwg\r\n"_s, false)
+                                          << QStringList{czech, u"/a.dwg"_s} << QString();
+    QTest::newRow("big endian") << utf16(czech + u'\n' + beyondTheBmp, true) << QStringList{czech, beyondTheBmp}
+                                << QString();
+    // Past the reader's first block, so characters and lines are cut
+    // between blocks.
+    QStringList many;
+    for (int i = 0; i < 3000; ++i)
+        many.append(u"/srv/výkresy/%1 🏠 č.dwg"_s.arg(i));
+    QTest::newRow("many blocks") << utf16(many.join(u"\r\n"_s), false) << many << QString();
+    // Half a surrogate pair is no text.
+    QTest::newRow("half a pair") << utf16(u"/a.dwg\n/b"_s, false) + QByteArray("\x00\xd8", 2)
+                                        + utf16(u".dwg\n"_s, false).sliced(2)
+                                 << QStringList()
+                                 << u"line 2: a NUL byte: binary data, not text"_s;
+    // Without the mark it is what it was: bytes with NULs, binary.
+    QTest::newRow("no mark") << utf16(u"/a.dwg"_s, false).sliced(2) << QStringList()
+                             << u"line 1: a NUL byte: binary data, not text"_s;
+}
+
+void tst_ListFile::loadsUtf16()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(QStringList, paths);
+    QFETCH(QString, refusal);
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QVERIFY(writeFile(dir.filePath(u"seznam.txt"_s), content));
+    const OsResult<LoadedList> loaded = loadList(dir.filePath(u"seznam.txt"_s));
+    QVERIFY(loaded.ok());
+    QCOMPARE(refusalText(loaded.value().refusal), refusal);
+    QCOMPARE(loaded.value().paths, paths);
+    // Unicode says every character: there is no guess to tell the user of.
+    QCOMPARE(loaded.value().encoding, QString());
 }
 
 void tst_ListFile::loadFallsBackUnderACzechLocale_data()
