@@ -95,6 +95,7 @@ private slots:
     void mixedNight();
     void clocks_data();
     void clocks();
+    void ownJobScriptInTheDefaultRunFolder();
     void refusedBeforeAnythingStarts_data();
     void refusedBeforeAnythingStarts();
     void killedThenResumed();
@@ -173,6 +174,8 @@ void tst_NightCommand::mixedNight()
     QVERIFY(report.contains(u"in use (lock file"_s));
     // Every line written and synced.
     QVERIFY(!report.contains(u"cannot write the journal"_s));
+    // Not a terminal: no status line written over in place.
+    QVERIFY(!run.err.contains('\r'));
     // The stand-in's own words (UTF-16LE), decoded among the last lines.
     QVERIFY(report.contains(u"    Command: _PURGE"_s));
     // The script of the six not saved, for a second night.
@@ -212,6 +215,41 @@ void tst_NightCommand::clocks()
     QVERIFY2(QString::fromLocal8Bit(run.err).contains(said), run.err.constData());
     QVERIFY(clock.elapsed() < 15'000);
     QVERIFY(noStandInWithin(3000));
+}
+
+// The user's own commands for each drawing, copied into a run folder of the
+// night's own under the user's data folder, which only the user may enter.
+void tst_NightCommand::ownJobScriptInTheDefaultRunFolder()
+{
+#ifdef Q_OS_WIN
+    QSKIP("the data folder is Windows' own");
+#else
+    const NightFixture fixture = NightFixture::create(m_dir->filePath(u"drawings"_s), {{u"a.dwg"_s, {}, 5000}});
+    QVERIFY(!fixture.folder.isEmpty());
+    const QByteArray commands = "_AUDIT\r\n_Y\r\n_qsave\r\n";
+    QFile own(m_dir->filePath(u"audit.scr"_s));
+    QVERIFY(own.open(QIODevice::WriteOnly) && own.write(commands) == commands.size());
+    own.close();
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(u"XDG_DATA_HOME"_s, m_dir->filePath(u"data"_s));
+    process.setProcessEnvironment(environment);
+    const ToolRun run = runProcess(process, Program,
+                                   QStringList{u"--run"_s, u"--cad"_s, StandIn, u"--job-script"_s, own.fileName()}
+                                       + fixture.drawings);
+    QCOMPARE(run.exitCode, 0);
+    const QDir runs(m_dir->filePath(u"data/Tarvolin/runs"_s));
+    const QStringList folders = runs.entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    QCOMPARE(folders.size(), 1);
+    const QString folder = runs.filePath(folders.first());
+    QCOMPARE(QFile::permissions(folder) & ~(QFile::ReadUser | QFile::WriteUser | QFile::ExeUser),
+             QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QCOMPARE(contentOf(folder + u"/job.scr"_s), commands);
+    QVERIFY(QFileInfo::exists(folder + u"/journal.txt"_s));
+    // The stand-in names each command it met (one it doesn't know too).
+    QVERIFY(contentOf(folder + u"/000001.txt"_s).contains("\"_AUDIT\""));
+    QVERIFY(!contentOf(folder + u"/000001.txt"_s).contains("_PURGE"));
+#endif
 }
 
 void tst_NightCommand::refusedBeforeAnythingStarts_data()
