@@ -168,14 +168,19 @@ void tst_NightCommand::mixedNight()
     QVERIFY2(report.contains(u"saved 2 of 8 drawings; not saved: 6 (1 not saved, 1 crashed, 2 timed out, "
                              "1 damaged, 1 skipped); 1 listed twice, run once"_s),
              qPrintable(report));
-    QVERIFY(report.contains(u"crash.dwg: crashed (signal 11, SIGSEGV)"_s) || report.contains(u"0xC0000005"_s));
+#ifdef Q_OS_WIN
+    QVERIFY(report.contains(u"crash.dwg: crashed (exception code 0xC0000005)"_s));
+#else
+    QVERIFY(report.contains(u"crash.dwg: crashed (signal 11, SIGSEGV)"_s));
+#endif
     QVERIFY(report.contains(u"half.dwg: damaged"_s));
     QVERIFY(report.contains(QDir::toNativeSeparators(fixture.folder + u"/half.bak"_s)));
     QVERIFY(report.contains(u"in use (lock file"_s));
     // Every line written and synced.
     QVERIFY(!report.contains(u"cannot write the journal"_s));
-    // Not a terminal: no status line written over in place.
-    QVERIFY(!run.err.contains('\r'));
+    // Not a terminal: no status line written over in place (a carriage
+    // return of its own, not Windows' line end).
+    QVERIFY(!QByteArray(run.err).replace("\r\n", "\n").contains('\r'));
     // The stand-in's own words (UTF-16LE), decoded among the last lines.
     QVERIFY(report.contains(u"    Command: _PURGE"_s));
     // The script of the six not saved, for a second night.
