@@ -53,6 +53,7 @@ private slots:
     void cancelGivesUpAtOnce();
     void programEndsWhileWorkHangs_data();
     void programEndsWhileWorkHangs();
+    void laterSaveOfTheFileWins();
 
 private:
     // The window in sub, a folder with two drawings and a script on a
@@ -224,6 +225,31 @@ void tst_HungWaits::programEndsWhileWorkHangs()
     // The check that was given up shows nothing, now or later.
     QVERIFY(!checkShown);
     QVERIFY(!QGuiApplication::overrideCursor());
+}
+
+void tst_HungWaits::laterSaveOfTheFileWins()
+{
+    if (const QString skip = openOnSilentServer(); !skip.isEmpty())
+        QSKIP(qPrintable(skip));
+    if (QTest::currentTestFailed())
+        return;
+    const QString script = m_sub + u"/CISTI.scr"_s;
+    m_driver->setAnswer([&script](const QString &, const QString &) { return script; });
+    QString shown;
+    // Given up while the server holds it.
+    QCOMPARE(m_driver->clickAndCancel(Controls::Save, WindowDriver::CancelBy::Button, shown), NoBoxes);
+    QVERIFY(!shown.isEmpty());
+    m_driver->selectEntry(0);
+    QCOMPARE(m_driver->removeSelected(), NoBoxes);
+    const QStringList later = m_driver->entries();
+    QCOMPARE(later.size(), 1);
+
+    // The server answers as the list is saved again: the save given up ends
+    // first, and the script holds the list as it was saved last.
+    m_server->answerAgain();
+    QCOMPARE(m_driver->save(), NoBoxes);
+    QCOMPARE(fileContent(script), scriptOf(later));
+    QCOMPARE(entriesOf(m_sub), (QStringList{u"CISTI.scr"_s, u"a.dwg"_s, u"b.dwg"_s}));
 }
 
 QTEST_MAIN(tst_HungWaits)
