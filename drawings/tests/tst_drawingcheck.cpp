@@ -1,6 +1,6 @@
 #include "drawings/drawingcheck.h"
 #include "drawings/dwgversion.h"
-#include "hardening/permissionbits.h"
+#include "testsupport/permissionbits.h"
 #include "testsupport/problemnames.h"
 #include "testsupport/slowmount.h"
 #include "testsupport/testfiles.h"
