@@ -31,14 +31,17 @@ struct FileKeyHash
     }
 };
 
-// Reads up to DrawingHeadSize bytes from the start of the file; 0 or the
-// errno.
-int readHead(int fd, QByteArray &head)
+// Reads up to DrawingHeadSize bytes from the start of the file, and no more
+// than its size: the files of /proc (kmsg) say 0 and give the bytes they
+// hand out to whoever reads them, taking them from their real reader. 0 or
+// the errno.
+int readHead(int fd, off_t size, QByteArray &head)
 {
     char bytes[DrawingHeadSize];
+    const qsizetype wanted = qsizetype(std::min<off_t>(size, DrawingHeadSize));
     qsizetype got = 0;
-    while (got < DrawingHeadSize) {
-        const ssize_t n = ::read(fd, bytes + got, size_t(DrawingHeadSize - got));
+    while (got < wanted) {
+        const ssize_t n = ::read(fd, bytes + got, size_t(wanted - got));
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0)
@@ -125,7 +128,7 @@ public:
         // Non-blocking in case the file was replaced by a FIFO since.
         const int fd = openLeavingAccessTime(path.constData(), O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
         QByteArray head;
-        const int error = fd < 0 ? errno : readHead(fd, head);
+        const int error = fd < 0 ? errno : readHead(fd, status.st_size, head);
         if (fd >= 0)
             ::close(fd);
         look.head = {std::move(head), error, entry};

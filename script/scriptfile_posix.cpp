@@ -26,6 +26,7 @@
 #include <cerrno>
 #include <climits>
 #include <csignal>
+#include <ctime>
 
 #include <fcntl.h>
 #include <pthread.h>
@@ -36,6 +37,11 @@ namespace {
 
 // The most symbolic links followed before giving up, as the kernel does.
 constexpr int MaxLinkHops = 40;
+
+// How long a FIFO's reader may take to open its end, and how often the save
+// looks, in milliseconds.
+constexpr int ReaderGrace = 2000;
+constexpr int ReaderPoll = 20;
 
 // A file-size limit would otherwise kill the program with SIGXFSZ; ignored,
 // the write fails with EFBIG and is reported like a full disk.
@@ -270,12 +276,21 @@ int blockingAgain(int fd)
 // as any program's output would. found is the stat() of what path named when
 // the rule of mayUseInFolder was applied: whatever the open reaches must be
 // that same file, or a link or file swapped in since would be written.
-// Opened without blocking, so that a FIFO nobody reads fails with ENXIO at
-// once instead of holding the save for ever; nothing is truncated, as a
-// regular file swapped in before the open must keep its content.
+// Opened without blocking, so that a FIFO nobody reads fails with ENXIO
+// instead of holding the save for ever; a reader started beside the program
+// ("cat fifo & tarvolin-script -o fifo") gets ReaderGrace to open its end.
+// Nothing is truncated, as a regular file swapped in before the open must
+// keep its content.
 int writeInPlace(const QByteArray &path, const struct stat &found, const ContentWriter &write)
 {
-    const int fd = ::open(path.constData(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    int fd = -1;
+    for (int waited = 0;; waited += ReaderPoll) {
+        fd = ::open(path.constData(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+        if (fd >= 0 || errno != ENXIO || !S_ISFIFO(found.st_mode) || waited >= ReaderGrace)
+            break;
+        const timespec pause{0, ReaderPoll * 1'000'000L};
+        ::nanosleep(&pause, nullptr);
+    }
     if (fd < 0)
         return errno;
     struct stat opened;
