@@ -39,15 +39,6 @@ QString native(const QString &path)
     return QDir::toNativeSeparators(path);
 }
 
-// A field of the table, quoted where a spreadsheet would split it.
-QString csvField(const QString &text)
-{
-    static const QRegularExpression special(u"[;\"\r\n]"_s);
-    if (!text.contains(special))
-        return text;
-    return u'"' + QString(text).replace(u"\""_s, u"\"\""_s) + u'"';
-}
-
 // One row per drawing, "path;state;modified", after a header row; CR LF
 // line ends and a byte-order mark, so a spreadsheet of any locale opens it
 // as UTF-8 text.
@@ -218,6 +209,20 @@ int AfterCommand::writeTable(const RunOutcome &outcome) const
         return Failed;
     }
     return 0;
+}
+
+// Whatever a spreadsheet may be told to split on: the table's own ';',
+// ',', a tab, a space, line breaks. A sign alone ("plan - kopie.dwg") is no
+// formula and stays as it is.
+QString csvField(const QString &text)
+{
+    static const QRegularExpression formula(uR"((^|[;, \t\r\n])([=+\-@])(?=[^;, \t\r\n]))"_s);
+    static const QRegularExpression special(uR"([;,\t"\r\n])"_s);
+    QString field = text;
+    field.replace(formula, uR"(\1'\2)"_s);
+    if (!field.contains(special))
+        return field;
+    return u'"' + field.replace(u"\""_s, u"\"\""_s) + u'"';
 }
 
 QDateTime parseRunStart(const QString &text)

@@ -50,6 +50,15 @@ private:
     QString m_table;
 };
 
+// text as a field of --csv's table, which no spreadsheet may take for more
+// than text, whatever it splits on: quoted ('"' doubled) where it holds a
+// separator (';', ',', a tab), a quote or a line break, and an apostrophe
+// before a '=', '+', '-' or '@' that starts it or any piece of it a
+// separator (a space too) would start, with more after it, so none becomes
+// a formula
+// ("x,=2+3,.dwg" gives "x,'=2+3,.dwg" in quotes).
+QString csvField(const QString &text);
+
 // TIME as --since takes it: ISO 8601 ("2026-12-15T22:00", with seconds,
 // fractions, "Z" or an offset such as "+01:00") or the local
 // "2026-12-15 22:00"; without an offset it is a local time. Invalid when
