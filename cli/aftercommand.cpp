@@ -5,6 +5,7 @@
 #include "drawings/runoutcome.h"
 #include "script/ioerror.h"
 #include "script/listfile.h"
+#include "script/outputtarget.h"
 #include "script/scriptfile.h"
 #include "script/scriptwriter.h"
 
@@ -149,6 +150,15 @@ int AfterCommand::run() const
         }
     }
 
+    // A forgotten file name after -o or --csv takes a drawing for it.
+    for (const QString &output : {m_remainder, m_table}) {
+        if (output.isNull() || output == StandardStream)
+            continue;
+        if (const std::optional<OutputRefusal> refusal = outputRefusal(output, loaded.paths)) {
+            report(withFullStop(CliTexts::outputRefused(output, *refusal)));
+            return Failed;
+        }
+    }
     const RunOutcome outcome(loaded.paths, traceDrawings(loaded.paths), start);
     reportOutcome(outcome, m_since.isValid());
     int status = outcome.allSaved() ? AllSaved : NotAllSaved;

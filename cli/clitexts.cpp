@@ -362,6 +362,21 @@ QString scriptRefusal(const ScriptRefusal &refusal)
     return QString();
 }
 
+QString outputRefused(const QString &fileName, const OutputRefusal &refusal)
+{
+    switch (refusal.reason) {
+    case OutputRefusal::Reason::ListedDrawing:
+        return QStringLiteral("will not write %1: it is drawing %2 of the list (is the file's name missing "
+                              "after the option?)")
+            .arg(quoted(fileName))
+            .arg(refusal.row + 1);
+    case OutputRefusal::Reason::DrawingFile:
+        return QStringLiteral("will not write %1: it is a drawing (it begins with a DWG version tag)")
+            .arg(quoted(fileName));
+    }
+    return QString();
+}
+
 QString findingLine(const QString &entry, const DrawingCheck &check, const DrawingCheck::Finding &finding)
 {
     return QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(entry), findingText(check, finding, entry));

@@ -4,6 +4,7 @@
 #include "drawings/lockfiles.h"
 #include "drawings/runoutcome.h"
 #include "script/listrefusal.h"
+#include "script/outputtarget.h"
 #include "script/scriptwriter.h"
 
 #include <QDateTime>
@@ -88,6 +89,8 @@ QString doesNotExist(const QString &path, const QString &from);
 QString skippedFolder(const QString &path, const QString &reason);
 QString foldersSkipped(int count);
 QString scriptRefusal(const ScriptRefusal &refusal);
+// A file to write (-o, --csv) that is a drawing: the file as given.
+QString outputRefused(const QString &fileName, const OutputRefusal &refusal);
 
 // --check: a finding's line, and the summary after them.
 QString findingLine(const QString &entry, const DrawingCheck &check, const DrawingCheck::Finding &finding);

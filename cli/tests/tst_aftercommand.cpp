@@ -64,6 +64,8 @@ private slots:
     void scriptNotTaken_data();
     void scriptNotTaken();
     void remainderNotWritten();
+    void outputNamesADrawing_data();
+    void outputNamesADrawing();
     void tableFieldsStayText_data();
     void tableFieldsStayText();
 
@@ -290,6 +292,35 @@ void tst_AfterCommand::remainderNotWritten()
                  target, QDir::toNativeSeparators(m_dir->filePath(u"gone"_s)))),
              qPrintable(reported.last()));
     QVERIFY(!QFileInfo::exists(target));
+}
+
+void tst_AfterCommand::outputNamesADrawing_data()
+{
+    QTest::addColumn<QString>("option");
+    // The night's drawing named, or a drawing of another run.
+    QTest::addColumn<bool>("listed");
+
+    QTest::newRow("-o, a drawing of the run") << u"-o"_s << true;
+    QTest::newRow("--csv, a drawing of the run") << u"--csv"_s << true;
+    QTest::newRow("--csv, another drawing") << u"--csv"_s << false;
+}
+
+// The file's name forgotten after the option: a drawing is never written over.
+void tst_AfterCommand::outputNamesADrawing()
+{
+    QFETCH(QString, option);
+    QFETCH(bool, listed);
+
+    const QString other = QDir::toNativeSeparators(m_dir->filePath(u"jiny.dwg"_s));
+    QVERIFY(writeFile(other, "AC1027 of another run"));
+    const QString drawing = listed ? m_run.drawing(1) : other;
+    const QByteArray before = fileContent(drawing);
+    const Result result = runTool({u"--after"_s, m_run.script, option, drawing}, m_dir->path());
+    QCOMPARE(result.exitCode, 1);
+    const QString why = listed ? u"it is drawing 1 of the list (is the file's name missing after the option?)"_s
+                               : u"it is a drawing (it begins with a DWG version tag)"_s;
+    QCOMPARE(lines(result.err), QStringList{u"tarvolin-script: will not write '%1': %2"_s.arg(drawing, why)});
+    QCOMPARE(fileContent(drawing), before);
 }
 
 void tst_AfterCommand::tableFieldsStayText_data()

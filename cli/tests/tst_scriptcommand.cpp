@@ -1341,6 +1341,19 @@ void tst_ScriptCommand::hostileInvocation_data()
     QTest::newRow("parent of a link, in a list, as it stands")
         << u"echo \"$PWD/link/../R.dwg\" | \"$@\""_s << QStringList{ u"--list"_s, u"-"_s } + toTarget
         << u"work"_s << 0 << QStringList() << std::optional<QStringList>(QStringList{ u"work/link/../R.dwg"_s });
+    // The script's name forgotten: "-o real/*.dwg" takes the first drawing
+    // for it.
+    QTest::newRow("-o names a drawing")
+        << exec << QStringList{ u"--sort"_s, u"-o"_s, u"%1/real/R.dwg"_s, u"%1/work/WORK.dwg"_s } << QString() << 1
+        << QStringList{ u"tarvolin-script: will not write '%1/real/R.dwg': it is a drawing (it begins with a DWG "
+                        "version tag)"_s }
+        << std::optional<QStringList>();
+    QTest::newRow("-o names a listed file")
+        << exec << QStringList{ u"-o"_s, u"%1/CISTI.scr"_s, u"%1/CISTI.scr"_s } << QString() << 1
+        << QStringList{ u"tarvolin-script: warning: '%1/CISTI.scr' does not end in .dwg; it is taken as given"_s,
+                        u"tarvolin-script: will not write '%1/CISTI.scr': it is drawing 1 of the list (is the "
+                        "file's name missing after the option?)"_s }
+        << std::optional<QStringList>();
     QTest::newRow("escape sequence in a missing name")
         << exec << QStringList{ u"%1/a\x1b[2J\x1b]0;PWNED\x07.dwg"_s } + toTarget << QString() << 1
         << QStringList{ u"tarvolin-script: '%1/a\\x1b[2J\\x1b]0;PWNED\\x07.dwg' does not exist."_s }
@@ -1370,6 +1383,7 @@ void tst_ScriptCommand::hostileInvocation()
     QCOMPARE(lines(result.err), expectedMessages);
     QVERIFY(!result.err.contains('\x1b') && !result.err.contains('\x07'));
     QCOMPARE(result.exitCode, exitCode);
+    QCOMPARE(fileContent(m_root + u"/real/R.dwg"_s), QByteArray("AC1032"));
     if (!drawings) {
         QCOMPARE(fileContent(m_root + u"/CISTI.scr"_s), QByteArray("old script"));
         return;
