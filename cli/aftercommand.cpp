@@ -57,7 +57,8 @@ QByteArray tableBytes(const RunOutcome &outcome)
     return bytes;
 }
 
-// 0, or the errno of the write that failed.
+} // namespace
+
 int printBytes(const QByteArray &bytes)
 {
 #ifdef Q_OS_WIN
@@ -67,8 +68,6 @@ int printBytes(const QByteArray &bytes)
 #endif
     return writeBytes(bytes, stdout);
 }
-
-} // namespace
 
 void AfterCommand::addOptions(QCommandLineParser &parser)
 {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
@@ -58,6 +59,10 @@ private:
 // a formula
 // ("x,=2+3,.dwg" gives "x,'=2+3,.dwg" in quotes).
 QString csvField(const QString &text);
+
+// Writes a table's or a script's bytes to the standard output as they are;
+// 0, or the errno of the write that failed.
+int printBytes(const QByteArray &bytes);
 
 // TIME as --since takes it: ISO 8601 ("2026-12-15T22:00", with seconds,
 // fractions, "Z" or an offset such as "+01:00") or the local

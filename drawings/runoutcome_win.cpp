@@ -2,10 +2,13 @@
 
 #include <QFileInfo>
 
-void lookAtDrawing(const QString &entry, DrawingTrace &trace)
+void lookAtDrawings(const QStringList &entries, qsizetype first, qsizetype last, DrawingTrace *traces)
 {
-    const QFileInfo info(entry);
-    trace.isFile = info.isFile();
-    if (trace.isFile)
-        trace.modified = info.lastModified().toMSecsSinceEpoch();
+    for (qsizetype row = first; row < last; ++row) {
+        const QFileInfo info(entries.at(row));
+        DrawingTrace &trace = traces[row];
+        trace.isFile = info.isFile();
+        if (trace.isFile)
+            trace.modified = info.lastModified().toMSecsSinceEpoch();
+    }
 }
