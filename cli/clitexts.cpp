@@ -477,6 +477,24 @@ QString stalePartForeign(const QString &fileName)
         .arg(quoted(fileName));
 }
 
+QString stalePartOtherUsers(const QString &fileName)
+{
+    return QStringLiteral("warning: %1 is named like a part but belongs to another user; it is left as it is")
+        .arg(quoted(fileName));
+}
+
+QString earlierPartLeft(const QString &fileName)
+{
+    return QStringLiteral("warning: %1 still holds a script of an earlier run; do not run it beside the new parts")
+        .arg(quoted(fileName));
+}
+
+QString partSetBusy(const QString &target)
+{
+    return QStringLiteral("another run is writing the parts of %1 right now; no part was written")
+        .arg(quoted(target));
+}
+
 QString stalePartNotRemoved(const QString &fileName, int osError)
 {
     return failure(QStringLiteral("cannot remove %1 left from an earlier run with more parts").arg(quoted(fileName)),

@@ -120,6 +120,11 @@ QString partsAftermath(qsizetype written, qsizetype parts);
 QString stalePartRemoved(const QString &fileName);
 QString stalePartForeign(const QString &fileName);
 QString stalePartNotRemoved(const QString &fileName, int osError);
+QString stalePartOtherUsers(const QString &fileName);
+// A part failed, and this file from its number up holds an earlier run's script.
+QString earlierPartLeft(const QString &fileName);
+// Another run holds the lock on the set of parts of target.
+QString partSetBusy(const QString &target);
 
 // --after, the morning after the run: its options and usage errors, its
 // report, and the words its table (--csv) shares with it. Lock files are
