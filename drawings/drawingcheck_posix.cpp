@@ -221,8 +221,8 @@ public:
             openError = fd < 0 ? errno : 0;
         }
         // A name whose kind the folder didn't tell, or whose open failed, is
-        // looked at: what it is decides what is found.
-        // "plan.dwg/" names its folder itself.
+        // looked at: what it is decides what is found. "plan.dwg/" names its
+        // folder itself.
         const int flags = relative && *name == '\0' && nameStart > 0 ? AT_EMPTY_PATH : 0;
         if (fd < 0 && ::fstatat(folder, name, &status, flags) != 0) {
             unknownOrMissing(entry, errno, look);

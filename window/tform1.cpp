@@ -24,6 +24,7 @@
 #include "window/programend.h"
 #include "window/pushbutton.h"
 #include "window/runoutcomedialog.h"
+#include "window/saveturn.h"
 #include "window/splitsaving.h"
 #include "window/subfolderwalk.h"
 #include "window/windowplacement.h"
@@ -53,6 +54,7 @@
 #include <algorithm>
 #include <chrono>
 #include <limits>
+#include <memory>
 
 using namespace Qt::StringLiterals;
 
@@ -148,10 +150,24 @@ std::optional<LoadedList> loadedList(QWidget *parent, const QString &fileName)
     return std::move(read).value();
 }
 
-// The saves' progress window.
-WaitWindow saveWaitWindow(const QString &fileName)
+// save() run off the window's thread in fileName's turn (SaveTurn), while
+// the window waits with the saves' progress window; nothing when the wait
+// was given up. Given up, a save that had started goes on where the system
+// holds it and ends on its own; one still waiting for its turn never starts.
+template <typename Save>
+auto savedInTurn(QWidget *parent, const QString &fileName, Save save)
 {
-    return fileWaitWindow(u"dlgUkladani"_s, WindowTexts::saveProgressTitle(), WindowTexts::saveProgress, fileName);
+    auto turn = std::make_shared<SaveTurn>(fileName);
+    return waitWithProgress(
+        parent,
+        fileWaitWindow(u"dlgUkladani"_s, WindowTexts::saveProgressTitle(), WindowTexts::saveProgress, fileName),
+        [turn, save = std::move(save)](std::stop_token stop) {
+            decltype(save()) saved{};
+            if (turn->wait(stop))
+                saved = save();
+            turn->done();
+            return saved;
+        });
 }
 
 // Told, not asked: the paths the file gave are taken, to check or remove;
@@ -570,11 +586,10 @@ void TForm1::saveScript()
     // A refused drawing too: the file named is the one left as it was.
     if (refusal)
         throw fileError(WindowTexts::scriptRefusal(*refusal), fileName);
-    // Given up, the save goes on where the system holds it and ends on its
-    // own: the file then holds the old script or the whole new one.
-    const std::optional<OsResult<>> saved = waitWithProgress(
-        this, saveWaitWindow(fileName),
-        [fileName, entries](std::stop_token) { return ::saveScript(fileName, entries); });
+    // Given up, a save ends on its own: the file then holds the old script
+    // or the whole new one.
+    const std::optional<OsResult<>> saved =
+        savedInTurn(this, fileName, [fileName, entries] { return ::saveScript(fileName, entries); });
     if (saved && !saved->ok())
         throw fileError(ioErrorText(saved->error()), fileName);
 }
@@ -674,9 +689,8 @@ void TForm1::saveList()
     // What can't go into a script has no place in a list kept for one.
     if (refusal)
         throw fileError(WindowTexts::scriptRefusal(*refusal), fileName);
-    const std::optional<std::optional<QString>> error = waitWithProgress(
-        this, saveWaitWindow(fileName),
-        [fileName, entries](std::stop_token) { return ::saveList(fileName, entries); });
+    const std::optional<std::optional<QString>> error =
+        savedInTurn(this, fileName, [fileName, entries] { return ::saveList(fileName, entries); });
     if (error && *error)
         throw fileError(**error, fileName);
 }
@@ -699,9 +713,8 @@ void TForm1::saveSplitScript()
         const HandlerError error = fileError(WindowTexts::scriptRefusal(*refusal), fileName);
         throw HandlerError(error.text(), error.detail() + u'\n' + WindowTexts::partsAftermath(0, parts));
     }
-    const std::optional<WrittenParts> done = waitWithProgress(
-        this, saveWaitWindow(fileName),
-        [entries, parts, fileName](std::stop_token) { return saveSplit(entries, parts, fileName); });
+    const std::optional<WrittenParts> done =
+        savedInTurn(this, fileName, [entries, parts, fileName] { return saveSplit(entries, parts, fileName); });
     if (!done)
         return;
     const WrittenParts &written = *done;

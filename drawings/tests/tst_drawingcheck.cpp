@@ -1,6 +1,6 @@
 #include "drawings/drawingcheck.h"
 #include "drawings/dwgversion.h"
-#include "hardening/permissionbits.h"
+#include "testsupport/permissionbits.h"
 #include "testsupport/problemnames.h"
 #include "testsupport/slowmount.h"
 #include "testsupport/testfiles.h"
@@ -521,12 +521,12 @@ void tst_DrawingCheck::oneLookPerDrawingOnAServer_data()
 {
     QTest::addColumn<QStringList>("entries");
     QTest::addColumn<QStringList>("findings");
-    // What the server is asked: files opened and read (the drawings' and
-    // the lock files'), folders opened and passed over, and at most this
-    // many names looked up and attributes asked for by path, a drawing's
-    // and its folder's (the kernel asks for them before each call), and a
-    // few for the folders' own paths. Each whole path walked again would
-    // ask for every part of it.
+    // What the server is asked: files opened, each read once at most (the
+    // drawings' and the lock files'), folders opened and passed over, and
+    // at most this many names looked up and attributes asked for by path
+    // for each entry, a drawing's and its folder's (the kernel asks for them
+    // before each call), and a few for the folders' own paths. Each whole
+    // path walked again would ask for every part of it.
     QTest::addColumn<int>("opens");
     QTest::addColumn<int>("folders");
     QTest::addColumn<int>("nameLooksPerEntry");
@@ -546,6 +546,23 @@ void tst_DrawingCheck::oneLookPerDrawingOnAServer_data()
     // Each folder is still read once; only its own path is looked up again.
     QTest::newRow("two folders, in turn")
         << inTurn << QStringList{aInUse, u"1 in use @/b/0.dwl"_s} << 18 << 2 << 12;
+    // Slow looks are made many at once, on threads (more than the first
+    // few looks), and found in the list's order; each thread opens the
+    // folders it comes to, so how often their paths are looked up depends on
+    // how the list was cut, and isn't counted (0).
+    QStringList many;
+    QStringList manyFound;
+    for (int round = 0; round < 3; ++round) {
+        for (qsizetype i = 0; i < inTurn.size(); ++i) {
+            const qsizetype row = many.size();
+            many.append(inTurn.at(i));
+            if (i < 2)
+                manyFound.append(u"%1 in use @/%2/0.dwl"_s.arg(row).arg(i == 0 ? u"a"_s : u"b"_s));
+            if (round > 0)
+                manyFound.append(u"%1 listed twice of %2"_s.arg(row).arg(i));
+        }
+    }
+    QTest::newRow("many, on threads") << many << manyFound << 48 + 6 << 2 << 0;
     // Nothing there is looked up once and never opened.
     QTest::newRow("missing, and named twice")
         << QStringList{u"a/gone.dwg"_s, u"a/1.dwg"_s, u"a/1.dwg"_s, u"a/gone.dwg"_s}
@@ -572,11 +589,11 @@ void tst_DrawingCheck::oneLookPerDrawingOnAServer()
             QVERIFY(writeFile(source.filePath(u"%1/%2.dwg"_s.arg(folder).arg(i)), Drawing));
         QVERIFY(writeFile(source.filePath(folder + u"/0.dwl"_s), "jnovak"));
     }
-    // Longer than the kernel keeps an answer for (a tick), so that every
-    // call the check makes reaches the server.
+    // Longer than the kernel keeps an answer for (a tick: 4 ms at 250 Hz),
+    // so that every call the check makes reaches the server.
     SlowMount server;
-    server.setCallDelay(10);
-    if (!server.mount(source.path(), 10))
+    server.setCallDelay(5);
+    if (!server.mount(source.path(), 5))
         QSKIP(qPrintable(server.skipReason()));
     for (QString &entry : entries)
         entry = server.mountPoint() + u'/' + entry;
@@ -586,11 +603,13 @@ void tst_DrawingCheck::oneLookPerDrawingOnAServer()
     const SlowMount::Calls calls = server.calls();
     QCOMPARE(described(check, server.mountPoint()), findings);
     QCOMPARE(calls.fileOpens - before.fileOpens, quint64(opens));
-    QCOMPARE(calls.fileReads - before.fileReads, quint64(opens));
+    // A file opened again may be read from the kernel's cache.
+    QVERIFY(calls.fileReads - before.fileReads <= quint64(opens));
+    QVERIFY(calls.fileReads - before.fileReads > 0);
     QCOMPARE(calls.folderOpens - before.folderOpens, quint64(folders));
     QCOMPARE(calls.folderPasses - before.folderPasses, quint64(folders));
     const quint64 nameLooks = calls.nameLooks - before.nameLooks;
-    QVERIFY2(nameLooks <= quint64(nameLooksPerEntry * entries.size() + 8),
+    QVERIFY2(nameLooksPerEntry == 0 || nameLooks <= quint64(nameLooksPerEntry * entries.size() + 8),
              qPrintable(u"%1 names looked up for %2 entries"_s.arg(nameLooks).arg(entries.size())));
 }
 
