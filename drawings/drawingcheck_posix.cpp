@@ -31,12 +31,15 @@
 namespace {
 
 // Reads up to DrawingHeadSize bytes from the start of the file into the
-// look; 0 or the errno.
-int readHead(int fd, EntryLook &look)
+// look, and no more than its size: the files of /proc (kmsg) say 0 and give
+// the bytes they hand out to whoever reads them, taking them from their
+// real reader. 0 or the errno.
+int readHead(int fd, off_t size, EntryLook &look)
 {
+    const qsizetype wanted = qsizetype(std::min<off_t>(size, DrawingHeadSize));
     qsizetype got = 0;
-    while (got < DrawingHeadSize) {
-        const ssize_t n = ::read(fd, look.head.data() + got, size_t(DrawingHeadSize - got));
+    while (got < wanted) {
+        const ssize_t n = ::read(fd, look.head.data() + got, size_t(wanted - got));
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0)
@@ -248,7 +251,7 @@ public:
             return;
         }
         look.kind = EntryLook::Kind::File;
-        look.error = fd < 0 ? openError : readHead(fd, look);
+        look.error = fd < 0 ? openError : readHead(fd, status.st_size, look);
         look.modified = modifiedMilliseconds(status);
         look.readOnly = refusesWriting(fd, folder, name, status);
         if (fd >= 0)
