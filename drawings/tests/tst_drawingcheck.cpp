@@ -89,6 +89,7 @@ private slots:
     void accessTimesLeftAlone();
     void sameFileListedTwice();
     void findingsByRowThenProblem();
+    void longListInParts();
     void newerThanTheCadRelease_data();
     void newerThanTheCadRelease();
     void pathTooLongForTheCadApplication_data();
@@ -418,6 +419,30 @@ void tst_DrawingCheck::findingsByRowThenProblem()
     QCOMPARE(counts, (QStringList{u"2013 AC1027 3"_s, u"2018 AC1032 1"_s}));
 
     QVERIFY(DrawingCheck::run({}).findings().isEmpty());
+}
+
+// A long list is looked at a part at a time, each part on threads: every
+// row is still told by its own entry, the same file found again across
+// parts and threads.
+void tst_DrawingCheck::longListInParts()
+{
+    constexpr int Count = 40000;
+    const QStringList files = {m_folder + u"/ok.dwg"_s, m_folder + u"/gone.dwg"_s, m_folder + u"/y.dwg"_s};
+    QStringList entries;
+    QStringList expected;
+    for (int row = 0; row < Count; ++row) {
+        const int file = row % 3;
+        entries.append(files.at(file));
+        if (file == 1)
+            expected.append(u"%1 missing"_s.arg(row));
+        if (file == 2)
+            expected.append(u"%1 not a drawing"_s.arg(row));
+        if (row >= 3)
+            expected.append(u"%1 listed twice of %2"_s.arg(row).arg(file));
+    }
+    const DrawingCheck check = DrawingCheck::run(entries);
+    QCOMPARE(described(check, m_folder), expected);
+    QCOMPARE(check.versions().at(Count - 1 - (Count - 1) % 3)->tag(), u"AC1027"_s);
 }
 
 void tst_DrawingCheck::newerThanTheCadRelease_data()
