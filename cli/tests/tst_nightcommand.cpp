@@ -336,6 +336,9 @@ void tst_NightCommand::killedThenResumed()
     QVERIFY2(noStandInWithin(3000), "a process of the night outlived its runner");
 
     const QMap<int, QStringList> before = journalStates(journal);
+    // A restart that cleared the run's folder takes nothing the journal
+    // doesn't hold.
+    QVERIFY(QFile::remove(m_dir->filePath(u"run/job.scr"_s)));
     const ToolRun resumed = runProgram(Program, {u"--resume"_s, journal});
     // The hanging drawing is the one not saved.
     QCOMPARE(resumed.exitCode, 3);
