@@ -217,6 +217,9 @@ void tst_DrawingCheck::eachEntryOnItsOwn_data()
         << u"say \"hi\".dwg"_s << QStringList{u"0 not in script"_s} << u"AC1027"_s << false;
     QTest::newRow("line break in the name")
         << u"line\nbreak.dwg"_s << QStringList{u"0 not in script"_s} << u"AC1027"_s << false;
+    // The system would look up only the part before the NUL, another file.
+    QTest::newRow("NUL in the name")
+        << u"ok.dwg\0.dwg"_s << QStringList{u"0 not in script"_s, u"0 missing"_s} << QString() << false;
     QTest::newRow("double quote in a missing name")
         << u"gone \"x\".dwg"_s << QStringList{u"0 not in script"_s, u"0 missing"_s} << QString() << false;
     // The CAD application's save writes beside the drawing; no write bit
