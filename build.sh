@@ -1,8 +1,12 @@
 #!/bin/sh
 # Set-up for newcomers and CI, on Debian 12 as root (or with sudo):
-#   ./build.sh run    install what is missing, build, start the program
-#   ./build.sh test   install what is missing, add the test user, build, run every test
+#   ./build.sh run [ARG...]   install what is missing, build, start the program
+#                             with ARGs (a start folder, --help, ...)
+#   ./build.sh test           install what is missing, add the test user, build, run every test
 set -eu
+# The program starts where the caller stands, so a relative start folder
+# means what the caller meant.
+caller=$(pwd)
 cd "$(dirname "$0")"
 
 . tools/installmissing.sh
@@ -23,20 +27,27 @@ run)
     install_missing $BUILD_PACKAGES
     # The program alone: the tests, the fuzz target and the bench are for "test".
     build tarvolin
-    exec ./build/app/tarvolin
+    shift
+    program=$(pwd)/build/app/tarvolin
+    cd "$caller"
+    exec "$program" "$@"
     ;;
 test)
     install_missing $BUILD_PACKAGES $TEST_PACKAGES
     # A user of the tests' own, without a home or a login: the tests that run
     # as root run as it what a user without root meets, and give it what must
     # belong to another user (testsupport/testuser.h). Without it they skip.
-    getent passwd tarvolin-tester >/dev/null \
-        || as_root useradd --system --no-create-home --shell /usr/sbin/nologin tarvolin-tester
+    # A second one, tarvolin-peer, plants what another user leaves in a
+    # folder open to all for tests that run as tarvolin-tester.
+    for user in tarvolin-tester tarvolin-peer; do
+        getent passwd "$user" >/dev/null \
+            || as_root useradd --system --no-create-home --shell /usr/sbin/nologin "$user"
+    done
     build
     ctest --test-dir build --output-on-failure -j "$(nproc)"
     ;;
 *)
-    echo "usage: $0 run|test" >&2
+    echo "usage: $0 run [ARG...] | test" >&2
     exit 2
     ;;
 esac

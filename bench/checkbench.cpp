@@ -42,9 +42,9 @@ constexpr int DrawingsPerFolder = 100;
 constexpr int Drawings = Groups * FoldersPerGroup * DrawingsPerFolder;
 constexpr double CheckLimit = 2;
 constexpr double TreeLimit = 3;
-// Row 14: against nothing but the opens and reads, on one thread.
+// Row 17: against nothing but the opens and reads, on one thread.
 constexpr double OpenReadLimit = 1.2;
-// Rows 15 and 16: a file server where every call waits 2 ms, against a
+// Rows 18 and 19: a file server where every call waits 2 ms, against a
 // serial loop of stat, open and read there.
 constexpr int ServerFolders = 15;
 constexpr int ServerDrawings = ServerFolders * DrawingsPerFolder;
@@ -271,7 +271,7 @@ struct ServerTimes
     double after = 0;
 };
 
-// Rows 15 and 16 on ServerDrawings drawings seen through slowfs, every call
+// Rows 18 and 19 on ServerDrawings drawings seen through slowfs, every call
 // waiting ServerCallMs: once each, as the waits, not the machine, make the
 // times. An empty text when they ran as they should, else what went wrong.
 QString measureOnServer(ServerTimes &times)
@@ -394,15 +394,15 @@ bool runCheckBench(QTextStream &out, int repeat)
     row(u"7 check (same system calls)"_s, check, bareCheck, CheckLimit);
     row(u"8 drawings from 1,000 sub-folders"_s, tree, bareTree, TreeLimit);
     row(u"13 --after's look (same system calls)"_s, after, bareAfter, CheckLimit);
-    row(u"14 check (open and read, one thread)"_s, check, bareOpenRead, OpenReadLimit);
+    row(u"17 check (open and read, one thread)"_s, check, bareOpenRead, OpenReadLimit);
     // Without a server the other rows still stand; the bench has not met
     // its targets all the same.
     if (serverFailure.isEmpty()) {
-        row(u"15 check on a server (stat, open, read)"_s, server.check, server.bare, ServerLimit, ServerDrawings);
-        row(u"16 --after's look on a server (same)"_s, server.after, server.bare, ServerLimit, ServerDrawings);
+        row(u"18 check on a server (stat, open, read)"_s, server.check, server.bare, ServerLimit, ServerDrawings);
+        row(u"19 --after's look on a server (same)"_s, server.after, server.bare, ServerLimit, ServerDrawings);
     }
     out << Qt::endl << table.text() << Qt::endl;
     if (!serverFailure.isEmpty())
-        out << "tarvolin-bench: rows 15 and 16 not measured: " << serverFailure << Qt::endl;
+        out << "tarvolin-bench: rows 18 and 19 not measured: " << serverFailure << Qt::endl;
     return allMet && serverFailure.isEmpty();
 }

@@ -367,6 +367,21 @@ QString scriptRefusal(const ScriptRefusal &refusal)
     return QString();
 }
 
+QString outputRefused(const QString &fileName, const OutputRefusal &refusal)
+{
+    switch (refusal.reason) {
+    case OutputRefusal::Reason::ListedDrawing:
+        return QStringLiteral("will not write %1: it is drawing %2 of the list (is the file's name missing "
+                              "after the option?)")
+            .arg(quoted(fileName))
+            .arg(refusal.row + 1);
+    case OutputRefusal::Reason::DrawingFile:
+        return QStringLiteral("will not write %1: it is a drawing (it begins with a DWG version tag)")
+            .arg(quoted(fileName));
+    }
+    return QString();
+}
+
 QString findingLine(const QString &entry, const DrawingCheck &check, const DrawingCheck::Finding &finding)
 {
     return QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(entry),
@@ -460,6 +475,24 @@ QString stalePartForeign(const QString &fileName)
     return QStringLiteral("warning: %1 is named like a part but is no script this program wrote; "
                           "it is left as it is")
         .arg(quoted(fileName));
+}
+
+QString stalePartOtherUsers(const QString &fileName)
+{
+    return QStringLiteral("warning: %1 is named like a part but belongs to another user; it is left as it is")
+        .arg(quoted(fileName));
+}
+
+QString earlierPartLeft(const QString &fileName)
+{
+    return QStringLiteral("warning: %1 still holds a script of an earlier run; do not run it beside the new parts")
+        .arg(quoted(fileName));
+}
+
+QString partSetBusy(const QString &target)
+{
+    return QStringLiteral("another run is writing the parts of %1 right now; no part was written")
+        .arg(quoted(target));
 }
 
 QString stalePartNotRemoved(const QString &fileName, int osError)
@@ -668,7 +701,7 @@ using NightState = NightRecord::State;
 QString crashText(qint64 code)
 {
 #ifdef Q_OS_WIN
-    return u"exception code 0x%1"_s.arg(quint32(code), 8, 16, QChar(u'0')).toUpper().replace(u"0X"_s, u"0x"_s);
+    return u"exception code 0x%1"_s.arg(QString::number(quint32(code), 16).toUpper().rightJustified(8, u'0'));
 #else
     static const std::pair<int, const char16_t *> Names[] = {
         {4, u"SIGILL"}, {6, u"SIGABRT"}, {7, u"SIGBUS"}, {8, u"SIGFPE"}, {9, u"SIGKILL"},

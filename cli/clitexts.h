@@ -5,6 +5,7 @@
 #include "drawings/runoutcome.h"
 #include "night/nightplan.h"
 #include "script/listrefusal.h"
+#include "script/outputtarget.h"
 #include "script/scriptwriter.h"
 
 #include <QDateTime>
@@ -90,6 +91,8 @@ QString doesNotExist(const QString &path, const QString &from);
 QString skippedFolder(const QString &path, const QString &reason);
 QString foldersSkipped(int count);
 QString scriptRefusal(const ScriptRefusal &refusal);
+// A file to write (-o, --csv) that is a drawing: the file as given.
+QString outputRefused(const QString &fileName, const OutputRefusal &refusal);
 
 // --check: a finding's line, and the summary after them.
 QString findingLine(const QString &entry, const DrawingCheck &check, const DrawingCheck::Finding &finding);
@@ -117,6 +120,11 @@ QString partsAftermath(qsizetype written, qsizetype parts);
 QString stalePartRemoved(const QString &fileName);
 QString stalePartForeign(const QString &fileName);
 QString stalePartNotRemoved(const QString &fileName, int osError);
+QString stalePartOtherUsers(const QString &fileName);
+// A part failed, and this file from its number up holds an earlier run's script.
+QString earlierPartLeft(const QString &fileName);
+// Another run holds the lock on the set of parts of target.
+QString partSetBusy(const QString &target);
 
 // --after, the morning after the run: its options and usage errors, its
 // report, and the words its table (--csv) shares with it. Lock files are

@@ -7,8 +7,6 @@
 #include "script/scriptreader.h"
 #include "script/scriptwriter.h"
 
-#include <QFile>
-#include <QFileInfo>
 
 #include <algorithm>
 #include <queue>
@@ -21,13 +19,9 @@ namespace {
 // however large, and is never read further.
 const QByteArray ScriptStart = QByteArrayLiteral("filedia\r\n");
 
-bool isScriptOfOurs(const QString &fileName)
+bool isScriptOfOurs(const QByteArray &content)
 {
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly) || file.read(ScriptStart.size()) != ScriptStart)
-        return false;
-    file.seek(0);
-    return ScriptReader().read(file.readAll());
+    return content.startsWith(ScriptStart) && ScriptReader().read(content);
 }
 
 } // namespace
@@ -123,29 +117,63 @@ SavedParts saveParts(const QString &target, const QStringList &entries, const Pa
     return saved;
 }
 
+QString partSetLockName(const QString &target)
+{
+    const qsizetype start = fileNameStart(target);
+    return target.left(start) + u'.' + target.mid(start) + QStringLiteral(".lock");
+}
+
 QList<StalePart> removeStaleParts(const QString &target, qsizetype written)
 {
     QList<StalePart> stale;
     for (qsizetype number = written + 1;; ++number) {
         StalePart part{ partFileName(target, number) };
-        const QFileInfo info(part.fileName);
-        // A link that leads nowhere is still something under that name.
-        if (!info.exists() && !info.isSymLink())
-            return stale;
-        // A link may be someone's way to a script kept elsewhere.
-        if (info.isSymLink() || !info.isFile() || !isScriptOfOurs(part.fileName))
-            part.fate = StalePart::Fate::Foreign;
-        else if ((part.osError = removeScriptFile(part.fileName)))
-            part.fate = StalePart::Fate::NotRemoved;
+        switch (lookAtPart(part.fileName, isScriptOfOurs, true, part.osError)) {
+        case PartLook::Nothing: return stale;
+        case PartLook::NotAScript: part.fate = StalePart::Fate::Foreign; break;
+        case PartLook::OtherUsers: part.fate = StalePart::Fate::OtherUsers; break;
+        case PartLook::Script:
+            part.fate = part.osError ? StalePart::Fate::NotRemoved : StalePart::Fate::Removed;
+            break;
+        }
         stale.append(part);
     }
 }
 
+namespace {
+
+// The user's own scripts from part number first up: every number of the
+// new set, then on to the first number that names nothing.
+QStringList earlierScriptsFrom(const QString &target, qsizetype first, qsizetype parts)
+{
+    QStringList scripts;
+    for (qsizetype number = first;; ++number) {
+        const QString fileName = partFileName(target, number);
+        int osError = 0;
+        const PartLook look = lookAtPart(fileName, isScriptOfOurs, false, osError);
+        if (look == PartLook::Nothing && number > parts)
+            return scripts;
+        if (look == PartLook::Script)
+            scripts.append(fileName);
+    }
+}
+
+} // namespace
+
 WrittenParts writeParts(const QString &target, const QStringList &entries, const PartRows &parts)
 {
     Q_ASSERT(!parts.isEmpty());
-    WrittenParts written{ saveParts(target, entries, parts), {} };
+    WrittenParts written;
+    const PartSetLock lock(target);
+    if (lock.isBusy()) {
+        written.saved.busy = true;
+        written.saved.error = QString();
+        return written;
+    }
+    written.saved = saveParts(target, entries, parts);
     if (!written.saved.error)
         written.stale = removeStaleParts(target, parts.size());
+    else if (!written.saved.failedFile.isEmpty())
+        written.earlierLeft = earlierScriptsFrom(target, written.saved.written.size() + 1, parts.size());
     return written;
 }

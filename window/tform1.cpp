@@ -736,10 +736,12 @@ void TForm1::saveSplitScript()
     if (const SavedParts &saved = written.saved; saved.error) {
         // A refused drawing stops the save before the first part: the
         // file named is the one chosen.
-        const HandlerError error =
-            fileError(*saved.error, saved.failedFile.isEmpty() ? fileName : saved.failedFile);
-        throw HandlerError(error.text(),
-                           error.detail() + u'\n' + WindowTexts::partsAftermath(saved.written.size(), parts));
+        const HandlerError error = fileError(saved.busy ? WindowTexts::partSetBusy() : *saved.error,
+                                             saved.failedFile.isEmpty() ? fileName : saved.failedFile);
+        QString detail = error.detail() + u'\n' + WindowTexts::partsAftermath(saved.written.size(), parts);
+        for (const QString &left : written.earlierLeft)
+            detail += u'\n' + WindowTexts::earlierPartLeft(left);
+        throw HandlerError(error.text(), detail);
     }
     reportStaleParts(this, written.stale);
 }

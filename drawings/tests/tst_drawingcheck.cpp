@@ -1,6 +1,6 @@
 #include "drawings/drawingcheck.h"
 #include "drawings/dwgversion.h"
-#include "hardening/permissionbits.h"
+#include "testsupport/permissionbits.h"
 #include "testsupport/problemnames.h"
 #include "testsupport/slowmount.h"
 #include "testsupport/testfiles.h"
@@ -89,6 +89,7 @@ private slots:
     void accessTimesLeftAlone();
     void sameFileListedTwice();
     void findingsByRowThenProblem();
+    void longListInParts();
     void newerThanTheCadRelease_data();
     void newerThanTheCadRelease();
     void pathTooLongForTheCadApplication_data();
@@ -216,6 +217,9 @@ void tst_DrawingCheck::eachEntryOnItsOwn_data()
         << u"say \"hi\".dwg"_s << QStringList{u"0 not in script"_s} << u"AC1027"_s << false;
     QTest::newRow("line break in the name")
         << u"line\nbreak.dwg"_s << QStringList{u"0 not in script"_s} << u"AC1027"_s << false;
+    // The system would look up only the part before the NUL, another file.
+    QTest::newRow("NUL in the name")
+        << u"ok.dwg\0.dwg"_s << QStringList{u"0 not in script"_s, u"0 missing"_s} << QString() << false;
     QTest::newRow("double quote in a missing name")
         << u"gone \"x\".dwg"_s << QStringList{u"0 not in script"_s, u"0 missing"_s} << QString() << false;
     // The CAD application's save writes beside the drawing; no write bit
@@ -260,11 +264,16 @@ void tst_DrawingCheck::eachEntryOnItsOwn_data()
         << u"everything.dwg"_s
         << QStringList{u"0 not a drawing"_s, u"0 in use @/everything.dwl"_s, u"0 read-only"_s} << QString()
         << false;
-    // Reading /proc/self/mem at offset 0 fails whoever reads it; /proc/self
-    // takes no new file either.
-    QTest::newRow("read fails") << u"/proc/self/mem"_s
-                                << QStringList{u"0 unreadable errno %1"_s.arg(EIO), u"0 folder read-only"_s}
-                                << QString() << false;
+    // Reading this attribute of the kernel's (a page's worth, by its size)
+    // fails whoever reads it.
+    QTest::newRow("read fails") << u"/sys/devices/software/power/autosuspend_delay_ms"_s
+                                << QStringList{u"0 unreadable errno %1"_s.arg(EIO)} << QString() << false;
+    // The files of /proc say they are empty and are read no further, as a
+    // read of some (kmsg) takes their bytes from their real reader; reading
+    // /proc/self/mem would fail. /proc/self takes no new file either.
+    QTest::newRow("a file of /proc, not read") << u"/proc/self/mem"_s
+                                               << QStringList{u"0 damaged"_s, u"0 folder read-only"_s}
+                                               << QString() << false;
     QTest::newRow("no read permission")
         << u"noaccess.dwg"_s << QStringList{u"0 unreadable errno %1"_s.arg(EACCES), u"0 read-only"_s}
         << QString() << true;
@@ -286,9 +295,15 @@ void tst_DrawingCheck::eachEntryOnItsOwn()
         if (!bits->apply())
             QSKIP("can't hold root to permission bits here");
     }
+    if (path.startsWith(u"/sys/"_s) && !QFileInfo::exists(path))
+        QSKIP("no such attribute of the kernel's here");
     const DrawingCheck check = DrawingCheck::run({path});
     bits.reset();
-    QCOMPARE(described(check, m_folder), findings);
+    QStringList found = described(check, m_folder);
+    // Whether /sys takes a new file is the container's business.
+    if (path.startsWith(u"/sys/"_s))
+        found.removeAll(u"0 folder read-only"_s);
+    QCOMPARE(found, findings);
     QCOMPARE(check.versions().size(), 1);
     QCOMPARE(check.versions().first() ? check.versions().first()->tag() : QString(), tag);
 }
@@ -409,6 +424,30 @@ void tst_DrawingCheck::findingsByRowThenProblem()
     QVERIFY(DrawingCheck::run({}).findings().isEmpty());
 }
 
+// A long list is looked at a part at a time, each part on threads: every
+// row is still told by its own entry, the same file found again across
+// parts and threads.
+void tst_DrawingCheck::longListInParts()
+{
+    constexpr int Count = 40000;
+    const QStringList files = {m_folder + u"/ok.dwg"_s, m_folder + u"/gone.dwg"_s, m_folder + u"/y.dwg"_s};
+    QStringList entries;
+    QStringList expected;
+    for (int row = 0; row < Count; ++row) {
+        const int file = row % 3;
+        entries.append(files.at(file));
+        if (file == 1)
+            expected.append(u"%1 missing"_s.arg(row));
+        if (file == 2)
+            expected.append(u"%1 not a drawing"_s.arg(row));
+        if (row >= 3)
+            expected.append(u"%1 listed twice of %2"_s.arg(row).arg(file));
+    }
+    const DrawingCheck check = DrawingCheck::run(entries);
+    QCOMPARE(described(check, m_folder), expected);
+    QCOMPARE(check.versions().at(Count - 1 - (Count - 1) % 3)->tag(), u"AC1027"_s);
+}
+
 void tst_DrawingCheck::newerThanTheCadRelease_data()
 {
     QTest::addColumn<QString>("cadRelease");
@@ -510,12 +549,12 @@ void tst_DrawingCheck::oneLookPerDrawingOnAServer_data()
 {
     QTest::addColumn<QStringList>("entries");
     QTest::addColumn<QStringList>("findings");
-    // What the server is asked: files opened and read (the drawings' and
-    // the lock files'), folders opened and passed over, and at most this
-    // many names looked up and attributes asked for by path, a drawing's
-    // and its folder's (the kernel asks for them before each call), and a
-    // few for the folders' own paths. Each whole path walked again would
-    // ask for every part of it.
+    // What the server is asked: files opened, each read once at most (the
+    // drawings' and the lock files'), folders opened and passed over, and
+    // at most this many names looked up and attributes asked for by path
+    // for each entry, a drawing's and its folder's (the kernel asks for them
+    // before each call), and a few for the folders' own paths. Each whole
+    // path walked again would ask for every part of it.
     QTest::addColumn<int>("opens");
     QTest::addColumn<int>("folders");
     QTest::addColumn<int>("nameLooksPerEntry");
@@ -535,6 +574,23 @@ void tst_DrawingCheck::oneLookPerDrawingOnAServer_data()
     // Each folder is still read once; only its own path is looked up again.
     QTest::newRow("two folders, in turn")
         << inTurn << QStringList{aInUse, u"1 in use @/b/0.dwl"_s} << 18 << 2 << 12;
+    // Slow looks are made many at once, on threads (more than the first
+    // few looks), and found in the list's order; each thread opens the
+    // folders it comes to, so how often their paths are looked up depends on
+    // how the list was cut, and isn't counted (0).
+    QStringList many;
+    QStringList manyFound;
+    for (int round = 0; round < 3; ++round) {
+        for (qsizetype i = 0; i < inTurn.size(); ++i) {
+            const qsizetype row = many.size();
+            many.append(inTurn.at(i));
+            if (i < 2)
+                manyFound.append(u"%1 in use @/%2/0.dwl"_s.arg(row).arg(i == 0 ? u"a"_s : u"b"_s));
+            if (round > 0)
+                manyFound.append(u"%1 listed twice of %2"_s.arg(row).arg(i));
+        }
+    }
+    QTest::newRow("many, on threads") << many << manyFound << 48 + 6 << 2 << 0;
     // Nothing there is looked up once and never opened.
     QTest::newRow("missing, and named twice")
         << QStringList{u"a/gone.dwg"_s, u"a/1.dwg"_s, u"a/1.dwg"_s, u"a/gone.dwg"_s}
@@ -561,11 +617,11 @@ void tst_DrawingCheck::oneLookPerDrawingOnAServer()
             QVERIFY(writeFile(source.filePath(u"%1/%2.dwg"_s.arg(folder).arg(i)), Drawing));
         QVERIFY(writeFile(source.filePath(folder + u"/0.dwl"_s), "jnovak"));
     }
-    // Longer than the kernel keeps an answer for (a tick), so that every
-    // call the check makes reaches the server.
+    // Longer than the kernel keeps an answer for (a tick: 4 ms at 250 Hz),
+    // so that every call the check makes reaches the server.
     SlowMount server;
-    server.setCallDelay(10);
-    if (!server.mount(source.path(), 10))
+    server.setCallDelay(5);
+    if (!server.mount(source.path(), 5))
         QSKIP(qPrintable(server.skipReason()));
     for (QString &entry : entries)
         entry = server.mountPoint() + u'/' + entry;
@@ -575,11 +631,13 @@ void tst_DrawingCheck::oneLookPerDrawingOnAServer()
     const SlowMount::Calls calls = server.calls();
     QCOMPARE(described(check, server.mountPoint()), findings);
     QCOMPARE(calls.fileOpens - before.fileOpens, quint64(opens));
-    QCOMPARE(calls.fileReads - before.fileReads, quint64(opens));
+    // A file opened again may be read from the kernel's cache.
+    QVERIFY(calls.fileReads - before.fileReads <= quint64(opens));
+    QVERIFY(calls.fileReads - before.fileReads > 0);
     QCOMPARE(calls.folderOpens - before.folderOpens, quint64(folders));
     QCOMPARE(calls.folderPasses - before.folderPasses, quint64(folders));
     const quint64 nameLooks = calls.nameLooks - before.nameLooks;
-    QVERIFY2(nameLooks <= quint64(nameLooksPerEntry * entries.size() + 8),
+    QVERIFY2(nameLooksPerEntry == 0 || nameLooks <= quint64(nameLooksPerEntry * entries.size() + 8),
              qPrintable(u"%1 names looked up for %2 entries"_s.arg(nameLooks).arg(entries.size())));
 }
 

@@ -1,10 +1,10 @@
 #include "drawings/pathjoin.h"
 #include "script/scriptreader.h"
-#include "hardening/permissionbits.h"
-#include "hardening/privatemounts.h"
-#include "hardening/rawnames.h"
 #include "testsupport/controls.h"
 #include "testsupport/lists.h"
+#include "testsupport/permissionbits.h"
+#include "testsupport/privatemounts.h"
+#include "testsupport/rawnames.h"
 #include "testsupport/testfiles.h"
 #include "testsupport/windowdriver.h"
 

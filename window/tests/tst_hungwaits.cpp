@@ -1,4 +1,5 @@
 #include "testsupport/controls.h"
+#include "testsupport/privatemounts.h"
 #include "testsupport/slowmount.h"
 #include "testsupport/testfiles.h"
 #include "testsupport/windowdriver.h"
@@ -252,5 +253,16 @@ void tst_HungWaits::laterSaveOfTheFileWins()
     QCOMPARE(entriesOf(m_sub), (QStringList{u"CISTI.scr"_s, u"a.dwg"_s, u"b.dwg"_s}));
 }
 
-QTEST_MAIN(tst_HungWaits)
+int main(int argc, char **argv)
+{
+    // The silent server is mounted where only this test and what it starts
+    // can see it: any other program on the machine that looks at the mounted
+    // volumes (another test's window, a sanitizer's stop at exit) would hang
+    // on it too. Before the first thread starts, so the whole process shares it.
+    PrivateMounts::enter();
+    QApplication app(argc, argv);
+    tst_HungWaits test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_hungwaits.moc"
