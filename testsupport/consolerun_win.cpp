@@ -133,7 +133,13 @@ ShownRun runInConsole(const QString &program, const QStringList &arguments, Cons
     const HANDLE console = ::CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
                                          &inheritable, OPEN_EXISTING, 0, nullptr);
     run.exitCode = endOf(start(program, arguments, 0, streams == ConsoleStreams::Console ? console : nullptr));
+    // Wine's console takes in what it was given on its own time: a screen
+    // still empty is read again for a second.
     run.shown = screenOf(console);
+    for (int tries = 0; run.shown.isEmpty() && tries < 10; ++tries) {
+        ::Sleep(100);
+        run.shown = screenOf(console);
+    }
     ::CloseHandle(console);
     ::FreeConsole();
     ::SetStdHandle(STD_INPUT_HANDLE, ownStreams[0]);

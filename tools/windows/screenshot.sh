@@ -25,11 +25,15 @@ export LANG=cs_CZ.UTF-8
 
 # A folder a Czech office would have on C:, not the scratch folder's
 # random name, which the picture would show.
-folder="$WINEPREFIX/drive_c/Projekty/Rodinný dům Lipová/Výkresy"
+folder="$WINEPREFIX/drive_c/Projekty/2026/Rodinný dům Lipová/Dokumentace pro stavební povolení/Výkresy"
 mkdir -p "$folder"
 for name in "Půdorys 1.NP.dwg" "Řez A-A.dwg" "Pohled jižní.dwg" "Situace.dwg" "poznámky.txt"; do
     : >"$folder/$name"
 done
+# Drawings the check has something to say about: the empty ones above are
+# damaged; these two were saved by CAD 2018 and 2013.
+printf 'AC1032' >"$folder/Půdorys 2.NP.dwg"
+printf 'AC1027' >"$folder/Pohled severní.dwg"
 
 # A window manager draws the title bar a user sees.
 xvfb-run -a -s "-screen 0 1100x500x24" sh -c '
@@ -44,6 +48,12 @@ xvfb-run -a -s "-screen 0 1100x500x24" sh -c '
     xdotool mousemove 0 0
     sleep 1
     import -window "$window" -frame -strip "$4"
-' sh "$WINE" "$program" 'C:\Projekty\Rodinný dům Lipová\Výkresy' "$root/docs/windows.png" ||
-    fail "no window titled Tarvolin appeared"
-echo "tools/windows/screenshot.sh: wrote docs/windows.png"
+    # F7: the check, its dialog at the size it opens at.
+    xdotool key --window "$window" F7
+    dialog=$(timeout 60 xdotool search --sync --onlyvisible --name "^Kontrola výkresů\$" | head -n 1) || exit 4
+    sleep 2
+    import -window "$dialog" -frame -strip "$5"
+' sh "$WINE" "$program" 'C:\Projekty\2026\Rodinný dům Lipová\Dokumentace pro stavební povolení\Výkresy' "$root/docs/windows.png" \
+    "$root/docs/checktable-windows.png" ||
+    fail "no window titled Tarvolin, or no check dialog, appeared"
+echo "tools/windows/screenshot.sh: wrote docs/windows.png and docs/checktable-windows.png"
