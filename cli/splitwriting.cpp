@@ -2,6 +2,7 @@
 
 #include "cli/clitexts.h"
 #include "drawings/drawingsizes.h"
+#include "script/ioerror.h"
 #include "script/scriptparts.h"
 
 #include <QCommandLineParser>
@@ -79,9 +80,11 @@ SplitWriting::Outcome SplitWriting::write(const QString &target, const QStringLi
                                       : consecutiveParts(entries.size(), m_number);
     const WrittenParts written = writeParts(target, entries, parts);
     const SavedParts &saved = written.saved;
-    if (saved.error) {
+    if (!saved.ok()) {
+        const OsResult<> &failure = saved.failure;
         outcome.messages.append(QStringLiteral("%1; %2").arg(
-            CliTexts::saveFailure(saved.failedFile, saved.osError, *saved.error),
+            saved.refusal ? CliTexts::refusedPathLine(*saved.refusal)
+                          : CliTexts::saveFailure(failure.path(), failure.error(), ioErrorText(failure.error())),
             CliTexts::partsAftermath(saved.written.size(), parts.size())));
         outcome.failed = true;
         return outcome;

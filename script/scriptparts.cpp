@@ -1,7 +1,6 @@
 #include "script/scriptparts.h"
 
 #include "drawings/parallelsort.h"
-#include "script/ioerror.h"
 #include "script/scriptfile.h"
 #include "script/scriptparts_p.h"
 #include "script/scriptreader.h"
@@ -103,7 +102,7 @@ SavedParts saveParts(const QString &target, const QStringList &entries, const Pa
 {
     SavedParts saved;
     // Refused before the first part: no set of parts that lacks one.
-    if ((saved.error = scriptRefusal(entries)))
+    if ((saved.refusal = firstScriptRefusal(entries)))
         return saved;
     QStringList partEntries;
     for (qsizetype part = 0; part < parts.size(); ++part) {
@@ -112,10 +111,8 @@ SavedParts saveParts(const QString &target, const QStringList &entries, const Pa
         for (const qsizetype row : parts.at(part))
             partEntries.append(entries.at(row));
         const QString fileName = partFileName(target, part + 1);
-        if (const OsResult<> result = saveScript(fileName, partEntries); !result.ok()) {
-            saved.osError = result.error();
-            saved.error = ioErrorText(result.error());
-            saved.failedFile = fileName;
+        if (OsResult<> result = saveScript(fileName, partEntries); !result.ok()) {
+            saved.failure = std::move(result);
             return saved;
         }
         saved.written.append(fileName);
@@ -145,7 +142,7 @@ WrittenParts writeParts(const QString &target, const QStringList &entries, const
 {
     Q_ASSERT(!parts.isEmpty());
     WrittenParts written{ saveParts(target, entries, parts), {} };
-    if (!written.saved.error)
+    if (written.saved.ok())
         written.stale = removeStaleParts(target, parts.size());
     return written;
 }

@@ -72,6 +72,16 @@ HandlerError fileError(const QString &text, const QString &fileName)
     return HandlerError(text, WindowTexts::fileDetail(path));
 }
 
+// Why a save wrote nothing or failed, as the box tells it: a drawing the
+// script can't hold in the window's words, a failure of the system in the
+// run time's own text.
+HandlerError saveError(const CheckedSave &save, const QString &fileName)
+{
+    return fileError(save.refusal ? WindowTexts::refusedDrawingMessage(*save.refusal)
+                                  : ioErrorText(save.saved.error()),
+                     fileName);
+}
+
 QFrame *sunkenPanel(const QString &name)
 {
     auto *panel = new QFrame;
@@ -532,21 +542,18 @@ void TForm1::saveScript()
     if (fileName.isEmpty())
         return;
     const QStringList &entries = m_drawings->entries();
-    std::optional<ScriptRefusal> refusal;
-    OsResult<> saved;
+    CheckedSave save;
     {
         // Only the write: the dialog is the user's time, and the error box
         // must not show a wait cursor.
         const BusyCursor busy;
-        refusal = scriptRefusal(entries);
-        if (!refusal)
-            saved = ::saveScript(fileName, entries);
+        save.refusal = firstScriptRefusal(entries);
+        if (!save.refusal)
+            save.saved = ::saveScript(fileName, entries);
     }
     // A refused drawing too: the file named is the one left as it was.
-    if (refusal)
-        throw fileError(WindowTexts::scriptRefusal(*refusal), fileName);
-    if (!saved.ok())
-        throw fileError(ioErrorText(saved.error()), fileName);
+    if (!save.ok())
+        throw saveError(save, fileName);
 }
 
 void TForm1::quit()
@@ -635,18 +642,13 @@ void TForm1::saveList()
     const QString fileName = m_chooseSaveFile(this, dialogFolder(), WindowTexts::defaultListName());
     if (fileName.isEmpty())
         return;
-    const QStringList &entries = m_drawings->entries();
-    std::optional<QString> error;
+    CheckedSave save;
     {
         const BusyCursor busy;
-        // What can't go into a script has no place in a list kept for one.
-        if (const std::optional<ScriptRefusal> refusal = scriptRefusal(entries))
-            error = WindowTexts::scriptRefusal(*refusal);
-        else
-            error = ::saveList(fileName, entries);
+        save = ::saveList(fileName, m_drawings->entries());
     }
-    if (error)
-        throw fileError(*error, fileName);
+    if (!save.ok())
+        throw saveError(save, fileName);
 }
 
 void TForm1::saveSplitScript()
@@ -662,21 +664,16 @@ void TForm1::saveSplitScript()
     const QString fileName = m_chooseSaveFile(this, dialogFolder(), DefaultScriptName);
     if (fileName.isEmpty())
         return;
-    // Refused before any part, worded as "Ulož" words it.
-    if (const std::optional<ScriptRefusal> refusal = scriptRefusal(entries)) {
-        const HandlerError error = fileError(WindowTexts::scriptRefusal(*refusal), fileName);
-        throw HandlerError(error.text(), error.detail() + u'\n' + WindowTexts::partsAftermath(0, parts));
-    }
     WrittenParts written;
     {
         const BusyCursor busy;
         written = runInBackground([&] { return saveSplit(entries, parts, fileName); });
     }
-    if (const SavedParts &saved = written.saved; saved.error) {
-        // A refused drawing stops the save before the first part: the
-        // file named is the one chosen.
+    if (const SavedParts &saved = written.saved; !saved.ok()) {
+        // A refused drawing stops the save before the first part, worded as
+        // "Ulož" words it: the file named is the one chosen.
         const HandlerError error =
-            fileError(*saved.error, saved.failedFile.isEmpty() ? fileName : saved.failedFile);
+            saveError({saved.refusal, saved.failure}, saved.refusal ? fileName : saved.failure.path());
         throw HandlerError(error.text(),
                            error.detail() + u'\n' + WindowTexts::partsAftermath(saved.written.size(), parts));
     }
