@@ -49,6 +49,6 @@ ToolRun runProcess(QProcess &process, const QString &program, const QStringList 
             qWarning("trying %s once more", qPrintable(program));
             continue;
         }
-        return {};
+        return {-1, out, err};
     }
 }

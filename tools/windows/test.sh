@@ -13,7 +13,7 @@ jobs=$(nproc)
 [ "$jobs" -gt 2 ] && jobs=2
 
 . tools/installmissing.sh
-install_missing wine wine64 locales fonts-dejavu-core cmake xvfb xauth
+install_missing wine wine64 locales fonts-dejavu-core cmake xvfb xauth xdotool python3
 if [ ! -f "$build_dir/CTestTestfile.cmake" ]; then
     echo "tools/windows/test.sh: no Windows build in $build_dir; run tools/windows/build.sh first" >&2
     exit 1
