@@ -1,11 +1,44 @@
 #include "drawings/runoutcome.h"
 
-#include "drawings/runoutcome_p.h"
-
 #include <algorithm>
 #include <atomic>
 #include <limits>
 #include <thread>
+
+#ifdef Q_OS_WIN
+#include <QFileInfo>
+#else
+#include "drawings/posixfiles.h"
+
+#include <QFile>
+
+#include <cerrno>
+
+#include <sys/stat.h>
+#endif
+
+namespace {
+
+// Fills trace with where entry is, and when it was last changed.
+void lookAtDrawing(const QString &entry, DrawingTrace &trace)
+{
+#ifdef Q_OS_WIN
+    const QFileInfo info(entry);
+    trace.isFile = info.isFile();
+    if (trace.isFile)
+        trace.modified = info.lastModified().toMSecsSinceEpoch();
+#else
+    struct stat status;
+    if (::stat(QFile::encodeName(entry).constData(), &status) != 0) {
+        trace.osError = errno == ENOENT || errno == ENOTDIR ? 0 : errno;
+    } else if (S_ISREG(status.st_mode)) {
+        trace.isFile = true;
+        trace.modified = modifiedMilliseconds(status);
+    }
+#endif
+}
+
+} // namespace
 
 QList<DrawingTrace> traceDrawings(const QStringList &entries)
 {

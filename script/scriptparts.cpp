@@ -2,7 +2,6 @@
 
 #include "drawings/parallelsort.h"
 #include "script/scriptfile.h"
-#include "script/scriptparts_p.h"
 #include "script/scriptreader.h"
 #include "script/scriptwriter.h"
 
@@ -14,11 +13,40 @@
 #include <tuple>
 #include <vector>
 
+#ifdef Q_OS_WIN
+#include <windows.h>
+#else
+#include <cerrno>
+#include <unistd.h>
+#endif
+
 namespace {
 
 // How every script this program writes begins; anything else is not one,
 // however large, and is never read further.
 const QByteArray ScriptStart = QByteArrayLiteral("filedia\r\n");
+
+// Where the file name of path starts: after its last separator, and on
+// Windows after a drive's colon ("C:CISTI.scr" names a file in drive C's
+// current folder).
+qsizetype fileNameStart(const QString &path)
+{
+#ifdef Q_OS_WIN
+    return std::max({path.lastIndexOf(u'\\'), path.lastIndexOf(u'/'), path.lastIndexOf(u':')}) + 1;
+#else
+    return path.lastIndexOf(u'/') + 1;
+#endif
+}
+
+// 0, or the operating system's code of why fileName stays.
+int removeScriptFile(const QString &fileName)
+{
+#ifdef Q_OS_WIN
+    return ::DeleteFileW(reinterpret_cast<const wchar_t *>(fileName.utf16())) ? 0 : int(::GetLastError());
+#else
+    return ::unlink(QFile::encodeName(fileName).constData()) == 0 ? 0 : errno;
+#endif
+}
 
 bool isScriptOfOurs(const QString &fileName)
 {
