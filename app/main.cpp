@@ -1,6 +1,7 @@
 #include "drawings/heapsetup.h"
 #include "window/qttranslations.h"
 #include "window/startoptions.h"
+#include "window/terminalmessages.h"
 #include "window/tform1.h"
 
 #include <QApplication>
@@ -14,6 +15,7 @@
 
 int main(int argc, char *argv[])
 {
+    escapeQtMessages();
     setUpHeapForLargeFolders();
     if (const std::optional<int> answered = StartOptions::answerInformation(argc, argv))
         return *answered;

@@ -5,6 +5,8 @@
 //
 //   tarvolin-bench [--sizes N,N,...] [--repeat R] [--locales L,L,...]
 //   tarvolin-bench --checks                 (only the check and tree-walk rows)
+//   tarvolin-bench --night [--repeat R] [--locales L,L,...] [--queue N]
+//                                           (only the night's rows, runbench.h)
 //   tarvolin-bench --memory FOLDER LOCALE   (internal: the memory figure, in a child)
 
 #include "afterbench.h"
@@ -14,6 +16,7 @@
 #include "measuredrun.h"
 #include "peakmemory.h"
 #include "resulttable.h"
+#include "runbench.h"
 
 #include "drawings/drawingsizes.h"
 #include "drawings/heapsetup.h"
@@ -60,6 +63,8 @@ constexpr int ListTargetSize = 1000000;
 constexpr double ListMemoryLimit = 3;
 // Row 11: the night shared by eight CAD seats.
 constexpr int SplitParts = 8;
+// Row 16: the runner's queue.
+constexpr int NightQueue = 100000;
 
 QTextStream &out()
 {
@@ -137,6 +142,14 @@ QProcessEnvironment childEnvironment(const BenchLocale &locale)
         environment.remove(variable);
     environment.insert(u"LANG"_s, QString::fromLatin1(locale.lang));
     return environment;
+}
+
+QList<NightLocale> nightLocales(const std::vector<BenchLocale> &locales)
+{
+    QList<NightLocale> night;
+    for (const BenchLocale &locale : locales)
+        night.append({locale.name, childEnvironment(locale)});
+    return night;
 }
 
 struct SizeResult
@@ -471,8 +484,12 @@ int main(int argc, char *argv[])
     QList<int> sizes = {10000, 100000, 1000000};
     int repeat = 3;
     QStringList localeNames = {u"C"_s, u"cs_CZ"_s};
-    for (qsizetype i = 0; i + 1 < args.size(); i += 2) {
-        if (args.at(i) == u"--sizes"_s) {
+    const bool nightOnly = !args.isEmpty() && args.first() == u"--night"_s;
+    int queue = NightQueue;
+    for (qsizetype i = nightOnly ? 1 : 0; i + 1 < args.size(); i += 2) {
+        if (args.at(i) == u"--queue"_s && nightOnly) {
+            queue = std::max(1, args.at(i + 1).toInt());
+        } else if (args.at(i) == u"--sizes"_s && !nightOnly) {
             sizes.clear();
             for (const QString &size : args.at(i + 1).split(u','))
                 sizes.append(size.toInt());
@@ -484,12 +501,14 @@ int main(int argc, char *argv[])
             fail(u"unknown option "_s + args.at(i));
         }
     }
-    if (args.size() % 2 != 0 || sizes.contains(0) || localeNames.isEmpty())
+    if ((args.size() - (nightOnly ? 1 : 0)) % 2 != 0 || sizes.contains(0) || localeNames.isEmpty())
         fail(u"usage: tarvolin-bench [--sizes N,N,...] [--repeat R] [--locales L,L,...]"_s);
     std::sort(sizes.begin(), sizes.end());
     std::vector<BenchLocale> locales;
     for (const QString &name : std::as_const(localeNames))
         locales.push_back(benchLocale(name));
+    if (nightOnly)
+        return runNightBench(out(), nightLocales(locales), repeat, queue) ? 0 : 1;
 
     out() << "Collation locales: " << localeNames.join(u", "_s) << ", best of " << repeat
           << " runs, temporary folders under " << QDir::tempPath() << Qt::endl;
@@ -570,6 +589,8 @@ int main(int argc, char *argv[])
     }
     out() << Qt::endl << table.text() << Qt::endl;
     if (!runCheckBench(out(), repeat))
+        verdicts.allMet = false;
+    if (!runNightBench(out(), nightLocales(locales), repeat, NightQueue))
         verdicts.allMet = false;
     out() << "Growth rows: time = per entry at the largest size, baseline = at the smallest." << Qt::endl;
     out() << "Row 3: the window's save (\"Ulož\") against a bare save of the same bytes, made beforehand:"

@@ -39,15 +39,6 @@ QString native(const QString &path)
     return QDir::toNativeSeparators(path);
 }
 
-// A field of the table, quoted where a spreadsheet would split it.
-QString csvField(const QString &text)
-{
-    static const QRegularExpression special(u"[;\"\r\n]"_s);
-    if (!text.contains(special))
-        return text;
-    return u'"' + QString(text).replace(u"\""_s, u"\"\""_s) + u'"';
-}
-
 // One row per drawing, "path;state;modified", after a header row; CR LF
 // line ends and a byte-order mark, so a spreadsheet of any locale opens it
 // as UTF-8 text.
@@ -65,7 +56,16 @@ QByteArray tableBytes(const RunOutcome &outcome)
     return bytes;
 }
 
-// 0, or the errno of the write that failed.
+} // namespace
+
+QString csvField(const QString &text)
+{
+    static const QRegularExpression special(u"[;\"\r\n]"_s);
+    if (!text.contains(special))
+        return text;
+    return u'"' + QString(text).replace(u"\""_s, u"\"\""_s) + u'"';
+}
+
 int printBytes(const QByteArray &bytes)
 {
 #ifdef Q_OS_WIN
@@ -75,8 +75,6 @@ int printBytes(const QByteArray &bytes)
 #endif
     return writeBytes(bytes, stdout);
 }
-
-} // namespace
 
 void AfterCommand::addOptions(QCommandLineParser &parser)
 {

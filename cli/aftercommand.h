@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
@@ -49,6 +50,13 @@ private:
     QString m_remainder;
     QString m_table;
 };
+
+// A field of a table (--csv), quoted where a spreadsheet would split it.
+QString csvField(const QString &text);
+
+// Writes a table's or a script's bytes to the standard output as they are;
+// 0, or the errno of the write that failed.
+int printBytes(const QByteArray &bytes);
 
 // TIME as --since takes it: ISO 8601 ("2026-12-15T22:00", with seconds,
 // fractions, "Z" or an offset such as "+01:00") or the local

@@ -21,8 +21,11 @@ QString versionText(const DwgVersion &version)
         .arg(version.release(), version.tag());
 }
 
-// What the check found in entry, worded for its line "path: finding".
-QString findingText(const DrawingCheck &check, const DrawingCheck::Finding &finding, const QString &entry)
+// What the check found in entry, worded for its line "path: finding";
+// cadRelease and version (the entry's own) name what is too new, as far as
+// they are known.
+QString findingText(const DrawingCheck::Finding &finding, const QString &entry,
+                    const std::optional<DwgVersion> &cadRelease, const std::optional<DwgVersion> &version)
 {
     using Problem = DrawingCheck::Problem;
     switch (finding.problem) {
@@ -40,8 +43,10 @@ QString findingText(const DrawingCheck &check, const DrawingCheck::Finding &find
         return QStringLiteral("corrupt (empty or without its DWG header, as a crash during a save leaves it)");
     case Problem::NotADrawing: return QStringLiteral("not a drawing (no DWG version tag at its start)");
     case Problem::NewerThanCad:
+        if (!version)
+            return QStringLiteral("newer than CAD release %1 opens").arg(cadRelease ? cadRelease->release() : QString());
         return QStringLiteral("newer than CAD release %1 opens: %2")
-            .arg(check.cadRelease()->release(), versionText(*check.versions().at(finding.row)));
+            .arg(cadRelease ? cadRelease->release() : QString(), versionText(*version));
     case Problem::InUse: return CliTexts::lockText(finding.lock);
     case Problem::ReadOnly: return QStringLiteral("read-only");
     case Problem::FolderReadOnly:
@@ -434,7 +439,8 @@ QString refusedPathLine(const ScriptRefusal &refusal)
 
 QString findingLine(const QString &entry, const DrawingCheck &check, const DrawingCheck::Finding &finding)
 {
-    return QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(entry), findingText(check, finding, entry));
+    return QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(entry),
+                                        findingText(finding, entry, check.cadRelease(), check.versions().at(finding.row)));
 }
 
 QString checkSummary(qsizetype checked, const DrawingCheck &check)
@@ -718,6 +724,317 @@ OutcomeReport outcomeReport(const RunOutcome &outcome, bool startGiven)
     } else if (outcome.savedCount() == 1) {
         lines.summary.append(u"one save, at %1"_s.arg(momentText(outcome.firstSave())));
     }
+    return lines;
+}
+
+} // namespace CliTexts
+
+namespace {
+
+using NightState = NightRecord::State;
+
+// A crash's code as people look it up: the signal's name on POSIX, the
+// exception code in hex on Windows.
+QString crashText(qint64 code)
+{
+#ifdef Q_OS_WIN
+    return u"exception code 0x%1"_s.arg(quint32(code), 8, 16, QChar(u'0')).toUpper().replace(u"0X"_s, u"0x"_s);
+#else
+    static const std::pair<int, const char16_t *> Names[] = {
+        {4, u"SIGILL"}, {6, u"SIGABRT"}, {7, u"SIGBUS"}, {8, u"SIGFPE"}, {9, u"SIGKILL"},
+        {11, u"SIGSEGV"}, {13, u"SIGPIPE"}, {15, u"SIGTERM"},
+    };
+    for (const auto &[number, name] : Names) {
+        if (number == code)
+            return u"signal %1, %2"_s.arg(code).arg(QStringView(name));
+    }
+    return u"signal %1"_s.arg(code);
+#endif
+}
+
+// An argument as a reader would type it back: quoted when it holds a blank.
+QString shownArgument(const QString &argument)
+{
+    if (!argument.isEmpty() && !argument.contains(u' ') && !argument.contains(u'\t'))
+        return argument;
+    return u'"' + argument + u'"';
+}
+
+QString commandText(const CommandTemplate &command)
+{
+    QStringList words = {shownArgument(command.program())};
+    for (const QString &argument : command.arguments())
+        words.append(shownArgument(argument));
+    return words.join(u' ');
+}
+
+} // namespace
+
+namespace CliTexts {
+
+QString runOption()
+{
+    return u"Run the night: start the CAD program (--cad) on the drawings of the lists and PATHs, "
+           "several side by side, each job watched by two clocks; report what each job did to its "
+           "drawing."_s;
+}
+
+QString resumeOption()
+{
+    return u"Go on with a night that was cut off, from its JOURNAL alone: what was saved is not run "
+           "again, what was running runs again."_s;
+}
+
+QString cadOption()
+{
+    return u"With --run: the CAD PROGRAM (its console build, or a full application)."_s;
+}
+
+QString cadArgsOption()
+{
+    return u"With --run: the program's ARGS, split at blanks outside double quotes; {drawing}, {script} "
+           "and {worker} are replaced as whole arguments. With {drawing}, one process per drawing "
+           "(default '%1'); without it, one per share of the drawings, given a whole cleaning script "
+           "(default '%2' for %3)."_s.arg(CommandTemplate::ConsoleArguments, CommandTemplate::ApplicationArguments,
+                                         CommandTemplate::knownApplications().join(u", "_s));
+}
+
+QString workersOption()
+{
+    return u"With --run: N processes side by side (default %1), the largest drawings first."_s.arg(
+        NightSettings::DefaultWorkers);
+}
+
+QString stallOption()
+{
+    return u"With --run: end a job after SECONDS with no output and no change to its drawing "
+           "(default %1)."_s.arg(NightSettings::DefaultStallSeconds);
+}
+
+QString timeLimitOption()
+{
+    return u"With --run: end a job after SECONDS on one drawing, whatever it does (default %1: an hour, "
+           "far above an honest job's minutes)."_s.arg(NightSettings::DefaultTimeLimitSeconds);
+}
+
+QString runFolderOption()
+{
+    return u"With --run: keep the night's scripts, outputs and journal in DIR (default: a new folder "
+           "under the user's data folder, Tarvolin/runs)."_s;
+}
+
+QString jobScriptOption()
+{
+    return u"With --run, one process per drawing: run the commands of FILE on each drawing instead of "
+           "the cleaning block's; FILE must not open a drawing."_s;
+}
+
+QString journalOption()
+{
+    return u"With --run: write the journal to FILE (default: journal.txt in the run's folder)."_s;
+}
+
+QString runWithoutCad()
+{
+    return u"Option 'run' needs the CAD program: give --cad PROGRAM"_s;
+}
+
+QString notAPositiveNumber(const QString &option, const QString &value)
+{
+    return u"Option '%1' takes a whole number of 1 or more, not '%2'"_s.arg(option, value);
+}
+
+QString optionBelongsToRun(const QString &option)
+{
+    return u"Option '%1' belongs to --run"_s.arg(option);
+}
+
+QString runWithOption(const QString &mode, const QString &option)
+{
+    return u"Option '%1' can't go with '%2'"_s.arg(mode, option);
+}
+
+QString runAndResume()
+{
+    return u"Options 'run' and 'resume' can't go together: the journal holds the night to resume"_s;
+}
+
+QString resumeWithDrawings()
+{
+    return u"Option 'resume' takes no PATH or list; the drawings are those of its journal"_s;
+}
+
+QString nameNeeded(const QString &option)
+{
+    return u"Option '%1' needs a file name"_s.arg(option);
+}
+
+QString nightRefusal(const NightRefusal &refusal)
+{
+    using Reason = NightRefusal::Reason;
+    const QString path = quoted(refusal.error.path());
+    const QString reason = refusal.error.error() != 0 ? qt_error_string(refusal.error.error()) : QString();
+    switch (refusal.reason) {
+    case Reason::ProgramMissing: return u"the CAD program %1 does not exist"_s.arg(path);
+    case Reason::ProgramNotExecutable: return u"the CAD program %1 is no program you may run"_s.arg(path);
+    case Reason::RunFolderNotWritable: return u"cannot write the run's folder %1: %2"_s.arg(path, reason);
+    case Reason::BadTemplate:
+        switch (refusal.templateFault.fault) {
+        case CommandTemplate::Fault::UnclosedQuote: return u"the CAD arguments hold an unclosed double quote"_s;
+        case CommandTemplate::Fault::PlaceholderInArgument:
+            return u"the CAD argument '%1' holds a placeholder inside it; {drawing}, {script} and {worker} "
+                   "stand as whole arguments"_s.arg(refusal.templateFault.argument);
+        case CommandTemplate::Fault::NoPlaceholder:
+            return u"the CAD arguments hold neither {drawing} nor {script}: the program would be told "
+                   "nothing of the night"_s;
+        }
+        break;
+    case Reason::JobScriptUnreadable: return u"cannot read the job script %1: %2"_s.arg(path, reason);
+    case Reason::JobScriptOpens:
+        return u"the job script %1 opens a drawing (line %2): the CAD console opens each job's drawing "
+               "itself"_s.arg(path)
+            .arg(refusal.line);
+    case Reason::JobScriptNotWritten: return u"cannot write the job script into %1: %2"_s.arg(path, reason);
+    case Reason::JournalNotWritable: return u"cannot write the journal %1: %2"_s.arg(path, reason);
+    case Reason::JournalUnreadable: return u"cannot read the journal %1: %2"_s.arg(path, reason);
+    case Reason::NotAJournal: return u"%1 is no night's journal (line %2)"_s.arg(path).arg(refusal.line);
+    }
+    return QString();
+}
+
+QStringList nightStart(const NightPlan &plan, qsizetype waiting)
+{
+    const NightSettings &settings = plan.settings;
+    const bool perDrawing = settings.command.mode() == CommandTemplate::Mode::PerDrawing;
+    return {
+        u"%1 %2, %3 to run, %4, one process per %5: %6"_s.arg(
+            plan.resumed ? u"resuming the night of"_s : u"night of"_s, counted(plan.drawings.size(), u"drawing"_s))
+            .arg(waiting)
+            .arg(counted(settings.workers, u"worker"_s), perDrawing ? u"drawing"_s : u"share"_s,
+                 commandText(settings.command)),
+        u"run folder %1, journal %2"_s.arg(quoted(settings.runFolder), quoted(settings.journal)),
+    };
+}
+
+QString nightOutcome(const NightRecord &drawing, const NightPlan &plan)
+{
+    const QString state = nightStateText(drawing.state);
+    switch (drawing.state) {
+    case NightState::NotSaved:
+        if (drawing.startError != 0)
+            return u"%1 (the program could not be started: %2)"_s.arg(state, qt_error_string(drawing.startError));
+        return u"%1 (exit code %2, drawing unchanged)"_s.arg(state).arg(drawing.exitCode);
+    case NightState::Crashed: return u"%1 (%2)"_s.arg(state, crashText(drawing.exitCode));
+    case NightState::TimedOut:
+        return drawing.clock == NightRecord::Clock::Stall
+            ? u"%1 (no output and no change to the drawing for %2)"_s.arg(
+                  state, durationText(qint64(plan.settings.stallSeconds) * 1000))
+            : u"%1 (time limit of %2 reached)"_s.arg(state,
+                                                     durationText(qint64(plan.settings.timeLimitSeconds) * 1000));
+    case NightState::Damaged:
+        return drawing.backup.isEmpty()
+            ? u"%1 (rewritten, but empty or without its DWG header now; no backup beside it)"_s.arg(state)
+            : u"%1 (rewritten, but empty or without its DWG header now; backup %2)"_s.arg(state,
+                                                                                       quoted(drawing.backup));
+    case NightState::Skipped:
+        return u"%1: %2"_s.arg(state, findingText(drawing.finding, drawing.path, plan.settings.cadRelease,
+                                                  std::nullopt));
+    case NightState::Duplicate:
+        return u"%1 (as drawing %2, which runs once)"_s.arg(state).arg(drawing.finding.firstRow + 1);
+    default: return state;
+    }
+}
+
+QString nightProgressLine(qsizetype done, qsizetype total, const NightRecord &drawing, const NightPlan &plan)
+{
+    QString line = u"[%1/%2] %3: %4"_s.arg(done).arg(total).arg(QDir::toNativeSeparators(drawing.path),
+                                                              nightOutcome(drawing, plan));
+    if (drawing.worker > 0 && drawing.started > 0 && drawing.ended >= drawing.started) {
+        const QString job = u"worker %1, %2"_s.arg(drawing.worker).arg(durationText(drawing.ended - drawing.started));
+        // One pair of parentheses: "crashed (signal 11, SIGSEGV; worker 2, 0.4 s)".
+        if (line.endsWith(u')'))
+            line.insert(line.size() - 1, u"; "_s + job);
+        else
+            line += u" ("_s + job + u')';
+    }
+    return line;
+}
+
+QString nightStatusLine(qsizetype done, qsizetype total, qsizetype failed, std::optional<qint64> millisecondsLeft)
+{
+    QString line = u"%1/%2 done, %3 failed"_s.arg(done).arg(total).arg(failed);
+    if (millisecondsLeft)
+        line += u", about %1 left"_s.arg(durationText(*millisecondsLeft));
+    return line;
+}
+
+QString nightInterrupted()
+{
+    return u"interrupted: every running job was ended, the drawings not finished are recorded as not run"_s;
+}
+
+QString nightJournalFailed(const OsResult<> &error, const QString &text)
+{
+    return failure(u"cannot write the journal %1"_s.arg(quoted(error.path())), qt_error_string(error.error()),
+                   text);
+}
+
+QString nightStateText(NightRecord::State state)
+{
+    switch (state) {
+    case NightState::Waiting: return u"waiting"_s;
+    case NightState::Running: return u"running"_s;
+    case NightState::Saved: return u"saved"_s;
+    case NightState::NotSaved: return u"not saved"_s;
+    case NightState::Crashed: return u"crashed"_s;
+    case NightState::TimedOut: return u"timed out"_s;
+    case NightState::Damaged: return u"damaged"_s;
+    case NightState::Skipped: return u"skipped"_s;
+    case NightState::Duplicate: return u"listed twice"_s;
+    case NightState::NotRun: return u"not run"_s;
+    }
+    return QString();
+}
+
+OutcomeReport nightReport(const NightPlan &plan, qint64 nightMilliseconds)
+{
+    OutcomeReport lines;
+    qsizetype jobs = 0;
+    qint64 jobMilliseconds = 0;
+    for (const NightRecord &drawing : plan.drawings) {
+        if (drawing.started > 0 && drawing.ended >= drawing.started && drawing.state != NightState::NotRun) {
+            ++jobs;
+            jobMilliseconds += drawing.ended - drawing.started;
+        }
+        if (!drawing.failed())
+            continue;
+        lines.drawings.append(QDir::toNativeSeparators(drawing.path) + u": "_s + nightOutcome(drawing, plan));
+        for (const QString &line : drawing.lastLines)
+            lines.drawings.append(u"    "_s + line);
+    }
+    const qsizetype duplicates = plan.count(NightState::Duplicate);
+    const qsizetype total = plan.drawings.size() - duplicates;
+    const qsizetype saved = plan.count(NightState::Saved);
+    QString summary = u"saved %1 of %2"_s.arg(saved).arg(counted(total, u"drawing"_s));
+    if (saved < total) {
+        QStringList why;
+        for (const NightState state : {NightState::NotSaved, NightState::Crashed, NightState::TimedOut,
+                                       NightState::Damaged, NightState::Skipped, NightState::NotRun}) {
+            if (const qsizetype count = plan.count(state))
+                why.append(u"%1 %2"_s.arg(count).arg(nightStateText(state)));
+        }
+        summary += u"; not saved: %1 (%2)"_s.arg(total - saved).arg(why.join(u", "_s));
+    }
+    if (duplicates > 0)
+        summary += u"; %1 listed twice, run once"_s.arg(duplicates);
+    lines.summary.append(summary);
+    if (jobs > 0) {
+        lines.summary.append(u"%1 per drawing, the night %2 with %3"_s.arg(
+            durationText(jobMilliseconds / jobs), durationText(nightMilliseconds),
+            counted(plan.settings.workers, u"worker"_s)));
+    }
+    lines.summary.append(u"run folder %1, journal %2"_s.arg(quoted(plan.settings.runFolder),
+                                                            quoted(plan.settings.journal)));
     return lines;
 }
 

@@ -3,6 +3,7 @@
 #include "drawings/drawingcheck.h"
 #include "drawings/lockfiles.h"
 #include "drawings/runoutcome.h"
+#include "night/nightplan.h"
 #include "script/listrefusal.h"
 #include "script/scriptwriter.h"
 
@@ -11,6 +12,7 @@
 #include <QStringList>
 #include <QString>
 
+#include <optional>
 #include <utility>
 
 // Every text tarvolin-script writes, in English, as batch users and their
@@ -173,5 +175,51 @@ struct OutcomeReport
     QStringList summary;
 };
 OutcomeReport outcomeReport(const RunOutcome &outcome, bool startGiven);
+
+// --run and --resume: the night run by the CAD program itself, drawing by
+// drawing or share by share.
+
+// --help: the options of the night.
+QString runOption();
+QString resumeOption();
+QString cadOption();
+QString cadArgsOption();
+QString workersOption();
+QString stallOption();
+QString timeLimitOption();
+QString runFolderOption();
+QString jobScriptOption();
+QString journalOption();
+
+// Usage errors of the night; option is an option's name.
+QString runWithoutCad();
+QString notAPositiveNumber(const QString &option, const QString &value);
+QString optionBelongsToRun(const QString &option);
+// mode: "run" or "resume"; option: one that belongs to another mode.
+QString runWithOption(const QString &mode, const QString &option);
+QString runAndResume();
+QString resumeWithDrawings();
+QString nameNeeded(const QString &option);
+
+// Why the night could not start: nothing was started.
+QString nightRefusal(const NightRefusal &refusal);
+// The first lines: what runs, how, and where its files go; waiting: the
+// drawings to run.
+QStringList nightStart(const NightPlan &plan, qsizetype waiting);
+
+// What became of a drawing: "saved", "crashed (signal 11)", "timed out (no
+// output and no change for 600 s)", "skipped: in use (...)".
+QString nightOutcome(const NightRecord &drawing, const NightPlan &plan);
+// A finished drawing's line: "[3/8] saved: /data/plan.dwg (worker 1, 2.1 s)".
+QString nightProgressLine(qsizetype done, qsizetype total, const NightRecord &drawing, const NightPlan &plan);
+// The terminal's status line: "5/8 done, 2 failed, about 12 s left".
+QString nightStatusLine(qsizetype done, qsizetype total, qsizetype failed, std::optional<qint64> millisecondsLeft);
+QString nightInterrupted();
+QString nightJournalFailed(const OsResult<> &error, const QString &text);
+// A drawing's state as the table (--csv) names it.
+QString nightStateText(NightRecord::State state);
+// The morning report: each drawing not saved with why and its output's last
+// lines, then the summary.
+OutcomeReport nightReport(const NightPlan &plan, qint64 nightMilliseconds);
 
 } // namespace CliTexts

@@ -19,6 +19,8 @@
 #include <algorithm>
 #include <cstdio>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 enum ExitStatus { Written = 0, NotWritten = 1, UsageError = 2, Found = 3, WrittenWithoutSkipped = 4 };
@@ -94,13 +96,15 @@ int ScriptCommand::run(const QStringList &arguments)
 
     if (m_after.isRequested())
         return m_after.run();
+    if (m_run.isResume())
+        return m_run.resume();
 
     QStringList problems;
     QList<OsResult<>> skippedFolders;
     const DrawingList list = collect(problems, skippedFolders);
     // With no script to write, a name the script can't hold is one of the
-    // check's findings, beside all the others.
-    if (!m_checkOnly) {
+    // check's findings, beside all the others; the night skips it.
+    if (!m_checkOnly && !m_run.isRequested()) {
         for (const ScriptRefusal &refusal : scriptRefusals(list.entries()))
             problems.append(CliTexts::refusedPathLine(refusal));
     }
@@ -110,6 +114,11 @@ int ScriptCommand::run(const QStringList &arguments)
         if (problems.size() > MaxProblemLines)
             report(CliTexts::moreProblems(problems.size() - MaxProblemLines));
         return NotWritten;
+    }
+    if (m_run.isRequested()) {
+        if (!skippedFolders.isEmpty())
+            reportSkipped(skippedFolders);
+        return m_run.run(list.entries(), m_cadRelease);
     }
     const bool found = m_check && check(list.entries());
     const int written = m_checkOnly ? Written : write(list.entries());
@@ -160,6 +169,7 @@ std::optional<QString> ScriptCommand::parse(const QStringList &arguments)
     parser.addOption(output);
     m_parts.addOptions(parser);
     AfterCommand::addOptions(parser);
+    RunCommand::addOptions(parser);
     parser.addPositionalArgument(QStringLiteral("PATH"), CliTexts::pathArgument(),
                                  QStringLiteral("[PATH...]"));
 
@@ -177,7 +187,8 @@ std::optional<QString> ScriptCommand::parse(const QStringList &arguments)
     if (parser.values(cadVersion).size() > 1)
         return CliTexts::optionGivenTwice(cadVersion.names().constFirst());
     if (parser.isSet(cadVersion)) {
-        if (!parser.isSet(checkOption) && !parser.isSet(checkOnly))
+        // The night checks its drawings before it runs them.
+        if (!parser.isSet(checkOption) && !parser.isSet(checkOnly) && !parser.isSet(u"run"_s))
             return CliTexts::cadVersionWithoutCheck();
         m_cadRelease = DwgVersion::ofRelease(parser.value(cadVersion));
         if (!m_cadRelease) {
@@ -195,16 +206,41 @@ std::optional<QString> ScriptCommand::parse(const QStringList &arguments)
     }
     if (m_parts.isWanted())
         writingOptions.append(m_parts.optionName());
+    QStringList notForTheNight;
+    for (const QCommandLineOption &option : {checkOption, checkOnly}) {
+        if (parser.isSet(option))
+            notForTheNight.append(option.names().constLast());
+    }
+    if (m_parts.isWanted())
+        notForTheNight.append(m_parts.optionName());
+    for (const QString &name : {u"after"_s, u"since"_s}) {
+        if (parser.isSet(name))
+            notForTheNight.append(name);
+    }
+    // A resumed night's list and settings are its journal's.
+    if (parser.isSet(u"resume"_s)) {
+        for (const QCommandLineOption &option : {sort, recursive, cadVersion}) {
+            if (parser.isSet(option))
+                notForTheNight.append(option.names().constLast());
+        }
+    }
     if (const std::optional<QString> usage =
-            m_after.takeOptions(parser, writingOptions, !parser.positionalArguments().isEmpty()))
+            m_run.takeOptions(parser, notForTheNight, !parser.positionalArguments().isEmpty() || parser.isSet(list)))
         return usage;
+    if (!m_run.isRequested()) {
+        if (const std::optional<QString> usage =
+                m_after.takeOptions(parser, writingOptions, !parser.positionalArguments().isEmpty()))
+            return usage;
+    }
     m_helpWanted = parser.isSet(help);
     m_versionWanted = parser.isSet(version);
     m_help = parser.helpText();
     m_sorted = parser.isSet(sort);
     m_recursive = parser.isSet(recursive);
     m_checkOnly = parser.isSet(checkOnly);
-    m_check = m_checkOnly || parser.isSet(checkOption);
+    // A night takes a missing drawing of a list as the check does: skipped,
+    // not refused.
+    m_check = m_checkOnly || parser.isSet(checkOption) || m_run.isRequested();
     m_lists = parser.values(list);
     if (parser.isSet(output) && parser.value(output) != u"-")
         m_output = parser.value(output);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "cli/aftercommand.h"
+#include "cli/runcommand.h"
 #include "cli/splitwriting.h"
 #include "drawings/drawinglist.h"
 #include "drawings/dwgversion.h"
@@ -24,7 +25,8 @@
 // skipped and named once, at the end; the script is written without them,
 // and the exit status says so (4).
 // tarvolin-script --after SCRIPT, the morning after the run, is a mode of
-// its own (AfterCommand).
+// its own (AfterCommand); so are --run, the night itself on the drawings
+// collected as for a script, and --resume JOURNAL (RunCommand).
 class ScriptCommand final
 {
 public:
@@ -76,6 +78,8 @@ private:
     QStringList m_paths;
     // --after, the morning after a run: a mode of its own.
     AfterCommand m_after;
+    // --run and --resume, the night itself.
+    RunCommand m_run;
     QString m_help;
     bool m_helpWanted = false;
     bool m_versionWanted = false;

@@ -13,6 +13,10 @@
 
 namespace {
 
+// What a block does to the drawing it opened: the empty line accepts the
+// purge prompt's default and _N skips confirming each block name.
+constexpr char DrawingLines[] = "_zoom\r\n_E\r\n_PURGE\r\n_B\r\n\r\n_N\r\n_qsave\r\n";
+
 // Large enough that even a script of a million drawings takes a few dozen
 // device writes, small enough not to matter in memory.
 constexpr qsizetype ChunkSize = 1024 * 1024;
@@ -102,11 +106,10 @@ bool writeScript(const QStringList &entries, QIODevice *device)
 {
     // File dialogs off, so that _open takes its name from the next line.
     static constexpr char Prologue[] = "filedia\r\n0\r\n";
-    // The path is quoted so that spaces don't end it; the empty line accepts
-    // the purge prompt's default and _N skips confirming each block name.
+    // The path is quoted so that spaces don't end it.
     static constexpr char BlockHead[] = "_open\r\n\"";
-    static constexpr char BlockTail[] = "\"\r\n_zoom\r\n_E\r\n_PURGE\r\n_B\r\n\r\n"
-                                        "_N\r\n_qsave\r\n_close\r\n";
+    static constexpr char PathEnd[] = "\"\r\n";
+    static constexpr char BlockEnd[] = "_close\r\n";
     // No line end after the last "1": the file ends in that character.
     static constexpr char Epilogue[] = "filedia\r\n1";
 
@@ -119,7 +122,8 @@ bool writeScript(const QStringList &entries, QIODevice *device)
     for (qsizetype index = 0; index < entries.size(); ++index) {
         prefetchAhead(entries, index);
         const QString &path = entries.at(index);
-        const qsizetype room = qsizetype(sizeof BlockHead + sizeof BlockTail) + encoding.requiredSpace(path.size());
+        const qsizetype room = qsizetype(sizeof BlockHead + sizeof PathEnd + sizeof DrawingLines + sizeof BlockEnd)
+            + encoding.requiredSpace(path.size());
         if (chunk.size() - (end - base) < room) {
             // Only a path of thousands of characters needs more.
             const qsizetype used = end - base;
@@ -129,7 +133,9 @@ bool writeScript(const QStringList &entries, QIODevice *device)
         }
         end = std::copy_n(BlockHead, sizeof BlockHead - 1, end);
         end = encoding.write(path, end);
-        end = std::copy_n(BlockTail, sizeof BlockTail - 1, end);
+        end = std::copy_n(PathEnd, sizeof PathEnd - 1, end);
+        end = std::copy_n(DrawingLines, sizeof DrawingLines - 1, end);
+        end = std::copy_n(BlockEnd, sizeof BlockEnd - 1, end);
         if (end - base >= ChunkSize) {
             if (!writeAll(device, base, end))
                 return false;
@@ -138,4 +144,9 @@ bool writeScript(const QStringList &entries, QIODevice *device)
     }
     end = std::copy_n(Epilogue, sizeof Epilogue - 1, end);
     return writeAll(device, base, end);
+}
+
+QByteArray drawingScript()
+{
+    return QByteArray(DrawingLines, sizeof DrawingLines - 1);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -51,3 +52,9 @@ constexpr qsizetype RefusalSliceEntries = 16 * 1024;
 // device, in large chunks rather than a write per line. False as soon as the
 // device refuses a write; what reached it before stays.
 bool writeScript(const QStringList &entries, QIODevice *device);
+
+// The lines of a drawing's block between its "_open" and its "_close", in
+// the bytes and CR LF line ends writeScript gives them: the script of one
+// drawing for a CAD console that opens the drawing itself and knows no
+// _open or _close.
+QByteArray drawingScript();

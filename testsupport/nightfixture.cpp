@@ -8,7 +8,7 @@
 #include <QFile>
 #include <QLocale>
 
-QByteArray NightFixture::head(const NightDrawing &drawing)
+QByteArray NightFixture::head(const StandinDrawing &drawing)
 {
     QByteArray head = drawing.version + QByteArray(5, '\0');
     if (!drawing.marker.isEmpty())
@@ -24,13 +24,13 @@ QByteArray NightFixture::lockFileContent(const QString &holder)
     return holder.toUtf8() + "\r\nPC-042\r\n" + since.toLatin1() + "\r\n";
 }
 
-NightFixture NightFixture::create(const QString &folder, const QList<NightDrawing> &drawings)
+NightFixture NightFixture::create(const QString &folder, const QList<StandinDrawing> &drawings)
 {
     NightFixture fixture;
     fixture.folder = QDir::toNativeSeparators(folder);
     const QDir dir(folder);
     bool made = QDir().mkpath(folder);
-    for (const NightDrawing &drawing : drawings) {
+    for (const StandinDrawing &drawing : drawings) {
         const QString path = dir.filePath(drawing.name);
         fixture.drawings.append(QDir::toNativeSeparators(path));
         const QByteArray head = NightFixture::head(drawing);

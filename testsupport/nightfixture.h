@@ -7,7 +7,7 @@
 
 // One drawing of a night's fixture, for the stand-in CAD program
 // (testsupport/standincad).
-struct NightDrawing
+struct StandinDrawing
 {
     // Its file name in the fixture's folder.
     QString name;
@@ -37,11 +37,11 @@ struct NightFixture
 
     // Makes the folder (if need be) and its drawings; an empty folder when
     // any of it couldn't be written.
-    static NightFixture create(const QString &folder, const QList<NightDrawing> &drawings);
+    static NightFixture create(const QString &folder, const QList<StandinDrawing> &drawings);
     // What the fixture writes as a drawing's first bytes (the rest up to its
     // size is zero bytes): its version tag, the five zero bytes that follow
     // a tag, then its marker between blanks.
-    static QByteArray head(const NightDrawing &drawing);
+    static QByteArray head(const StandinDrawing &drawing);
     // The lock file's bytes for holder.
     static QByteArray lockFileContent(const QString &holder);
 };

@@ -7,7 +7,11 @@
 // Each pass over a directory waits DELAY_MS before its first entries; every
 // other call goes straight through to SOURCE. With BREAK_AFTER, a pass hands
 // over that many entries ("." and ".." included) and then fails with EIO, as
-// a server that goes away in the middle of a large folder. Runs in the
+// a server that goes away in the middle of a large folder. SIGUSR1 makes
+// the server stop answering: from then on every look at a name (and so
+// every open) waits, until SIGUSR2 has it answer again; each signal is
+// acknowledged with a line on standard output ("silent", "answering"),
+// so the sender knows it took effect. Runs in the
 // foreground until unmounted (fusermount3 -u MOUNTPOINT). The kernel checks
 // the permission bits (default_permissions), so a folder that a user may not
 // read is refused here as on the source.
@@ -20,6 +24,7 @@
 #include <errno.h>
 #include <fcntl.h>
 #include <limits.h>
+#include <signal.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -32,6 +37,7 @@
 static int sourceFolder = -1;
 static long delayMs = 0;
 static long breakAfter = -1;
+static volatile sig_atomic_t silent = 0;
 
 // Paths come from the kernel absolute within the mount; every call works
 // relative to the source folder's descriptor.
@@ -54,6 +60,24 @@ static void slowDown(void)
     }
 }
 
+static void waitWhileSilent(void)
+{
+    while (silent) {
+        struct timespec step = {0, 10 * 1000000L};
+        nanosleep(&step, NULL);
+    }
+}
+
+static void setSilent(int signal)
+{
+    silent = signal == SIGUSR1;
+    static const char silentLine[] = "silent\n";
+    static const char answeringLine[] = "answering\n";
+    const ssize_t written = silent ? write(STDOUT_FILENO, silentLine, sizeof silentLine - 1)
+                                   : write(STDOUT_FILENO, answeringLine, sizeof answeringLine - 1);
+    (void)written;
+}
+
 static void *slowInit(struct fuse_conn_info *connection, struct fuse_config *config)
 {
     (void)connection;
@@ -68,6 +92,8 @@ static void *slowInit(struct fuse_conn_info *connection, struct fuse_config *con
 
 static int slowGetattr(const char *path, struct stat *status, struct fuse_file_info *file)
 {
+    // Nothing is cached, so every path the kernel resolves comes here first.
+    waitWhileSilent();
     if (file)
         return failure(fstat((int)file->fh, status));
     return failure(fstatat(sourceFolder, relative(path), status, AT_SYMLINK_NOFOLLOW));
@@ -346,5 +372,11 @@ int main(int argc, char *argv[])
     char *fuseArguments[] = {argv[0], "-f", "-o", "default_permissions,fsname=slowfs,subtype=slowfs",
                              argv[2], NULL};
     umask(0);
+    struct sigaction silence;
+    memset(&silence, 0, sizeof silence);
+    silence.sa_handler = setSilent;
+    silence.sa_flags = SA_RESTART;
+    sigaction(SIGUSR1, &silence, NULL);
+    sigaction(SIGUSR2, &silence, NULL);
     return fuse_main(5, fuseArguments, &operations, NULL);
 }

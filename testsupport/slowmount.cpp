@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QThread>
 
+#include <signal.h>
 #include <sys/vfs.h>
 
 using namespace Qt::StringLiterals;
@@ -34,6 +35,9 @@ SlowMount::~SlowMount()
 {
     if (m_fileSystem.state() == QProcess::NotRunning)
         return;
+    // A call left waiting on a silent server would keep slowfs from ending.
+    if (m_mounted)
+        tell(SIGUSR2, "answering\n");
     // Lazy: a read still waiting in slowfs would otherwise keep the mount
     // busy. slowfs ends once the kernel lets it go.
     const QString point = m_mountPoint->path();
@@ -78,6 +82,31 @@ bool SlowMount::mount(const QString &source, int delayMs, int breakAfter)
     }
     m_mounted = true;
     return true;
+}
+
+void SlowMount::stopAnswering()
+{
+    tell(SIGUSR1, "silent\n");
+}
+
+void SlowMount::answerAgain()
+{
+    tell(SIGUSR2, "answering\n");
+}
+
+void SlowMount::tell(int signal, const QByteArray &line)
+{
+    if (!m_mounted)
+        qFatal("slowfs is not mounted");
+    m_fileSystem.readAll();
+    ::kill(pid_t(m_fileSystem.processId()), signal);
+    QByteArray said;
+    const QDeadlineTimer deadline(MountTimeoutMs);
+    while (!said.contains(line)) {
+        if (deadline.hasExpired() || !m_fileSystem.waitForReadyRead(int(deadline.remainingTime())))
+            qFatal("slowfs did not take the signal: %s", said.constData());
+        said += m_fileSystem.readAll();
+    }
 }
 
 QString SlowMount::mountPoint() const

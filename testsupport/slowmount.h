@@ -39,6 +39,12 @@ public:
     // object.
     bool mount(const QString &source, int delayMs, int breakAfter = -1);
 
+    // The server stops answering, as one that has gone: every look at a
+    // name there (a stat, an open, a folder opened) waits from the return
+    // on, until answerAgain() or the unmount. Only while mounted.
+    void stopAnswering();
+    void answerAgain();
+
     // Where source is seen, slowly; empty until mounted.
     QString mountPoint() const;
     // Why the last mount() failed, for QSKIP; empty after a mount.
@@ -46,6 +52,8 @@ public:
 
 private:
     bool isMounted() const;
+    // Sends signal to slowfs and waits for its acknowledgement, line.
+    void tell(int signal, const QByteArray &line);
 
     std::unique_ptr<QTemporaryDir> m_mountPoint;
     QProcess m_fileSystem;

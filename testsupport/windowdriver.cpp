@@ -330,9 +330,19 @@ void WindowDriver::selectEntry(int row)
 
 QStringList WindowDriver::triggerAndCancel(const QString &actionName, CancelBy how, QString &progressText)
 {
+    return cancelling(how, progressText, [this, &actionName] { return trigger(actionName); });
+}
+
+QStringList WindowDriver::clickAndCancel(const QString &buttonName, CancelBy how, QString &progressText)
+{
+    return cancelling(how, progressText, [this, &buttonName] { return click(buttonName); });
+}
+
+QStringList WindowDriver::cancelling(CancelBy how, QString &progressText, const std::function<QStringList()> &step)
+{
     m_cancelProgress = how;
     m_progressText.clear();
-    const QStringList boxes = trigger(actionName);
+    const QStringList boxes = step();
     m_cancelProgress.reset();
     progressText = m_progressText;
     return boxes;
@@ -344,7 +354,8 @@ void WindowDriver::cancelProgress(QProgressDialog *dialog)
         return;
     // A key goes to the active window only: until the dialog is activated,
     // Escape would reach no dialog a user could see taking it.
-    if (*m_cancelProgress == CancelBy::EscapeKey && !dialog->isActiveWindow())
+    const bool key = *m_cancelProgress == CancelBy::EscapeKey || *m_cancelProgress == CancelBy::QuitKey;
+    if (key && !dialog->isActiveWindow())
         return;
     const CancelBy how = *m_cancelProgress;
     m_cancelProgress.reset();
@@ -363,6 +374,9 @@ void WindowDriver::cancelProgress(QProgressDialog *dialog)
     case CancelBy::CloseBox:
         // What the window system's close box sends.
         dialog->close();
+        break;
+    case CancelBy::QuitKey:
+        QTest::keyClick(dialog, Qt::Key_Q, Qt::ControlModifier);
         break;
     }
 }

@@ -116,14 +116,17 @@ public:
     // Selects one entry of the drawing list with a click; -1 selects none.
     void selectEntry(int row);
 
-    // Progress dialogs (the walk of "Přidat výkresy z podsložek"). Every
-    // action leaves one to run to its end, as a user waits for it; this
-    // one chooses the menu command whose action is named actionName and
-    // cancels its progress dialog as soon as the dialog shows, in one of
-    // the ways a user can. progressText: what the dialog said then; empty
-    // when none showed because the work ended first.
-    enum class CancelBy { Button, EscapeKey, CloseBox };
+    // Progress dialogs (the walk of "Přidat výkresy z podsložek", every
+    // other long wait). Every action leaves one to run to its end, as a
+    // user waits for it; this one chooses the menu command whose action is
+    // named actionName and cancels its progress dialog as soon as the
+    // dialog shows, in one of the ways a user can, or presses Ctrl+Q there,
+    // which ends the program. progressText: what the dialog said then;
+    // empty when none showed because the work ended first.
+    enum class CancelBy { Button, EscapeKey, CloseBox, QuitKey };
     QStringList triggerAndCancel(const QString &actionName, CancelBy how, QString &progressText);
+    // The same for the push button named buttonName, clicked.
+    QStringList clickAndCancel(const QString &buttonName, CancelBy how, QString &progressText);
 
     // An error box the window raises with text (and informative, if any),
     // as an action returns it.
@@ -156,6 +159,7 @@ private:
     QListView *fileList() const;
     QListView *drawingView() const;
     QStringList act(const std::function<void()> &action);
+    QStringList cancelling(CancelBy how, QString &progressText, const std::function<QStringList()> &step);
     // Cancels dialog, once, the way triggerAndCancel asked for.
     void cancelProgress(QProgressDialog *dialog);
 

@@ -1,11 +1,11 @@
 #include "window/folderbrowser.h"
 
+#include "window/backgroundwork.h"
 #include "window/busycursor.h"
 #include "window/folderpaths.h"
 #include "drawings/pathjoin.h"
 
 #include <QFileInfo>
-#include <QThread>
 
 #include <algorithm>
 #include <memory>
@@ -21,21 +21,7 @@ FolderBrowser::FolderBrowser(QObject *parent)
     connect(&m_busyDelay, &QTimer::timeout, this, [this] { setBusy(true); });
 }
 
-FolderBrowser::~FolderBrowser()
-{
-    // A read on a server that has gone may wait for minutes, or for ever
-    // on a hard mount: the window must not wait with it. Each read touches
-    // only its own result, so it is left to end on its own and then
-    // delete itself; one that never ends goes with the process.
-    for (QThread *reader : findChildren<QThread *>(Qt::FindDirectChildrenOnly)) {
-        reader->setParent(nullptr);
-        connect(reader, &QThread::finished, reader, &QObject::deleteLater);
-        // Ended before the connection was made: its finished() is gone.
-        // A deleteLater posted meanwhile goes with the object.
-        if (reader->isFinished())
-            delete reader;
-    }
-}
+FolderBrowser::~FolderBrowser() = default;
 
 QString FolderBrowser::folder() const
 {
@@ -101,19 +87,13 @@ void FolderBrowser::request(const QString &root, const QString &path, Purpose pu
         wanted.root = wanted.folder.left(wanted.folder.indexOf(u'/') + 1);
 
     const quint64 number = ++m_newest;
-    auto read = std::make_shared<OsResult<FolderContents>>();
     // A thread of its own for each read, not a pool: a read hung on a dead
-    // server holds one thread and never the next request. It touches
-    // nothing but its own result.
-    QThread *reader = QThread::create([read, folder = wanted.folder] { *read = readFolderContents(folder); });
-    reader->setParent(this);
-    // Queued to this thread; a browser gone meanwhile takes the arrival with it.
-    connect(reader, &QThread::finished, this, [this, reader, number, wanted, read] {
-        reader->deleteLater();
-        arrive(number, wanted, std::move(*read));
-    });
+    // server holds one thread and never the next request, nor the window's
+    // end. A browser gone meanwhile takes the arrival with it.
+    runThenCall(
+        this, [folder = wanted.folder] { return readFolderContents(folder); },
+        [this, number, wanted](OsResult<FolderContents> contents) { arrive(number, wanted, std::move(contents)); });
     ++m_readsUnderWay;
-    reader->start();
     if (!m_reading) {
         m_reading = true;
         m_busyDelay.start();

@@ -4,8 +4,8 @@
 // Qt's regular expressions keep a JIT stack for each thread that matched
 // one, freed when that thread ends. In our MinGW build that freeing can
 // fault inside pcre2_jit_stack_free at the end of a worker thread
-// (runInBackground's thread reads the lock files beside the drawings with
-// regular expressions, for "Výsledek běhu…" and for the check).
+// (a wait's thread, backgroundwork.h, reads the lock files beside the
+// drawings with regular expressions, for "Výsledek běhu…" and for the check).
 // tst_runoutcomedialog met it every time under Wine, which loses the fault
 // in the thread's clean-up while that still holds winpthreads' lock over
 // its thread keys: exit() then waits for that lock for ever. The program

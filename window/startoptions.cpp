@@ -1,5 +1,7 @@
 #include "window/startoptions.h"
 
+#include "script/visibletext.h"
+
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDir>
@@ -39,9 +41,11 @@ int print(const QString &text, std::FILE *stream)
     return written ? Done : Failed;
 }
 
+// text names what the user typed as it came, a folder or an option: its
+// control characters are made visible here, as the command line's are.
 int usageError(const QString &text)
 {
-    print(QString::fromLatin1(ProgramName) + u": "_s + text
+    print(QString::fromLatin1(ProgramName) + u": "_s + visibleText(text)
               + u"\nTry 'tarvolin --help' for more information.\n"_s,
           stderr);
     return UsageError;

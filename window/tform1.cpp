@@ -21,6 +21,7 @@
 #include "window/focusedwheelcombobox.h"
 #include "window/folderpaths.h"
 #include "window/handlererror.h"
+#include "window/programend.h"
 #include "window/pushbutton.h"
 #include "window/runoutcomedialog.h"
 #include "window/splitsaving.h"
@@ -34,6 +35,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
+#include <QFontMetrics>
 #include <QFrame>
 #include <QGuiApplication>
 #include <QKeySequence>
@@ -49,6 +51,7 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <chrono>
 #include <limits>
 
 using namespace Qt::StringLiterals;
@@ -62,6 +65,9 @@ const QString StartScriptFolder = u"c:\\000\\"_s;
 // without the menu bar, as designed; the menu bar's height is the platform's.
 const QPoint DesignedPosition(202, 108);
 const QSize DesignedClientSize(1043, 375);
+// How long the file dialogs wait for the folder they open in to answer: as
+// long as the drive box waits for a volume.
+constexpr std::chrono::milliseconds DialogFolderDeadline(400);
 
 // A failure of the file chosen in a dialog. A text such as "File not found"
 // says nothing of which file: the whole path goes below it, so a file that
@@ -122,15 +128,27 @@ void keepControlsWhole(QWidget *panel)
     panel->setMinimumHeight(controls.bottom() + 1 + controls.top());
 }
 
-// The list file or script fileName, read; a file that can't be read or
-// taken is a HandlerError naming it.
-LoadedList loadedList(const QString &fileName)
+// The progress window of a file read or saved.
+WaitWindow fileWaitWindow(const QString &objectName, const QString &title,
+                          QString (*text)(const QString &fileName), const QString &fileName)
 {
-    OsResult<LoadedList> read;
-    {
-        const BusyCursor busy;
-        read = ::loadList(fileName);
-    }
+    const QString shown = QDir::toNativeSeparators(QDir().absoluteFilePath(fileName));
+    return {objectName, title, [text, shown](const QFontMetrics &metrics) { return text(progressPath(metrics, shown)); }};
+}
+
+// The list file or script fileName, read off the window's thread (a FIFO
+// waits in its open for a writer, a share that has gone for ever); nothing
+// when the user gave the wait up. A file that can't be read or taken is a
+// HandlerError naming it.
+std::optional<LoadedList> loadedList(QWidget *parent, const QString &fileName)
+{
+    std::optional<OsResult<LoadedList>> loaded = waitWithProgress(
+        parent,
+        fileWaitWindow(u"dlgCteniSouboru"_s, WindowTexts::readProgressTitle(), WindowTexts::readProgress, fileName),
+        [fileName](std::stop_token) { return ::loadList(fileName); });
+    if (!loaded)
+        return std::nullopt;
+    OsResult<LoadedList> &read = *loaded;
     if (!read.ok())
         throw fileError(WindowTexts::listUnreadable(read.error()), fileName);
     // Nothing is taken from a file that is neither kind, not even its good
@@ -138,6 +156,12 @@ LoadedList loadedList(const QString &fileName)
     if (const std::optional<ListRefusal> &refusal = read.value().refusal)
         throw HandlerError(WindowTexts::listRefusal(QDir::toNativeSeparators(fileName), *refusal));
     return std::move(read).value();
+}
+
+// The saves' progress window.
+WaitWindow saveWaitWindow(const QString &fileName)
+{
+    return fileWaitWindow(u"dlgUkladani"_s, WindowTexts::saveProgressTitle(), WindowTexts::saveProgress, fileName);
 }
 
 // Told, not asked: the paths the file gave are taken, to check or remove;
@@ -486,7 +510,7 @@ void TForm1::runHandler(const std::function<void()> &handler)
     }
 }
 
-QString TForm1::dialogFolder() const
+QString TForm1::dialogFolder()
 {
     // A dialog given a folder that isn't there starts in the process's
     // current folder, where Enter saves without the user noticing. So a
@@ -497,14 +521,18 @@ QString TForm1::dialogFolder() const
     if (m_scriptFolder == StartScriptFolder)
         return m_scriptFolder;
     const QString offered = cleanedFolder(m_scriptFolder);
-    for (QString level = offered;;) {
-        if (QFileInfo(level).isDir())
-            return level == offered ? m_scriptFolder : joinPath(folderText(level), QString());
-        const QString above = QFileInfo(level).path();
-        if (above == level)
-            return m_scriptFolder;
-        level = above;
+    QStringList levels{offered};
+    for (QString above = QFileInfo(offered).path(); above != levels.last(); above = QFileInfo(above).path())
+        levels.append(above);
+    // All asked at once, off the window's thread: a share that doesn't
+    // answer counts as gone, and the dialog opens above it, where the
+    // system answers.
+    const QList<VolumeProber::Answer> answers = m_folderProber.ask(levels, DialogFolderDeadline);
+    for (qsizetype i = 0; i < levels.size(); ++i) {
+        if (answers.at(i) == VolumeProber::Answer::Present)
+            return i == 0 ? m_scriptFolder : joinPath(folderText(levels.at(i)), QString());
     }
+    return m_scriptFolder;
 }
 
 void TForm1::addAll()
@@ -542,26 +570,28 @@ void TForm1::saveScript()
     if (fileName.isEmpty())
         return;
     const QStringList &entries = m_drawings->entries();
-    CheckedSave save;
+    std::optional<ScriptRefusal> refusal;
     {
-        // Only the write: the dialog is the user's time, and the error box
+        // Only the look: the dialog is the user's time, and the error box
         // must not show a wait cursor.
         const BusyCursor busy;
-        save.refusal = firstScriptRefusal(entries);
-        if (!save.refusal)
-            save.saved = ::saveScript(fileName, entries);
+        refusal = firstScriptRefusal(entries);
     }
     // A refused drawing too: the file named is the one left as it was.
-    if (!save.ok())
-        throw saveError(save, fileName);
+    if (refusal)
+        throw saveError({refusal, {}}, fileName);
+    // Given up, the save goes on where the system holds it and ends on its
+    // own: the file then holds the old script or the whole new one.
+    const std::optional<OsResult<>> saved = waitWithProgress(
+        this, saveWaitWindow(fileName),
+        [fileName, entries](std::stop_token) { return ::saveScript(fileName, entries); });
+    if (saved && !saved->ok())
+        throw saveError({std::nullopt, *saved}, fileName);
 }
 
 void TForm1::quit()
 {
-    // Queued, so the program ends from its event loop rather than from
-    // inside the delivery of the click or key that asked: on Windows the
-    // loop would otherwise sleep on past the exit until the next message.
-    QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
+    endProgram();
 }
 
 void TForm1::applyMask()
@@ -597,13 +627,14 @@ void TForm1::scanFolder(const QString &folder, const OsResult<FolderContents> &c
 void TForm1::checkDrawings()
 {
     const QStringList entries = m_drawings->entries();
-    DrawingCheck check;
-    {
-        // Not while the dialog is up: that is the user's time.
-        const BusyCursor busy;
-        check = runInBackground([&entries] { return DrawingCheck::run(entries); });
-    }
-    CheckDialog dialog(entries, check, m_nameOrder, this);
+    const std::optional<DrawingCheck> check = waitWithProgress(
+        this,
+        fixedWaitWindow(u"dlgKontrolaBezi"_s, WindowTexts::checkProgressTitle(),
+                        WindowTexts::checkProgress(entries.size())),
+        [entries](std::stop_token) { return DrawingCheck::run(entries); });
+    if (!check)
+        return;
+    CheckDialog dialog(entries, *check, m_nameOrder, this);
     if (dialog.exec() == QDialog::Accepted)
         m_drawings->removeRows(dialog.rowsFound());
 }
@@ -632,9 +663,11 @@ void TForm1::loadList()
     const QString fileName = m_chooseOpenFile(this, dialogFolder());
     if (fileName.isEmpty())
         return;
-    const LoadedList loaded = loadedList(fileName);
-    m_drawings->addEntries(loaded.paths);
-    tellEncoding(this, fileName, loaded);
+    const std::optional<LoadedList> loaded = loadedList(this, fileName);
+    if (!loaded)
+        return;
+    m_drawings->addEntries(loaded->paths);
+    tellEncoding(this, fileName, *loaded);
 }
 
 void TForm1::saveList()
@@ -642,13 +675,14 @@ void TForm1::saveList()
     const QString fileName = m_chooseSaveFile(this, dialogFolder(), WindowTexts::defaultListName());
     if (fileName.isEmpty())
         return;
-    CheckedSave save;
-    {
-        const BusyCursor busy;
-        save = ::saveList(fileName, m_drawings->entries());
-    }
-    if (!save.ok())
-        throw saveError(save, fileName);
+    const QStringList &entries = m_drawings->entries();
+    // What can't go into a script has no place in a list kept for one: the
+    // save looks for it before it writes anything.
+    const std::optional<CheckedSave> save = waitWithProgress(
+        this, saveWaitWindow(fileName),
+        [fileName, entries](std::stop_token) { return ::saveList(fileName, entries); });
+    if (save && !save->ok())
+        throw saveError(*save, fileName);
 }
 
 void TForm1::saveSplitScript()
@@ -664,11 +698,12 @@ void TForm1::saveSplitScript()
     const QString fileName = m_chooseSaveFile(this, dialogFolder(), DefaultScriptName);
     if (fileName.isEmpty())
         return;
-    WrittenParts written;
-    {
-        const BusyCursor busy;
-        written = runInBackground([&] { return saveSplit(entries, parts, fileName); });
-    }
+    const std::optional<WrittenParts> done = waitWithProgress(
+        this, saveWaitWindow(fileName),
+        [entries, parts, fileName](std::stop_token) { return saveSplit(entries, parts, fileName); });
+    if (!done)
+        return;
+    const WrittenParts &written = *done;
     if (const SavedParts &saved = written.saved; !saved.ok()) {
         // A refused drawing stops the save before the first part, worded as
         // "Ulož" words it: the file named is the one chosen.
@@ -685,17 +720,23 @@ void TForm1::showRunOutcome()
     const QString fileName = m_chooseOpenFile(this, dialogFolder());
     if (fileName.isEmpty())
         return;
-    const LoadedList loaded = loadedList(fileName);
-    tellEncoding(this, fileName, loaded);
-    const QStringList &entries = loaded.paths;
-    // The run started, as far as anyone knows, when its script was saved.
-    const QDateTime start = QFileInfo(fileName).lastModified();
-    RunOutcome outcome;
-    {
-        const BusyCursor busy;
-        outcome = runInBackground([&entries, &start] { return RunOutcome(entries, traceDrawings(entries), start); });
-    }
-    RunOutcomeDialog dialog(fileName, std::move(outcome), this);
+    const std::optional<LoadedList> loaded = loadedList(this, fileName);
+    if (!loaded)
+        return;
+    tellEncoding(this, fileName, *loaded);
+    const QStringList entries = loaded->paths;
+    std::optional<RunOutcome> outcome = waitWithProgress(
+        this,
+        fixedWaitWindow(u"dlgVysledekBehuBezi"_s, WindowTexts::traceProgressTitle(),
+                        WindowTexts::traceProgress(entries.size())),
+        [entries, fileName](std::stop_token) {
+            // The run started, as far as anyone knows, when its script was saved.
+            const QDateTime start = QFileInfo(fileName).lastModified();
+            return RunOutcome(entries, traceDrawings(entries), start);
+        });
+    if (!outcome)
+        return;
+    RunOutcomeDialog dialog(fileName, std::move(*outcome), this);
     if (dialog.exec() != QDialog::Accepted)
         return;
     // The remainder continues the run, so it keeps the script's order:

@@ -5,6 +5,7 @@
 #include "window/drivecombobox.h"
 #include "window/openfilechooser.h"
 #include "window/savefilechooser.h"
+#include "window/volumeprober.h"
 
 #include <QMainWindow>
 #include <QRect>
@@ -81,8 +82,9 @@ private:
     void runHandler(const std::function<void()> &handler);
     // The folder the file dialogs open in: m_scriptFolder, or the nearest
     // folder above it that exists while it doesn't; m_scriptFolder itself as
-    // long as no part of it exists.
-    QString dialogFolder() const;
+    // long as no part of it exists. A folder that doesn't answer in a
+    // moment counts as one that doesn't exist.
+    QString dialogFolder();
 
     void addAll();
     void addSelected();
@@ -107,6 +109,8 @@ private:
     // Where the file dialogs open (dialogFolder); follows the browser on every
     // change of folder, whether or not that folder can be read.
     QString m_scriptFolder;
+    // Asks whether the levels of m_scriptFolder answer, for dialogFolder().
+    VolumeProber m_folderProber;
     // Where placeWithin() put the window while its frame was still unknown.
     std::optional<QRect> m_placementArea;
     SaveFileChooser m_chooseSaveFile = chooseSaveFileName;

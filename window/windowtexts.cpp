@@ -560,6 +560,46 @@ QString cancelButton()
     return u"Zrušit"_s;
 }
 
+QString checkProgressTitle()
+{
+    return u"Kontrola výkresů"_s;
+}
+
+QString checkProgress(qsizetype count)
+{
+    return u"Kontroluji výkresy v seznamu: %1"_s.arg(count);
+}
+
+QString readProgressTitle()
+{
+    return u"Čtení souboru"_s;
+}
+
+QString readProgress(const QString &fileName)
+{
+    return u"Čtu soubor:\n%1"_s.arg(visibleText(fileName));
+}
+
+QString traceProgressTitle()
+{
+    return u"Výsledek běhu"_s;
+}
+
+QString traceProgress(qsizetype count)
+{
+    return u"Zjišťuji, co se stalo s výkresy skriptu: %1"_s.arg(count);
+}
+
+QString saveProgressTitle()
+{
+    return u"Ukládání"_s;
+}
+
+QString saveProgress(const QString &fileName)
+{
+    return u"Ukládám soubor:\n%1"_s.arg(visibleText(fileName));
+}
+
 QString partCountTitle()
 {
     return u"Uložit rozdělený"_s;

@@ -138,6 +138,19 @@ QString subFolderWalkTitle();
 QString subFolderWalkProgress(const QString &folder, qsizetype found);
 QString cancelButton();
 
+// The progress windows of the other waits, each with "Zrušit": the check
+// of count drawings; a list or script file read (fileName as it is to be
+// shown); the look at count drawings after a night's run; a script, list
+// or part saved under fileName.
+QString checkProgressTitle();
+QString checkProgress(qsizetype count);
+QString readProgressTitle();
+QString readProgress(const QString &fileName);
+QString traceProgressTitle();
+QString traceProgress(qsizetype count);
+QString saveProgressTitle();
+QString saveProgress(const QString &fileName);
+
 // "Uložit rozdělený…": the dialog asking into how many scripts the list is
 // shared, its title and its label.
 QString partCountTitle();

@@ -92,6 +92,7 @@ private slots:
     void failedWriteStopsWriting_data();
     void failedWriteStopsWriting();
     void writesInLargeChunks();
+    void drawingScriptIsTheBlocksMiddle();
 };
 
 void tst_ScriptWriter::matchesGoldenFile_data()
@@ -386,6 +387,25 @@ void tst_ScriptWriter::writesInLargeChunks()
             + "\"\r\n_zoom\r\n_E\r\n_PURGE\r\n_B\r\n\r\n_N\r\n_qsave\r\n_close\r\n";
     expected += "filedia\r\n1";
     QCOMPARE(device.bytes, expected);
+}
+
+// The script of one drawing for the CAD console: every line of a block
+// between its path and its _close, byte for byte, as the golden script holds
+// them.
+void tst_ScriptWriter::drawingScriptIsTheBlocksMiddle()
+{
+    QFile file(QFINDTESTDATA(u"data/several.scr"_s));
+    if (!file.exists())
+        QSKIP("no golden script");
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray golden = file.readAll();
+    const qsizetype path = golden.indexOf("\"\r\n");
+    QVERIFY(path > 0);
+    const qsizetype from = path + 3;
+    const qsizetype close = golden.indexOf("_close\r\n", from);
+    QVERIFY(close > from);
+    QCOMPARE(drawingScript(), golden.mid(from, close - from));
+    QVERIFY(drawingScript().endsWith("_qsave\r\n"));
 }
 
 QTEST_GUILESS_MAIN(tst_ScriptWriter)

@@ -840,15 +840,17 @@ void tst_ListMenu::backgroundWorkKeepsEventsFlowing()
     // The work can only finish when this thread's timers keep running.
     std::atomic<bool> ticked = false;
     QTimer::singleShot(20, this, [&ticked] { ticked = true; });
-    const bool sawTick = runInBackground([&ticked] {
+    const WaitWindow window = fixedWaitWindow(u"dlgTest"_s, u"Test"_s, u"Čekám"_s);
+    const std::optional<bool> sawTick = waitWithProgress(nullptr, window, [&ticked](std::stop_token) {
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
         while (!ticked && std::chrono::steady_clock::now() < deadline)
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         return bool(ticked);
     });
-    QVERIFY(sawTick);
+    QCOMPARE(sawTick, std::optional<bool>(true));
     // A result that is a whole value, moved out.
-    QCOMPARE(runInBackground([] { return QStringList{u"a"_s, u"b"_s}; }), (QStringList{u"a"_s, u"b"_s}));
+    QCOMPARE(waitWithProgress(nullptr, window, [](std::stop_token) { return QStringList{u"a"_s, u"b"_s}; }),
+             std::optional<QStringList>(QStringList{u"a"_s, u"b"_s}));
 }
 
 QTEST_MAIN(tst_ListMenu)

@@ -31,6 +31,8 @@ private slots:
     void windowStartsInFolderWithoutScan();
     void helpAndVersionNeedNoDisplay_data();
     void helpAndVersionNeedNoDisplay();
+    void startErrorsShowControlCharacters_data();
+    void startErrorsShowControlCharacters();
 #ifndef Q_OS_WIN
     void withoutDisplay_data();
     void withoutDisplay();
@@ -139,6 +141,52 @@ void tst_StartOptions::helpAndVersionNeedNoDisplay()
     output.replace("\r\n", "\n");
 #endif
     QVERIFY2(output.startsWith(start), output.constData());
+}
+
+void tst_StartOptions::startErrorsShowControlCharacters_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("message");
+
+    // A title sequence, a bell and a clear screen: what a hostile name
+    // would have the terminal do.
+    const QString hostile = u"\x1b]0;PWNED\x07\x1b[2J"_s;
+    const QString shown = u"\\x1b]0;PWNED\\x07\\x1b[2J"_s;
+    QTest::newRow("missing folder") << QStringList{u"nikde"_s + hostile}
+                                    << u"tarvolin: 'nikde%1' does not exist"_s.arg(shown);
+    QTest::newRow("folder and line break") << QStringList{u"nikde\ntarvolin: ok"_s}
+                                           << u"tarvolin: 'nikde\\ntarvolin: ok' does not exist"_s;
+    QTest::newRow("unknown option") << QStringList{u"--x"_s + hostile}
+                                    << u"tarvolin: Unknown option 'x%1'."_s.arg(shown);
+#ifndef Q_OS_WIN
+    // Qt's own warning about the style named, before the folder is refused;
+    // a Windows program's Qt messages go to the debugger, not to a terminal.
+    QTest::newRow("Qt's message") << QStringList{u"-style"_s, u"x"_s + hostile, u"nikde"_s}
+                                  << u"invalid style override 'x%1' passed"_s.arg(shown);
+#endif
+}
+
+void tst_StartOptions::startErrorsShowControlCharacters()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, message);
+
+    QProcess process;
+    process.setWorkingDirectory(m_tmp->path());
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(u"QT_QPA_PLATFORM"_s, u"offscreen"_s);
+    process.setProcessEnvironment(environment);
+#ifdef Q_OS_WIN
+    const QString program = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral(TARVOLIN_PROGRAM_NAME));
+#else
+    const QString program = QStringLiteral(TARVOLIN_PROGRAM);
+#endif
+    const ToolRun run = runProcess(process, program, arguments);
+    QCOMPARE(run.exitCode, 2);
+    const QString errors = QString::fromLocal8Bit(run.err);
+    QVERIFY2(errors.contains(message), qPrintable(errors));
+    for (const char control : {'\x1b', '\x07'})
+        QVERIFY2(!run.err.contains(control), run.err.toPercentEncoding().constData());
 }
 
 #ifndef Q_OS_WIN
