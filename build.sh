@@ -1,8 +1,12 @@
 #!/bin/sh
 # Set-up for newcomers and CI, on Debian 12 as root (or with sudo):
-#   ./build.sh run    install what is missing, build, start the program
-#   ./build.sh test   install what is missing, add the test user, build, run every test
+#   ./build.sh run [ARG...]   install what is missing, build, start the program
+#                             with ARGs (a start folder, --help, ...)
+#   ./build.sh test           install what is missing, add the test user, build, run every test
 set -eu
+# The program starts where the caller stands, so a relative start folder
+# means what the caller meant.
+caller=$(pwd)
 cd "$(dirname "$0")"
 
 . tools/installmissing.sh
@@ -23,7 +27,10 @@ run)
     install_missing $BUILD_PACKAGES
     # The program alone: the tests, the fuzz target and the bench are for "test".
     build tarvolin
-    exec ./build/app/tarvolin
+    shift
+    program=$(pwd)/build/app/tarvolin
+    cd "$caller"
+    exec "$program" "$@"
     ;;
 test)
     install_missing $BUILD_PACKAGES $TEST_PACKAGES
@@ -36,7 +43,7 @@ test)
     ctest --test-dir build --output-on-failure -j "$(nproc)"
     ;;
 *)
-    echo "usage: $0 run|test" >&2
+    echo "usage: $0 run [ARG...] | test" >&2
     exit 2
     ;;
 esac

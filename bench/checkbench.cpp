@@ -3,6 +3,8 @@
 
 #include "resulttable.h"
 
+#include "testsupport/slowmount.h"
+
 #include "drawings/drawingcheck.h"
 #include "drawings/foldersearch.h"
 #include "drawings/runoutcome.h"
@@ -40,6 +42,14 @@ constexpr int DrawingsPerFolder = 100;
 constexpr int Drawings = Groups * FoldersPerGroup * DrawingsPerFolder;
 constexpr double CheckLimit = 2;
 constexpr double TreeLimit = 3;
+// Row 17: against nothing but the opens and reads, on one thread.
+constexpr double OpenReadLimit = 1.2;
+// Rows 18 and 19: a file server where every call waits 2 ms, against a
+// serial loop of stat, open and read there.
+constexpr int ServerFolders = 15;
+constexpr int ServerDrawings = ServerFolders * DrawingsPerFolder;
+constexpr int ServerCallMs = 2;
+constexpr double ServerLimit = 0.3;
 
 template <typename Action>
 double secondsOf(Action action)
@@ -63,10 +73,10 @@ bool writeFile(int folder, const std::string &name, const char *content, mode_t 
 // use, read-only or no drawing at all, as a real project has), with one
 // other file per folder. Every other lock file is spelt as Windows users'
 // CAD applications may leave it on a share, its suffix in capitals.
-bool buildTree(const QString &root)
+bool buildTree(const QString &root, int groups = Groups, int foldersPerGroup = FoldersPerGroup)
 {
-    for (int group = 0; group < Groups; ++group) {
-        for (int f = 0; f < FoldersPerGroup; ++f) {
+    for (int group = 0; group < groups; ++group) {
+        for (int f = 0; f < foldersPerGroup; ++f) {
             const QString path = u"%1/skupina %2/složka-%3"_s.arg(root).arg(group).arg(f);
             if (!QDir().mkpath(path))
                 return false;
@@ -138,6 +148,43 @@ int bareCheckLoop(const QList<QByteArray> &paths)
         }
         if ((status.st_mode & 0222) == 0 || ::access(path.constData(), W_OK) != 0)
             ++found;
+    }
+    return found;
+}
+
+// Each drawing opened without touching its access time, its first six
+// bytes read and closed, one after the other: the least a check can do.
+int bareOpenReadLoop(const QList<QByteArray> &paths)
+{
+    int found = 0;
+    for (const QByteArray &path : paths) {
+        const int fd = ::open(path.constData(), O_RDONLY | O_NOCTTY | O_NONBLOCK | O_NOATIME | O_CLOEXEC);
+        char head[6];
+        if (fd < 0 || ::read(fd, head, sizeof head) != ssize_t(sizeof head) || std::memcmp(head, "AC10", 4) != 0)
+            ++found;
+        if (fd >= 0)
+            ::close(fd);
+    }
+    return found;
+}
+
+// A serial loop of what any look at a drawing on a server asks: stat, open,
+// a read of six bytes; the number of drawings that aren't.
+int bareServerLoop(const QList<QByteArray> &paths)
+{
+    int found = 0;
+    for (const QByteArray &path : paths) {
+        struct stat status;
+        if (::stat(path.constData(), &status) != 0 || !S_ISREG(status.st_mode)) {
+            ++found;
+            continue;
+        }
+        const int fd = ::open(path.constData(), O_RDONLY | O_NOCTTY | O_NONBLOCK | O_NOATIME | O_CLOEXEC);
+        char head[6];
+        if (fd < 0 || ::read(fd, head, sizeof head) != ssize_t(sizeof head) || std::memcmp(head, "AC10", 4) != 0)
+            ++found;
+        if (fd >= 0)
+            ::close(fd);
     }
     return found;
 }
@@ -217,6 +264,47 @@ QString duration(double seconds)
                        : QString::number(seconds, 'f', 2) + u" s"_s;
 }
 
+struct ServerTimes
+{
+    double bare = 0;
+    double check = 0;
+    double after = 0;
+};
+
+// Rows 18 and 19 on ServerDrawings drawings seen through slowfs, every call
+// waiting ServerCallMs: once each, as the waits, not the machine, make the
+// times. An empty text when they ran as they should, else what went wrong.
+QString measureOnServer(ServerTimes &times)
+{
+    QTemporaryDir dir;
+    const QString source = dir.filePath(u"server"_s);
+    if (!dir.isValid() || !buildTree(source, 1, ServerFolders))
+        return u"could not create the server's drawings"_s;
+    SlowMount server;
+    server.setCallDelay(ServerCallMs);
+    if (!server.mount(source, ServerCallMs))
+        return u"no file server to measure on: "_s + server.skipReason();
+    QStringList entries;
+    QList<QByteArray> paths;
+    for (int f = 0; f < ServerFolders; ++f) {
+        for (int d = 0; d < DrawingsPerFolder; ++d) {
+            entries.append(u"%1/skupina 0/složka-%2/výkres-%3.dwg"_s.arg(server.mountPoint()).arg(f).arg(d));
+            paths.append(QFile::encodeName(entries.constLast()));
+        }
+    }
+    int bareFound = 0;
+    times.bare = secondsOf([&] { bareFound = bareServerLoop(paths); });
+    DrawingCheck checked;
+    times.check = secondsOf([&] { checked = DrawingCheck::run(entries); });
+    const QDateTime start = QDateTime::currentDateTime().addSecs(3600);
+    RunOutcome told;
+    times.after = secondsOf([&] { told = RunOutcome(entries, traceDrawings(entries), start); });
+    if (bareFound != ServerFolders || checked.findings().size() != 3 * ServerFolders
+        || told.count(RunOutcome::State::InUse) != ServerFolders)
+        return u"the check or the morning after did not find what the server holds"_s;
+    return {};
+}
+
 } // namespace
 
 bool runCheckBench(QTextStream &out, int repeat)
@@ -235,6 +323,7 @@ bool runCheckBench(QTextStream &out, int repeat)
 
     double bareCheck = std::numeric_limits<double>::infinity();
     double check = bareCheck;
+    double bareOpenRead = bareCheck;
     double bareAfter = bareCheck;
     double after = bareCheck;
     double bareTree = bareCheck;
@@ -263,11 +352,14 @@ bool runCheckBench(QTextStream &out, int repeat)
             paths.append(QFile::encodeName(entry));
         int bareFound = 0;
         bareCheck = std::min(bareCheck, secondsOf([&] { bareFound = bareCheckLoop(paths); }));
+        int openReadFound = 0;
+        bareOpenRead = std::min(bareOpenRead, secondsOf([&] { openReadFound = bareOpenReadLoop(paths); }));
         DrawingCheck checked;
         check = std::min(check, secondsOf([&] { checked = DrawingCheck::run(entries); }));
         // Per folder: one not a drawing, one read-only, one in use.
         const int expected = 3 * Groups * FoldersPerGroup;
-        sane = sane && bareFound == expected && checked.findings().size() == expected;
+        sane = sane && bareFound == expected && checked.findings().size() == expected
+            && openReadFound == Groups * FoldersPerGroup;
 
         // The morning after a run that saved none of them: every drawing
         // looked at, the lock files read.
@@ -285,19 +377,32 @@ bool runCheckBench(QTextStream &out, int repeat)
         out << "tarvolin-bench: the check or the walk did not find what the tree holds" << Qt::endl;
         return false;
     }
+    out << "  measuring the check and the morning after on " << ServerDrawings << " drawings of a file server ("
+        << ServerCallMs << " ms a call)..." << Qt::endl;
+    ServerTimes server;
+    const QString serverFailure = measureOnServer(server);
 
     ResultTable table({u"step"_s, u"entries"_s, u"time"_s, u"baseline"_s, u"ratio"_s, u"target"_s, u"result"_s});
     bool allMet = true;
-    const auto row = [&](const QString &step, double time, double baseline, double limit) {
+    const auto row = [&](const QString &step, double time, double baseline, double limit, int drawings = Drawings) {
         const double ratio = time / baseline;
         allMet = allMet && ratio <= limit;
-        table.addRow({step, QString::number(Drawings), duration(time), duration(baseline),
+        table.addRow({step, QString::number(drawings), duration(time), duration(baseline),
                       QString::number(ratio, 'f', 2) + u'x', u"<= "_s + QString::number(limit) + u'x',
                       ratio <= limit ? u"met"_s : u"NOT MET"_s});
     };
     row(u"7 check (same system calls)"_s, check, bareCheck, CheckLimit);
     row(u"8 drawings from 1,000 sub-folders"_s, tree, bareTree, TreeLimit);
     row(u"13 --after's look (same system calls)"_s, after, bareAfter, CheckLimit);
+    row(u"17 check (open and read, one thread)"_s, check, bareOpenRead, OpenReadLimit);
+    // Without a server the other rows still stand; the bench has not met
+    // its targets all the same.
+    if (serverFailure.isEmpty()) {
+        row(u"18 check on a server (stat, open, read)"_s, server.check, server.bare, ServerLimit, ServerDrawings);
+        row(u"19 --after's look on a server (same)"_s, server.after, server.bare, ServerLimit, ServerDrawings);
+    }
     out << Qt::endl << table.text() << Qt::endl;
-    return allMet;
+    if (!serverFailure.isEmpty())
+        out << "tarvolin-bench: rows 18 and 19 not measured: " << serverFailure << Qt::endl;
+    return allMet && serverFailure.isEmpty();
 }

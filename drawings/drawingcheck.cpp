@@ -1,12 +1,16 @@
 #include "drawings/drawingcheck.h"
 
 #include "drawings/drawingcheck_p.h"
+#include "drawings/slices.h"
 #include "script/scriptwriter.h"
 
 #include <QByteArray>
+#include <QHash>
 
 #include <algorithm>
+#include <functional>
 #include <map>
+#include <unordered_map>
 
 namespace {
 
@@ -27,6 +31,36 @@ QList<bool> refusedByScript(const QStringList &entries)
 DrawingCheck::Problem untaggedHeadProblem(QByteArrayView head)
 {
     return DwgVersion::isDamagedHead(head) ? DrawingCheck::Problem::Damaged : DrawingCheck::Problem::NotADrawing;
+}
+
+struct FileKey
+{
+    quint64 device;
+    quint64 file;
+    friend bool operator==(const FileKey &, const FileKey &) = default;
+};
+
+struct FileKeyHash
+{
+    size_t operator()(const FileKey &key) const noexcept
+    {
+        return std::hash<quint64>()(key.file) ^ (std::hash<quint64>()(key.device) << 1);
+    }
+};
+
+// For each row, the row of the first entry naming the same file, its own
+// row when none before did.
+QList<qsizetype> firstRowsOfFiles(const QList<EntryLook> &looks)
+{
+    QList<qsizetype> firstRows(looks.size());
+    std::unordered_map<FileKey, qsizetype, FileKeyHash> byIdentity;
+    QHash<QString, qsizetype> byName;
+    for (qsizetype row = 0; row < looks.size(); ++row) {
+        const EntryLook &look = looks.at(row);
+        firstRows[row] = look.identified ? byIdentity.try_emplace({look.device, look.file}, row).first->second
+                                            : *byName.insert(look.name, byName.value(look.name, row));
+    }
+    return firstRows;
 }
 
 } // namespace
@@ -81,10 +115,16 @@ DrawingCheck DrawingCheck::run(const QStringList &entries, std::optional<DwgVers
     check.m_versions.resize(entries.size());
     check.m_cadRelease = cadRelease;
     const QList<bool> refused = refusedByScript(entries);
-    const std::unique_ptr<EntryLooker> looker = systemEntryLooker(entries.size());
-    LockFiles lockFiles;
+    // Each look waits on the disk or on a file server far longer than
+    // anything is computed here: looks on several threads wait side by side.
+    QList<EntryLook> looks(entries.size());
+    const std::unique_ptr<EntryLooker> looker = systemEntryLooker();
+    EntryLook *const rows = looks.data();
+    inSlicesByLatency(entries.size(), CheckSliceEntries, [&entries, &looker, rows](qsizetype first, qsizetype last) {
+        looker->look(entries, first, last, rows);
+    });
+    const QList<qsizetype> firstRows = firstRowsOfFiles(looks);
     for (qsizetype row = 0; row < entries.size(); ++row) {
-        const QString &entry = entries.at(row);
         const auto found = [&](Problem problem) -> Finding & {
             check.m_findings.append({row, problem});
             return check.m_findings.last();
@@ -93,10 +133,10 @@ DrawingCheck DrawingCheck::run(const QStringList &entries, std::optional<DwgVers
             found(Problem::NotInScript);
 #ifdef Q_OS_WIN
         // Only Windows' CAD applications stop at MAX_PATH.
-        if (isTooLongForCad(entry))
+        if (isTooLongForCad(entries.at(row)))
             found(Problem::PathTooLong);
 #endif
-        const EntryLook look = looker->look(entry, row);
+        EntryLook &look = looks[row];
         switch (look.kind) {
         case EntryLook::Kind::Missing:
             found(Problem::Missing);
@@ -115,16 +155,16 @@ DrawingCheck DrawingCheck::run(const QStringList &entries, std::optional<DwgVers
                 if (!check.m_versions.at(row))
                     found(untaggedHeadProblem(look.head.value()));
             }
-            if (QString lockFile = lockFiles.besideDrawing(entry); !lockFile.isNull())
-                found(Problem::InUse).lock = readLockFile(std::move(lockFile), look.modified);
+            if (!look.lockFile.isNull())
+                found(Problem::InUse).lock = readLockFile(std::move(look.lockFile), look.modified);
             if (look.readOnly)
                 found(Problem::ReadOnly);
             if (look.folderRefusesNewFiles)
                 found(Problem::FolderReadOnly);
             break;
         }
-        if (look.firstRow != row)
-            found(Problem::ListedTwice).firstRow = look.firstRow;
+        if (firstRows.at(row) != row)
+            found(Problem::ListedTwice).firstRow = firstRows.at(row);
     }
     check.findNewerThanCad();
     return check;

@@ -86,9 +86,13 @@ public:
         OsResult<> read;
     };
 
-    // Checks every entry of the list, in its order. cadRelease is the newest
-    // version the user's CAD release opens (DwgVersion::ofRelease), or none:
-    // then no version is too new.
+    // Checks every entry of the list; the findings come in its order.
+    // cadRelease is the newest version the user's CAD release opens
+    // (DwgVersion::ofRelease), or none: then no version is too new. Each
+    // folder is read once and each drawing looked at once, relative to its
+    // folder, on as many threads as the looks' waits tell
+    // (inSlicesByLatency): a file server's round trips are waited for side
+    // by side.
     static DrawingCheck run(const QStringList &entries, std::optional<DwgVersion> cadRelease = std::nullopt);
     // The same findings judged against another CAD release: only those of
     // versions too new change, and nothing is read again.

@@ -5,14 +5,15 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 
 // The system's half of the check: drawingcheck_posix.cpp or
 // drawingcheck_win.cpp, chosen in CMake, holding only how an entry is
 // looked at on the disk. What is made of the looks (the findings, their
-// order, the versions, the lock files) is the same on every system and
-// stands once, in drawingcheck.cpp.
+// order, the versions, which rows name the same file) is the same on every
+// system and stands once, in drawingcheck.cpp.
 
 // The bytes read from a drawing's start: a version tag is six.
 constexpr qsizetype DrawingHeadSize = 6;
@@ -31,9 +32,15 @@ struct EntryLook
     };
 
     Kind kind = Kind::Missing;
-    // The row of the first entry naming the same file, the entry's own row
-    // when none before did.
-    qsizetype firstRow = -1;
+    // Which file the entry names: the same file by another name (a doubled
+    // separator, a link, a hard link) is cleaned twice as well. Where
+    // identified, the system's identity of the file, device and file; else
+    // (nothing there, or a system that tells files apart by their names)
+    // name, a text as equal for two entries as they name the same file.
+    bool identified = false;
+    quint64 device = 0;
+    quint64 file = 0;
+    QString name;
     // File: its first DrawingHeadSize bytes (fewer when it is shorter), or
     // why they could not be read; Unknown: why the entry can't be looked at.
     OsResult<QByteArray> head;
@@ -44,18 +51,25 @@ struct EntryLook
     // new file.
     bool readOnly = false;
     bool folderRefusesNewFiles = false;
+    // File: the lock file beside it (LockFiles' rule), null when none.
+    QString lockFile;
 };
 
-// Looks at the entries of one list, one after the other, in their order:
-// it remembers what it needs to tell an entry that names a file again, and
-// each folder's answer.
+// Looks at the entries of one list: each folder is read once, whichever
+// row and thread first needs it, and serves its drawings' looks and their
+// lock files; each folder's answer to whether it takes new files is kept.
 class EntryLooker
 {
 public:
     virtual ~EntryLooker() = default;
-    // Looks at entry, the list's row.
-    virtual EntryLook look(const QString &entry, qsizetype row) = 0;
+    // Looks at entries first to last - 1 into looks at the same rows. Called
+    // from several threads at once, each with rows of its own.
+    virtual void look(const QStringList &entries, qsizetype first, qsizetype last, EntryLook *looks) = 0;
 };
 
-// This system's looker, for a list of count entries.
-std::unique_ptr<EntryLooker> systemEntryLooker(qsizetype count);
+// This system's looker, for one list.
+std::unique_ptr<EntryLooker> systemEntryLooker();
+
+// A slice of a list that is looked at on a local disk (a few microseconds a
+// look) isn't worth a thread of its own below this.
+constexpr qsizetype CheckSliceEntries = 2048;

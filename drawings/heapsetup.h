@@ -8,6 +8,6 @@
 // which most file names are, unmerged in its fast bins and merges them all
 // at once at the next large allocation: opening a large folder paid there
 // for the strings of the folder shown before. And new memory costs a page
-// fault per page, which huge pages make rarer. The README's Benchmark
-// section has the figures.
+// fault per page, which huge pages make rarer. docs/benchmark.md has the
+// figures.
 void setUpHeapForLargeFolders();

@@ -1,5 +1,7 @@
 #include "drawings/lockfiles_p.h"
 
+#include "drawings/casefold.h"
+
 #include <QByteArrayView>
 #include <QDate>
 #include <QHash>
@@ -297,6 +299,53 @@ LockHolder parseLockFile(const QByteArray &content)
 DrawingLock lockFileFound(QString path, const QByteArray &head, qint64 lockModified, qint64 drawingModified)
 {
     return {std::move(path), parseLockFile(head), lockModified < drawingModified};
+}
+
+bool LockFileFolder::isLockFileName(QByteArrayView name)
+{
+    return std::any_of(LockFileNames::Suffixes.cbegin(), LockFileNames::Suffixes.cend(),
+                       [name](QLatin1StringView suffix) {
+                           const QByteArrayView ending(suffix.data(), suffix.size());
+                           return name.size() >= ending.size()
+                               && name.last(ending.size()).compare(ending, Qt::CaseInsensitive) == 0;
+                       });
+}
+
+bool LockFileFolder::isLockFileName(QStringView name)
+{
+    return std::any_of(LockFileNames::Suffixes.cbegin(), LockFileNames::Suffixes.cend(),
+                       [name](QLatin1StringView suffix) { return name.endsWith(suffix, Qt::CaseInsensitive); });
+}
+
+void LockFileFolder::take(const QString &name)
+{
+    m_lockFiles[name.toCaseFolded()].append(name);
+}
+
+QString LockFileFolder::besideDrawing(const QString &entry, qsizetype nameStart, QString &key) const
+{
+    if (m_lockFiles.isEmpty())
+        return {};
+#ifdef Q_OS_WIN
+    const qsizetype extension = LockFileNames::extensionStart(entry, QChar(u'\\'), QChar(u'/'));
+#else
+    const qsizetype extension = LockFileNames::extensionStart(entry, QChar(u'/'), QChar(u'/'));
+#endif
+    const QStringView stem = QStringView(entry).sliced(nameStart, extension - nameStart);
+    for (const QLatin1StringView suffix : LockFileNames::Suffixes) {
+        foldInto(stem, key);
+        key.append(suffix);
+        const auto spellings = m_lockFiles.constFind(key);
+        if (spellings == m_lockFiles.cend())
+            continue;
+        // "plan.dwl" and "PLAN.DWL" can sit side by side here; the
+        // drawing's own spelling, where it is one of them, is named, so the
+        // finding doesn't depend on the folder's order.
+        const QString exact = stem.toString() + suffix;
+        const QString &name = spellings->contains(exact) ? exact : spellings->constFirst();
+        return entry.left(nameStart) + name;
+    }
+    return {};
 }
 
 LockFiles::LockFiles()

@@ -6,8 +6,10 @@
 #include "drawings/lockfiles.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QLatin1StringView>
 #include <QString>
+#include <QStringList>
 
 #include <array>
 #include <memory>
@@ -44,6 +46,34 @@ constexpr qsizetype ReadLimit = 4096;
 // drawingModified (both milliseconds since the epoch).
 DrawingLock lockFileFound(QString path, const QByteArray &head, qint64 lockModified, qint64 drawingModified);
 
+// The lock files among the names of one folder, kept from one read of it:
+// what a lookup keeps of each folder, and what the check's look at the
+// folder's drawings keeps of the same read.
+class LockFileFolder final
+{
+public:
+    // Whether name ends in a lock file's suffix in any letter case. No
+    // letter beyond ASCII folds to one of the suffix's characters, so the
+    // bytes tell without decoding the name.
+    static bool isLockFileName(QByteArrayView name);
+    // The same of a decoded name.
+    static bool isLockFileName(QStringView name);
+
+    // Keeps name, one of the folder's, decoded, that isLockFileName.
+    void take(const QString &name);
+    bool isEmpty() const { return m_lockFiles.isEmpty(); }
+
+    // The lock file beside the drawing entry, its file name starting at
+    // nameStart: entry's folder part, then the lock file's name as the folder
+    // spells it; null when there is none. key is a buffer for the case-folded
+    // name, reused from one drawing to the next.
+    QString besideDrawing(const QString &entry, qsizetype nameStart, QString &key) const;
+
+private:
+    // The names with a lock file's suffix, by their case-folded text.
+    QHash<QString, QStringList> m_lockFiles;
+};
+
 // The lookup LockFiles hands each drawing to: a folder read once per folder
 // on POSIX, the names asked for on Windows.
 class LockFileLookup
@@ -56,3 +86,10 @@ public:
 
 // This system's lookup.
 std::unique_ptr<LockFileLookup> systemLockFileLookup();
+
+#ifndef Q_OS_WIN
+// Where a drawing's folder can't be listed (search permission without read
+// permission), only the lock file spelt as the drawing is can be found: the
+// lock file beside entry so spelt, or null.
+QString lockFileAsSpelt(const QString &entry);
+#endif

@@ -1,6 +1,5 @@
 #include "drawings/lockfiles_p.h"
 
-#include "drawings/casefold.h"
 #include "drawings/posixfiles.h"
 
 #include <QByteArrayView>
@@ -23,17 +22,6 @@ using LockFileNames::Suffixes;
 
 namespace {
 
-// Whether the name ends in a lock file's suffix in any letter case. No
-// letter beyond ASCII folds to one of the suffix's characters, so the bytes
-// tell without decoding the name.
-bool hasLockSuffix(QByteArrayView name)
-{
-    return std::any_of(Suffixes.cbegin(), Suffixes.cend(), [name](QLatin1StringView suffix) {
-        const QByteArrayView ending(suffix.data(), suffix.size());
-        return name.size() >= ending.size() && name.last(ending.size()).compare(ending, Qt::CaseInsensitive) == 0;
-    });
-}
-
 struct TextHash
 {
     size_t operator()(const QString &text) const noexcept { return qHash(text); }
@@ -51,26 +39,9 @@ public:
     {
         const qsizetype nameStart = entry.lastIndexOf(u'/') + 1;
         const Folder &folder = folderOf(QStringView(entry).first(nameStart));
-        const qsizetype extension = extensionStart(entry, QChar(u'/'), QChar(u'/'));
         if (!folder.listed)
-            return exactlySpelt(entry, extension);
-        if (folder.lockFiles.isEmpty())
-            return {};
-        const QStringView stem = QStringView(entry).sliced(nameStart, extension - nameStart);
-        for (const QLatin1StringView suffix : Suffixes) {
-            foldInto(stem, m_key);
-            m_key.append(suffix);
-            const auto spellings = folder.lockFiles.constFind(m_key);
-            if (spellings == folder.lockFiles.cend())
-                continue;
-            // "plan.dwl" and "PLAN.DWL" can sit side by side here; the
-            // drawing's own spelling, where it is one of them, is named, so
-            // the finding doesn't depend on the folder's order.
-            const QString exact = stem.toString() + suffix;
-            const QString &name = spellings->contains(exact) ? exact : spellings->constFirst();
-            return entry.left(nameStart) + name;
-        }
-        return {};
+            return lockFileAsSpelt(entry);
+        return folder.lockFiles.besideDrawing(entry, nameStart, m_key);
     }
 
 private:
@@ -79,8 +50,7 @@ private:
         // False when the folder can't be read (search permission without
         // read permission) or its reading broke off.
         bool listed = false;
-        // The names with a lock file's suffix, by their case-folded text.
-        QHash<QString, QStringList> lockFiles;
+        LockFileFolder lockFiles;
     };
 
     // prefix: the entry up to its file name, separator included; empty for
@@ -121,29 +91,13 @@ private:
                 folder.listed = errno == 0;
                 break;
             }
-            if (hasLockSuffix(entry->d_name)) {
-                const QString name = decoder(QByteArrayView(entry->d_name));
-                folder.lockFiles[name.toCaseFolded()].append(name);
-            }
+            if (LockFileFolder::isLockFileName(entry->d_name))
+                folder.lockFiles.take(decoder(QByteArrayView(entry->d_name)));
         }
         ::closedir(dir);
         if (!folder.listed)
-            folder.lockFiles.clear();
+            folder.lockFiles = {};
         return folder;
-    }
-
-    // Where the folder can't be listed, only the lock files spelt as the
-    // drawing is can be found.
-    static QString exactlySpelt(const QString &entry, qsizetype extension)
-    {
-        const QString stem = entry.left(extension);
-        for (const QLatin1StringView suffix : Suffixes) {
-            const QString lockFile = stem + suffix;
-            struct stat status;
-            if (::lstat(QFile::encodeName(lockFile).constData(), &status) == 0)
-                return lockFile;
-        }
-        return {};
     }
 
     // Node-based: the last folder's pointers stay valid as folders are added.
@@ -155,6 +109,18 @@ private:
 };
 
 } // namespace
+
+QString lockFileAsSpelt(const QString &entry)
+{
+    const QString stem = entry.left(extensionStart(entry, QChar(u'/'), QChar(u'/')));
+    for (const QLatin1StringView suffix : Suffixes) {
+        const QString lockFile = stem + suffix;
+        struct stat status;
+        if (::lstat(QFile::encodeName(lockFile).constData(), &status) == 0)
+            return lockFile;
+    }
+    return {};
+}
 
 std::unique_ptr<LockFileLookup> systemLockFileLookup()
 {

@@ -1,75 +1,35 @@
 #include "drawings/runoutcome.h"
 
+#include "drawings/runoutcome_p.h"
+#include "drawings/slices.h"
+
 #include <algorithm>
-#include <atomic>
 #include <limits>
 #include <thread>
-
-#ifdef Q_OS_WIN
-#include <QFileInfo>
-#else
-#include "drawings/posixfiles.h"
-
-#include <QFile>
-
-#include <cerrno>
-
-#include <sys/stat.h>
-#endif
-
-namespace {
-
-// Fills trace with where entry is, and when it was last changed.
-void lookAtDrawing(const QString &entry, DrawingTrace &trace)
-{
-#ifdef Q_OS_WIN
-    const QFileInfo info(entry);
-    trace.isFile = info.isFile();
-    if (trace.isFile)
-        trace.modified = info.lastModified().toMSecsSinceEpoch();
-#else
-    struct stat status;
-    if (::stat(QFile::encodeName(entry).constData(), &status) != 0) {
-        trace.osError = errno == ENOENT || errno == ENOTDIR ? 0 : errno;
-    } else if (S_ISREG(status.st_mode)) {
-        trace.isFile = true;
-        trace.modified = modifiedMilliseconds(status);
-    }
-#endif
-}
-
-} // namespace
 
 QList<DrawingTrace> traceDrawings(const QStringList &entries)
 {
     QList<DrawingTrace> traces(entries.size());
     DrawingTrace *const trace = traces.data();
-    // Rows are taken a chunk at a time by whichever thread is free.
-    std::atomic<qsizetype> nextRow = 0;
-    const auto lookAtRemainingRows = [&entries, trace, &nextRow] {
-        constexpr qsizetype Chunk = 256;
-        for (qsizetype from = nextRow.fetch_add(Chunk); from < entries.size(); from = nextRow.fetch_add(Chunk)) {
-            for (qsizetype row = from; row < std::min(from + Chunk, entries.size()); ++row)
-                lookAtDrawing(entries.at(row), trace[row]);
-        }
-    };
-    // A night's script holds thousands of drawings, each look a wait on the
-    // file system (a share's round trip, or the kernel's path walk), so a
-    // long list is looked at on two threads. Finding the lock files needs
-    // only the drawings' folders, each read once, not the looks: this thread
-    // finds them while the other looks, then joins it. Short lists aren't
-    // worth a thread.
-    constexpr qsizetype TwoThreadsFrom = 4096;
-    std::thread helper;
-    if (entries.size() >= TwoThreadsFrom && std::thread::hardware_concurrency() >= 2)
-        helper = std::thread(lookAtRemainingRows);
-    LockFiles lockFiles;
+    // Finding the lock files needs only the drawings' folders, each read
+    // once, not the looks: a thread of its own finds them while the looks
+    // are made. Each look waits on the disk or on a file server, so the
+    // looks themselves are made in slices on threads, as many as their wait
+    // tells (slices.h).
     QStringList lockFileOf(entries.size());
-    for (qsizetype row = 0; row < entries.size(); ++row)
-        lockFileOf[row] = lockFiles.besideDrawing(entries.at(row));
-    lookAtRemainingRows();
-    if (helper.joinable())
-        helper.join();
+    std::thread lockFinder;
+    const auto findLockFiles = [&entries, &lockFileOf] {
+        LockFiles lockFiles;
+        for (qsizetype row = 0; row < entries.size(); ++row)
+            lockFileOf[row] = lockFiles.besideDrawing(entries.at(row));
+    };
+    if (!entries.isEmpty())
+        lockFinder = std::thread(findLockFiles);
+    inSlicesByLatency(entries.size(), TraceSliceEntries, [&entries, trace](qsizetype first, qsizetype last) {
+        lookAtDrawings(entries, first, last, trace);
+    });
+    if (lockFinder.joinable())
+        lockFinder.join();
     for (qsizetype row = 0; row < entries.size(); ++row) {
         if (trace[row].isFile && !lockFileOf.at(row).isNull())
             trace[row].lock = readLockFile(lockFileOf.at(row), trace[row].modified);

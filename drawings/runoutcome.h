@@ -28,9 +28,10 @@ struct DrawingTrace
     DrawingLock lock;
 };
 
-// Looks at each entry on the disk: one stat each (on Windows the file's
-// attributes), plus the lock files beside them; nothing is changed there,
-// access times included where the system allows it.
+// Looks at each entry on the disk: one stat each, relative to its folder
+// (on Windows the file's attributes), plus the lock files beside them, on
+// as many threads as the looks' waits tell (inSlicesByLatency); nothing is
+// changed there, access times included where the system allows it.
 QList<DrawingTrace> traceDrawings(const QStringList &entries);
 
 // What an unattended run of the script did with each of its drawings, told

@@ -3,6 +3,7 @@
 #include <QtGlobal>
 
 #include <algorithm>
+#include <chrono>
 #include <thread>
 #include <vector>
 
@@ -43,4 +44,56 @@ void inSlices(qsizetype count, qsizetype slices, Work work)
     work(qsizetype(0), bound(0), bound(1));
     for (std::thread &thread : threads)
         thread.join();
+}
+
+// Looks at entries on the disk are cut by what they wait on. A look that
+// takes the processor's and the memory's time (a local disk, its folders
+// cached: a few microseconds) gains from threads only as far as there are
+// cores. A look that waits on a disk or on a file server (every call a
+// round trip over the network: milliseconds) gains from every other one
+// waiting beside it, on however few cores: there the number of threads is
+// what counts. So the first few looks of a list are timed on the caller's
+// thread, and the rest are cut by what they took:
+// - under WaitingLook a look: as sliceCount cuts them (a slice for every
+//   minimum looks, as many as there are cores, at most MaxSlices);
+// - slower: as many slices as the rest's expected time holds ThreadCost,
+//   what a thread of its own costs, at least one look each, at most
+//   MaxWaitingSlices: beyond that the client's and the server's queues
+//   hold the requests rather than answer them side by side, and each
+//   thread's stack is memory for nothing.
+constexpr std::chrono::microseconds WaitingLook{50};
+constexpr std::chrono::microseconds ThreadCost{100};
+constexpr qsizetype MaxWaitingSlices = 32;
+// The looks timed to tell, after the first (which may read its folder).
+constexpr qsizetype TimedLooks = 16;
+
+// How many slices count looks are cut into when a look took perLook; see
+// above.
+inline qsizetype latencySliceCount(qsizetype count, std::chrono::nanoseconds perLook, qsizetype minimum)
+{
+    if (perLook < WaitingLook)
+        return sliceCount(count, minimum);
+    const auto expected = perLook * count;
+    return std::clamp<qsizetype>(qsizetype(expected / ThreadCost), 1, std::min(count, MaxWaitingSlices));
+}
+
+// Runs work(first, last) over [0, count) by rows in order: the first look,
+// then the next TimedLooks timed, on the caller's thread, then the rest in
+// slices on threads of their own (inSlices) as many as
+// latencySliceCount(rest, time per look, minimum) tells. As with inSlices,
+// each call must write only its own rows of a shared result.
+template <typename Work>
+void inSlicesByLatency(qsizetype count, qsizetype minimum, Work work)
+{
+    const qsizetype timedFrom = std::min<qsizetype>(count, 1);
+    const qsizetype timedTo = std::min(count, timedFrom + TimedLooks);
+    work(qsizetype(0), timedFrom);
+    const auto start = std::chrono::steady_clock::now();
+    work(timedFrom, timedTo);
+    const auto perLook = (std::chrono::steady_clock::now() - start) / std::max<qsizetype>(timedTo - timedFrom, 1);
+    const qsizetype rest = count - timedTo;
+    if (rest == 0)
+        return;
+    inSlices(rest, latencySliceCount(rest, perLook, minimum),
+             [&work, timedTo](qsizetype, qsizetype first, qsizetype last) { work(timedTo + first, timedTo + last); });
 }

@@ -6,12 +6,18 @@
 
 #ifdef Q_OS_WIN
 #include <windows.h>
+#include <fcntl.h>
 #include <io.h>
+#include <sys/stat.h>
 #else
 #include <unistd.h>
 #endif
 
 #include <cerrno>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 
 using namespace Qt::StringLiterals;
 
@@ -203,6 +209,37 @@ std::optional<NightPlan> planOfHeader(const QJsonObject &object, const QString &
     return plan;
 }
 
+enum class Opening { Create, Append };
+
+// Opens fileName for appending lines, unbuffered; Create makes it, and
+// fails if it exists. 0, or the system's code.
+int openJournalFile(QFile &file, const QString &fileName, Opening opening)
+{
+#ifdef Q_OS_WIN
+    // Through a descriptor of the C run time, so that handle() has one
+    // for the sync (a QFile opened by name has none on Windows).
+    const int flags = _O_WRONLY | _O_APPEND | _O_BINARY | _O_NOINHERIT
+        | (opening == Opening::Create ? _O_CREAT | _O_EXCL : 0);
+    const int fd = ::_wopen(reinterpret_cast<const wchar_t *>(fileName.utf16()), flags, _S_IREAD | _S_IWRITE);
+    if (fd < 0)
+        return errno ? errno : EACCES;
+    if (!file.open(fd, QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered,
+                   QFileDevice::AutoCloseHandle)) {
+        ::_close(fd);
+        return EIO;
+    }
+    return 0;
+#else
+    file.setFileName(fileName);
+    const QIODevice::OpenMode mode = opening == Opening::Create ? QIODevice::WriteOnly | QIODevice::NewOnly
+                                                                : QIODevice::WriteOnly | QIODevice::Append;
+    errno = 0;
+    if (!file.open(mode | QIODevice::Unbuffered))
+        return errno ? errno : EACCES;
+    return 0;
+#endif
+}
+
 int syncFile(QFile &file)
 {
 #ifdef Q_OS_WIN
@@ -215,12 +252,88 @@ int syncFile(QFile &file)
 
 } // namespace
 
+// Syncs the journal's file on a thread of its own whenever asked, one sync
+// for every request made before it began, at most one per SyncInterval.
+class JournalSyncer final
+{
+    static constexpr std::chrono::milliseconds SyncInterval{25};
+
+public:
+    explicit JournalSyncer(QFile &file)
+        : m_file(file)
+        , m_thread([this] { run(); })
+    {}
+    ~JournalSyncer()
+    {
+        {
+            const std::lock_guard lock(m_mutex);
+            m_stopping = true;
+        }
+        m_wake.notify_one();
+        m_thread.join();
+    }
+
+    void request()
+    {
+        {
+            const std::lock_guard lock(m_mutex);
+            ++m_requested;
+        }
+        m_wake.notify_one();
+    }
+    // The first failed sync's code since the last call, or 0.
+    int takeError()
+    {
+        const std::lock_guard lock(m_mutex);
+        return std::exchange(m_error, 0);
+    }
+
+private:
+    void run()
+    {
+        std::unique_lock lock(m_mutex);
+        for (;;) {
+            m_wake.wait(lock, [this] { return m_stopping || m_synced < m_requested; });
+            if (m_synced == m_requested && m_stopping)
+                return;
+            const quint64 covered = m_requested;
+            lock.unlock();
+            const int error = syncFile(m_file);
+            lock.lock();
+            m_synced = covered;
+            if (error != 0 && m_error == 0)
+                m_error = error;
+            // Lines that come meanwhile wait for the next sync together:
+            // a sync commits the file system's whole journal, and every
+            // save of the night's programs waits for it.
+            m_wake.wait_for(lock, SyncInterval, [this] { return m_stopping; });
+        }
+    }
+
+    QFile &m_file;
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    quint64 m_requested = 0;
+    quint64 m_synced = 0;
+    int m_error = 0;
+    bool m_stopping = false;
+    std::thread m_thread;
+};
+
+NightJournal::NightJournal() = default;
+
+NightJournal::~NightJournal()
+{
+    // The syncer goes first: it syncs what is left, then lets go of the file.
+    m_syncer.reset();
+}
+
 OsResult<> NightJournal::create(const QString &fileName, const NightPlan &plan)
 {
-    m_file.setFileName(fileName);
-    // NewOnly: a journal is never another file written over.
-    if (!m_file.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered))
-        return OsResult<>(errno ? errno : EEXIST, fileName);
+    m_name = fileName;
+    // A journal is never another file written over.
+    if (const int error = openJournalFile(m_file, fileName, Opening::Create))
+        return OsResult<>(error, fileName);
     if (OsResult<> written = writeLine(QJsonDocument(headerObject(plan)).toJson(QJsonDocument::Compact));
         !written.ok())
         return written;
@@ -235,15 +348,17 @@ OsResult<> NightJournal::create(const QString &fileName, const NightPlan &plan)
 
 OsResult<> NightJournal::reopen(const QString &fileName)
 {
-    m_file.setFileName(fileName);
-    if (!m_file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered))
-        return OsResult<>(errno ? errno : EACCES, fileName);
-    return OsResult<>(0, fileName);
+    m_name = fileName;
+    return OsResult<>(openJournalFile(m_file, fileName, Opening::Append), fileName);
 }
 
 OsResult<> NightJournal::record(qsizetype row, const NightRecord &drawing)
 {
-    return writeLine(QJsonDocument(recordObject(row, drawing)).toJson(QJsonDocument::Compact));
+    const OsResult<> written =
+        writeLine(QJsonDocument(recordObject(row, drawing)).toJson(QJsonDocument::Compact), Sync::Behind);
+    if (!written.ok())
+        return written;
+    return OsResult<>(m_syncer->takeError(), m_name);
 }
 
 OsResult<> NightJournal::recordAll(const QList<qsizetype> &rows, const NightPlan &plan)
@@ -253,7 +368,7 @@ OsResult<> NightJournal::recordAll(const QList<qsizetype> &rows, const NightPlan
         if (OsResult<> written = writeLine(line, Sync::Later); !written.ok())
             return written;
     }
-    return OsResult<>(syncFile(m_file), m_file.fileName());
+    return OsResult<>(syncFile(m_file), m_name);
 }
 
 OsResult<> NightJournal::writeLine(const QByteArray &line, Sync sync)
@@ -261,8 +376,17 @@ OsResult<> NightJournal::writeLine(const QByteArray &line, Sync sync)
     errno = 0;
     const QByteArray bytes = line + '\n';
     if (m_file.write(bytes) != bytes.size())
-        return OsResult<>(errno ? errno : EIO, m_file.fileName());
-    return OsResult<>(sync == Sync::Now ? syncFile(m_file) : 0, m_file.fileName());
+        return OsResult<>(errno ? errno : EIO, m_name);
+    switch (sync) {
+    case Sync::Now: return OsResult<>(syncFile(m_file), m_name);
+    case Sync::Later: break;
+    case Sync::Behind:
+        if (!m_syncer)
+            m_syncer = std::make_unique<JournalSyncer>(m_file);
+        m_syncer->request();
+        break;
+    }
+    return OsResult<>(0, m_name);
 }
 
 std::variant<NightPlan, NightRefusal> NightJournal::read(const QString &fileName)

@@ -19,6 +19,9 @@ using State = NightRecord::State;
 
 enum Ending { NotEnding, Stall, TimeLimit, Done, Interrupted };
 
+// A drawing run this many times has had its outputs named.
+constexpr int MaxLogAttempts = 100;
+
 qint64 now()
 {
     return QDateTime::currentMSecsSinceEpoch();
@@ -268,14 +271,29 @@ void NightRunner::onOutput(NightJob &job, bool errorStream)
     const QString text = (errorStream ? job.error : job.output).take(bytes);
     if (text.isEmpty())
         return;
-    if (!job.log) {
-        job.log = std::make_unique<QFile>(job.logName);
-        // A second run of a drawing (a resumed night) adds to the first's.
-        if (!job.log->open(QIODevice::WriteOnly | QIODevice::Append))
-            job.log.reset();
-    }
+    if (!job.log)
+        openLog(job);
     if (job.log)
         job.log->write(text.toUtf8());
+}
+
+void NightRunner::openLog(NightJob &job)
+{
+    // A new file, never one that is there: a second run of a drawing (a
+    // resumed night) gets a name of its own, and a name planted in a run
+    // folder others may write leads nowhere.
+    const QString base = job.logName.chopped(4);
+    for (int attempt = 1; attempt <= MaxLogAttempts; ++attempt) {
+        const QString name = attempt == 1 ? job.logName : u"%1-%2.txt"_s.arg(base).arg(attempt);
+        auto file = std::make_unique<QFile>(name);
+        if (file->open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+            job.logName = name;
+            job.log = std::move(file);
+            return;
+        }
+        if (!file->exists())
+            return;
+    }
 }
 
 void NightRunner::onStartFailed(NightJob &job)

@@ -71,6 +71,8 @@ private:
     void launch(std::unique_ptr<NightJob> job);
     void onStarted(NightJob &job);
     void onOutput(NightJob &job, bool errorStream);
+    // Creates the file of the job's whole output in the run's folder.
+    void openLog(NightJob &job);
     void onFinished(NightJob &job, int exitCode, bool crashed);
     void onStartFailed(NightJob &job);
     void tick();

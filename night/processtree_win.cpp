@@ -40,8 +40,12 @@ ProcessTree::~ProcessTree()
 
 void ProcessTree::prepare(QProcess &process)
 {
-    process.setCreateProcessArgumentsModifier(
-        [](QProcess::CreateProcessArguments *arguments) { arguments->flags |= CREATE_SUSPENDED; });
+    // Suspended until it is in the job; a process group of its own, so
+    // that a Ctrl+C at the console reaches the runner alone, which ends
+    // the trees itself.
+    process.setCreateProcessArgumentsModifier([](QProcess::CreateProcessArguments *arguments) {
+        arguments->flags |= CREATE_SUSPENDED | CREATE_NEW_PROCESS_GROUP;
+    });
 }
 
 bool ProcessTree::adopt(QProcess &process)

@@ -2,10 +2,16 @@
 // take longer, as on a file server behind a slow link; for the tests, which
 // start it through SlowMount (slowmount.h).
 //
-//   slowfs SOURCE MOUNTPOINT DELAY_MS [BREAK_AFTER]
+//   slowfs [--call-delay MS] [--counts FILE] SOURCE MOUNTPOINT DELAY_MS [BREAK_AFTER]
 //
 // Each pass over a directory waits DELAY_MS before its first entries; every
-// other call goes straight through to SOURCE. With BREAK_AFTER, a pass hands
+// other call goes straight through to SOURCE. With --call-delay, each look
+// at a name or at a file's attributes (the kernel's lookups come here as
+// getattr calls too), each open and each read of a file waits MS as well,
+// as every call does on a server behind a network; the calls are answered
+// many at once, as a server does. With --counts, FILE holds a count of the
+// calls of each kind (struct CallCounts, in slowmount.h's order), kept
+// current as they come. With BREAK_AFTER, a pass hands
 // over that many entries ("." and ".." included) and then fails with EIO, as
 // a server that goes away in the middle of a large folder. SIGUSR1 makes
 // the server stop answering: from then on every look at a name (and so
@@ -28,6 +34,7 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <sys/time.h>
@@ -36,8 +43,32 @@
 
 static int sourceFolder = -1;
 static long delayMs = 0;
+static long callDelayMs = 0;
 static long breakAfter = -1;
 static volatile sig_atomic_t silent = 0;
+
+// The kinds of calls counted, in the order SlowMount reads them.
+enum CallKind {
+    // A name looked up or a file's attributes asked for by its path.
+    NameLook,
+    // An open file's attributes (fstat).
+    HandleLook,
+    OpenFile,
+    ReadFile,
+    OpenFolder,
+    // A pass over a directory from its start.
+    FolderPass,
+    CallKinds
+};
+
+// Shared with the counts file; the answering threads add to it at once.
+static unsigned long long *counts = NULL;
+
+static void counted(enum CallKind kind)
+{
+    if (counts)
+        __atomic_fetch_add(&counts[kind], 1, __ATOMIC_RELAXED);
+}
 
 // Paths come from the kernel absolute within the mount; every call works
 // relative to the source folder's descriptor.
@@ -53,11 +84,19 @@ static int failure(int result)
     return result < 0 ? -errno : result;
 }
 
-static void slowDown(void)
+static void wait(long ms)
 {
-    struct timespec left = {delayMs / 1000, (delayMs % 1000) * 1000000L};
+    struct timespec left = {ms / 1000, (ms % 1000) * 1000000L};
     while (nanosleep(&left, &left) != 0 && errno == EINTR) {
     }
+}
+
+// A call that makes a round trip to the server.
+static void roundTrip(enum CallKind kind)
+{
+    counted(kind);
+    if (callDelayMs > 0)
+        wait(callDelayMs);
 }
 
 static void waitWhileSilent(void)
@@ -94,6 +133,7 @@ static int slowGetattr(const char *path, struct stat *status, struct fuse_file_i
 {
     // Nothing is cached, so every path the kernel resolves comes here first.
     waitWhileSilent();
+    roundTrip(file ? HandleLook : NameLook);
     if (file)
         return failure(fstat((int)file->fh, status));
     return failure(fstatat(sourceFolder, relative(path), status, AT_SYMLINK_NOFOLLOW));
@@ -117,6 +157,7 @@ struct Pass
 
 static int slowOpendir(const char *path, struct fuse_file_info *file)
 {
+    counted(OpenFolder);
     const int fd = openat(sourceFolder, relative(path), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0)
         return -errno;
@@ -142,8 +183,10 @@ static int slowReaddir(const char *path, void *buffer, fuse_fill_dir_t fill, off
     (void)path;
     (void)flags;
     struct Pass *pass = (struct Pass *)(uintptr_t)file->fh;
-    if (offset == 0)
-        slowDown();
+    if (offset == 0) {
+        counted(FolderPass);
+        wait(delayMs);
+    }
     if (breakAfter >= 0 && offset >= breakAfter)
         return -EIO;
     // Offsets count entries: a pass asked to go on elsewhere than it stopped
@@ -264,6 +307,7 @@ static int slowCreate(const char *path, mode_t mode, struct fuse_file_info *file
 
 static int slowOpen(const char *path, struct fuse_file_info *file)
 {
+    roundTrip(OpenFile);
     const int fd = openat(sourceFolder, relative(path), file->flags | O_CLOEXEC);
     if (fd < 0)
         return -errno;
@@ -274,6 +318,7 @@ static int slowOpen(const char *path, struct fuse_file_info *file)
 static int slowRead(const char *path, char *buffer, size_t size, off_t offset, struct fuse_file_info *file)
 {
     (void)path;
+    roundTrip(ReadFile);
     return failure((int)pread((int)file->fh, buffer, size, offset));
 }
 
@@ -353,24 +398,57 @@ static long number(const char *text, const char *what)
     return value;
 }
 
+// Maps FILE, made CallKinds counters long and zeroed, as the counts.
+static void countInto(const char *file)
+{
+    const size_t size = CallKinds * sizeof *counts;
+    const int fd = open(file, O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0 || ftruncate(fd, (off_t)size) != 0) {
+        fprintf(stderr, "slowfs: can't make %s: %s\n", file, strerror(errno));
+        exit(1);
+    }
+    void *shared = mmap(NULL, size, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+    if (shared == MAP_FAILED) {
+        fprintf(stderr, "slowfs: can't map %s: %s\n", file, strerror(errno));
+        exit(1);
+    }
+    close(fd);
+    counts = shared;
+}
+
 int main(int argc, char *argv[])
 {
-    if (argc != 4 && argc != 5) {
-        fprintf(stderr, "usage: slowfs SOURCE MOUNTPOINT DELAY_MS [BREAK_AFTER]\n");
+    int first = 1;
+    while (first + 1 < argc && strncmp(argv[first], "--", 2) == 0) {
+        if (strcmp(argv[first], "--call-delay") == 0)
+            callDelayMs = number(argv[first + 1], "the call delay");
+        else if (strcmp(argv[first], "--counts") == 0)
+            countInto(argv[first + 1]);
+        else
+            break;
+        first += 2;
+    }
+    const int positional = argc - first;
+    if ((positional != 3 && positional != 4) || strncmp(argv[first], "--", 2) == 0) {
+        fprintf(stderr, "usage: slowfs [--call-delay MS] [--counts FILE] SOURCE MOUNTPOINT DELAY_MS [BREAK_AFTER]\n");
         return 2;
     }
-    sourceFolder = open(argv[1], O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    char **const arguments = argv + first;
+    sourceFolder = open(arguments[0], O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (sourceFolder < 0) {
-        fprintf(stderr, "slowfs: can't open %s: %s\n", argv[1], strerror(errno));
+        fprintf(stderr, "slowfs: can't open %s: %s\n", arguments[0], strerror(errno));
         return 1;
     }
-    delayMs = number(argv[3], "DELAY_MS");
-    if (argc == 5)
-        breakAfter = number(argv[4], "BREAK_AFTER");
+    delayMs = number(arguments[2], "DELAY_MS");
+    if (positional == 4)
+        breakAfter = number(arguments[3], "BREAK_AFTER");
     // Whatever the files' owners, the kernel applies their bits: the daemon
-    // itself runs as root and would let everyone in.
-    char *fuseArguments[] = {argv[0], "-f", "-o", "default_permissions,fsname=slowfs,subtype=slowfs",
-                             argv[2], NULL};
+    // itself runs as root and would let everyone in. A server answers many
+    // calls at once: enough threads that the waits of a client's threads
+    // overlap.
+    char *fuseArguments[] = {argv[0], "-f", "-o",
+                             "default_permissions,fsname=slowfs,subtype=slowfs,max_threads=64", arguments[1],
+                             NULL};
     umask(0);
     struct sigaction silence;
     memset(&silence, 0, sizeof silence);

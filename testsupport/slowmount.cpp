@@ -65,7 +65,15 @@ bool SlowMount::mount(const QString &source, int delayMs, int breakAfter)
         m_skipReason = u"no temporary folder for the mount point"_s;
         return false;
     }
-    QStringList arguments{source, m_mountPoint->path(), QString::number(delayMs)};
+    m_state = std::make_unique<QTemporaryDir>();
+    if (!m_state->isValid()) {
+        m_skipReason = u"no temporary folder for the call counts"_s;
+        return false;
+    }
+    QStringList arguments{u"--counts"_s, m_state->filePath(u"calls"_s)};
+    if (m_callDelayMs > 0)
+        arguments << u"--call-delay"_s << QString::number(m_callDelayMs);
+    arguments << source << m_mountPoint->path() << QString::number(delayMs);
     if (breakAfter >= 0)
         arguments.append(QString::number(breakAfter));
     m_fileSystem.start(slowfsProgram(), arguments);
@@ -112,6 +120,20 @@ void SlowMount::tell(int signal, const QByteArray &line)
 QString SlowMount::mountPoint() const
 {
     return m_mounted ? m_mountPoint->path() : QString();
+}
+
+SlowMount::Calls SlowMount::calls() const
+{
+    if (!m_mounted)
+        return {};
+    // slowfs keeps the counts in its order of Calls' members, each a
+    // 64-bit number of this machine's byte order.
+    QFile file(m_state->filePath(u"calls"_s));
+    std::array<quint64, 6> counts{};
+    if (!file.open(QIODevice::ReadOnly)
+        || file.read(reinterpret_cast<char *>(counts.data()), qint64(sizeof counts)) != qint64(sizeof counts))
+        qFatal("slowfs keeps no call counts in %s", qPrintable(file.fileName()));
+    return {counts[0], counts[1], counts[2], counts[3], counts[4], counts[5]};
 }
 
 QString SlowMount::skipReason() const

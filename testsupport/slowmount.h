@@ -4,6 +4,7 @@
 #include <QString>
 #include <QTemporaryDir>
 
+#include <array>
 #include <memory>
 
 // A folder seen through slowfs (slowfs.c), a FUSE file system whose
@@ -18,10 +19,28 @@
 //     ... slow.mountPoint() + u"/projekt"_s ...
 //
 // Files and folders there are source's own, read and written through; only
-// each pass over a directory waits delayMs before its first entries.
+// each pass over a directory waits delayMs before its first entries, and,
+// with a call delay, each look at a name or at attributes, each open and
+// each read of a file too, as on a file server where every call is a round
+// trip. The calls of each kind are counted.
 class SlowMount final
 {
 public:
+    // The calls slowfs was asked, by kind, since the mount.
+    struct Calls
+    {
+        // Names looked up and attributes asked for by path: the kernel asks
+        // for each part of a path it walks.
+        quint64 nameLooks = 0;
+        // Attributes of an open file.
+        quint64 handleLooks = 0;
+        quint64 fileOpens = 0;
+        quint64 fileReads = 0;
+        quint64 folderOpens = 0;
+        // Passes over a folder from its start.
+        quint64 folderPasses = 0;
+    };
+
     SlowMount();
     // Unmounts, even while a read is still waiting (it then fails), and
     // removes the mount point.
@@ -38,6 +57,12 @@ public:
     // ("." and ".." included), as a server that goes away midway. Once per
     // object.
     bool mount(const QString &source, int delayMs, int breakAfter = -1);
+    // Makes every later mount() wait callDelayMs in each call of the kinds
+    // Calls counts but the folder's own (its open and passes).
+    void setCallDelay(int callDelayMs) { m_callDelayMs = callDelayMs; }
+
+    // The calls since the mount; all zero when not mounted.
+    Calls calls() const;
 
     // The server stops answering, as one that has gone: every look at a
     // name there (a stat, an open, a folder opened) waits from the return
@@ -56,6 +81,9 @@ private:
     void tell(int signal, const QByteArray &line);
 
     std::unique_ptr<QTemporaryDir> m_mountPoint;
+    // Holds the counts file, beside the mount point, not in it.
+    std::unique_ptr<QTemporaryDir> m_state;
+    int m_callDelayMs = 0;
     QProcess m_fileSystem;
     QString m_skipReason;
     bool m_mounted = false;

@@ -24,6 +24,7 @@
 #include "window/programend.h"
 #include "window/pushbutton.h"
 #include "window/runoutcomedialog.h"
+#include "window/saveturn.h"
 #include "window/splitsaving.h"
 #include "window/subfolderwalk.h"
 #include "window/windowplacement.h"
@@ -53,6 +54,7 @@
 #include <algorithm>
 #include <chrono>
 #include <limits>
+#include <memory>
 
 using namespace Qt::StringLiterals;
 
@@ -158,10 +160,24 @@ std::optional<LoadedList> loadedList(QWidget *parent, const QString &fileName)
     return std::move(read).value();
 }
 
-// The saves' progress window.
-WaitWindow saveWaitWindow(const QString &fileName)
+// save() run off the window's thread in fileName's turn (SaveTurn), while
+// the window waits with the saves' progress window; nothing when the wait
+// was given up. Given up, a save that had started goes on where the system
+// holds it and ends on its own; one still waiting for its turn never starts.
+template <typename Save>
+auto savedInTurn(QWidget *parent, const QString &fileName, Save save)
 {
-    return fileWaitWindow(u"dlgUkladani"_s, WindowTexts::saveProgressTitle(), WindowTexts::saveProgress, fileName);
+    auto turn = std::make_shared<SaveTurn>(fileName);
+    return waitWithProgress(
+        parent,
+        fileWaitWindow(u"dlgUkladani"_s, WindowTexts::saveProgressTitle(), WindowTexts::saveProgress, fileName),
+        [turn, save = std::move(save)](std::stop_token stop) {
+            decltype(save()) saved{};
+            if (turn->wait(stop))
+                saved = save();
+            turn->done();
+            return saved;
+        });
 }
 
 // Told, not asked: the paths the file gave are taken, to check or remove;
@@ -580,11 +596,10 @@ void TForm1::saveScript()
     // A refused drawing too: the file named is the one left as it was.
     if (refusal)
         throw saveError({refusal, {}}, fileName);
-    // Given up, the save goes on where the system holds it and ends on its
-    // own: the file then holds the old script or the whole new one.
-    const std::optional<OsResult<>> saved = waitWithProgress(
-        this, saveWaitWindow(fileName),
-        [fileName, entries](std::stop_token) { return ::saveScript(fileName, entries); });
+    // Given up, a save ends on its own: the file then holds the old script
+    // or the whole new one.
+    const std::optional<OsResult<>> saved =
+        savedInTurn(this, fileName, [fileName, entries] { return ::saveScript(fileName, entries); });
     if (saved && !saved->ok())
         throw saveError({std::nullopt, *saved}, fileName);
 }
@@ -678,9 +693,8 @@ void TForm1::saveList()
     const QStringList &entries = m_drawings->entries();
     // What can't go into a script has no place in a list kept for one: the
     // save looks for it before it writes anything.
-    const std::optional<CheckedSave> save = waitWithProgress(
-        this, saveWaitWindow(fileName),
-        [fileName, entries](std::stop_token) { return ::saveList(fileName, entries); });
+    const std::optional<CheckedSave> save =
+        savedInTurn(this, fileName, [fileName, entries] { return ::saveList(fileName, entries); });
     if (save && !save->ok())
         throw saveError(*save, fileName);
 }
@@ -698,9 +712,8 @@ void TForm1::saveSplitScript()
     const QString fileName = m_chooseSaveFile(this, dialogFolder(), DefaultScriptName);
     if (fileName.isEmpty())
         return;
-    const std::optional<WrittenParts> done = waitWithProgress(
-        this, saveWaitWindow(fileName),
-        [entries, parts, fileName](std::stop_token) { return saveSplit(entries, parts, fileName); });
+    const std::optional<WrittenParts> done =
+        savedInTurn(this, fileName, [entries, parts, fileName] { return saveSplit(entries, parts, fileName); });
     if (!done)
         return;
     const WrittenParts &written = *done;

@@ -171,6 +171,8 @@ void tst_NightCommand::mixedNight()
     QVERIFY(report.contains(u"half.dwg: damaged"_s));
     QVERIFY(report.contains(QDir::toNativeSeparators(fixture.folder + u"/half.bak"_s)));
     QVERIFY(report.contains(u"in use (lock file"_s));
+    // Every line written and synced.
+    QVERIFY(!report.contains(u"cannot write the journal"_s));
     // The stand-in's own words (UTF-16LE), decoded among the last lines.
     QVERIFY(report.contains(u"    Command: _PURGE"_s));
     // The script of the six not saved, for a second night.

@@ -1238,7 +1238,8 @@ void tst_ScriptCommand::recursiveNamesSkippedFolders_data()
     QTest::newRow("twenty folders, all named") << 20 << none << 4 << none;
     QTest::newRow("twenty-one folders, one more") << 21 << none << 4 << none;
     QTest::newRow("forty folders, twenty more") << 40 << none << 4 << none;
-    // The test user may write neither the drawings nor their folders: four findings.
+    // The drawings and their two folders hold no write bit, so whoever runs
+    // the tool may write neither: four findings.
     const QString finding = u"tarvolin-script: checked 2 drawings, 4 findings; versions: 2018 and later (AC1032) 2"_s;
     QTest::newRow("the check found something too") << 21 << QStringList{ u"--check"_s } << 4 << QStringList{ finding };
     QTest::newRow("check only") << 21 << QStringList{ u"--check-only"_s } << 4 << QStringList{ finding };
@@ -1259,8 +1260,9 @@ void tst_ScriptCommand::recursiveNamesSkippedFolders()
     for (int i = 0; i < closedFolders; ++i)
         QVERIFY(writeFile(tree + u"/closed %1/c.dwg"_s.arg(QString::number(i).rightJustified(2, u'0')), "AC1032"));
     QStringList closed;
-    const auto unlock = qScopeGuard([&closed] {
-        for (const QString &folder : std::as_const(closed))
+    const QStringList readOnly{ tree, tree + u"/open"_s };
+    const auto unlock = qScopeGuard([&closed, &readOnly] {
+        for (const QString &folder : closed + readOnly)
             QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     });
     // In the order the walk meets them: the file system's.
@@ -1270,6 +1272,14 @@ void tst_ScriptCommand::recursiveNamesSkippedFolders()
         closed.append(tree + u'/' + name);
         QVERIFY(QFile::setPermissions(closed.last(), QFileDevice::Permissions()));
     }
+    // The check's findings must not hang on who runs the tool: the caller
+    // itself when not root, the test user when root.
+    const QFileDevice::Permissions readAndEnter = QFileDevice::ReadOwner | QFileDevice::ExeOwner
+        | QFileDevice::ReadGroup | QFileDevice::ExeGroup | QFileDevice::ReadOther | QFileDevice::ExeOther;
+    for (const QString &drawing : { tree + u"/a.dwg"_s, tree + u"/open/b.dwg"_s })
+        QVERIFY(QFile::setPermissions(drawing, QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther));
+    for (const QString &folder : readOnly)
+        QVERIFY(QFile::setPermissions(folder, readAndEnter));
     const QStringList command = asUserCommand(QStringList{ u"-r"_s } + options + QStringList{ u"t"_s }, m_root);
     if (command.isEmpty())
         QSKIP(qPrintable(noUserCommand()));

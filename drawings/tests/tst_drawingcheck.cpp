@@ -1,7 +1,8 @@
 #include "drawings/drawingcheck.h"
 #include "drawings/dwgversion.h"
-#include "hardening/permissionbits.h"
+#include "testsupport/permissionbits.h"
 #include "testsupport/problemnames.h"
+#include "testsupport/slowmount.h"
 #include "testsupport/testfiles.h"
 #include "testsupport/testfiles_posix.h"
 #include "testsupport/testuser.h"
@@ -92,6 +93,8 @@ private slots:
     void newerThanTheCadRelease();
     void pathTooLongForTheCadApplication_data();
     void pathTooLongForTheCadApplication();
+    void oneLookPerDrawingOnAServer_data();
+    void oneLookPerDrawingOnAServer();
 
 private:
     QTemporaryDir m_dir;
@@ -194,6 +197,8 @@ void tst_DrawingCheck::eachEntryOnItsOwn_data()
     QTest::newRow("link to nothing") << u"dangling.dwg"_s << QStringList{u"0 missing"_s} << QString() << false;
     QTest::newRow("below a file") << u"ok.dwg/inner.dwg"_s << QStringList{u"0 missing"_s} << QString() << false;
     QTest::newRow("folder named x.dwg") << u"x.dwg"_s << QStringList{u"0 not a file"_s} << QString() << false;
+    QTest::newRow("folder named x.dwg, a separator after it")
+        << u"x.dwg/"_s << QStringList{u"0 not a file"_s} << QString() << false;
     // Opened for reading, a FIFO would block the check until a writer came.
     QTest::newRow("FIFO") << u"fifo.dwg"_s << QStringList{u"0 not a file"_s} << QString() << false;
     QTest::newRow("text file y.dwg") << u"y.dwg"_s << QStringList{u"0 not a drawing"_s} << QString() << false;
@@ -499,6 +504,102 @@ void tst_DrawingCheck::pathTooLongForTheCadApplication()
     QFETCH(bool, tooLong);
 
     QCOMPARE(DrawingCheck::isTooLongForCad(path), tooLong);
+}
+
+void tst_DrawingCheck::oneLookPerDrawingOnAServer_data()
+{
+    QTest::addColumn<QStringList>("entries");
+    QTest::addColumn<QStringList>("findings");
+    // What the server is asked: files opened, each read once at most (the
+    // drawings' and the lock files'), folders opened and passed over, and
+    // at most this many names looked up and attributes asked for by path
+    // for each entry, a drawing's and its folder's (the kernel asks for them
+    // before each call), and a few for the folders' own paths. Each whole
+    // path walked again would ask for every part of it.
+    QTest::addColumn<int>("opens");
+    QTest::addColumn<int>("folders");
+    QTest::addColumn<int>("nameLooksPerEntry");
+
+    QStringList a;
+    QStringList b;
+    QStringList inTurn;
+    for (int i = 0; i < 8; ++i) {
+        a.append(u"a/%1.dwg"_s.arg(i));
+        b.append(u"b/%1.dwg"_s.arg(i));
+        inTurn << a.constLast() << b.constLast();
+    }
+    const QString aInUse = u"0 in use @/a/0.dwl"_s;
+    const QString bInUse = u"8 in use @/b/0.dwl"_s;
+    QTest::newRow("one folder") << a << QStringList{aInUse} << 9 << 1 << 8;
+    QTest::newRow("two folders") << a + b << QStringList{aInUse, bInUse} << 18 << 2 << 8;
+    // Each folder is still read once; only its own path is looked up again.
+    QTest::newRow("two folders, in turn")
+        << inTurn << QStringList{aInUse, u"1 in use @/b/0.dwl"_s} << 18 << 2 << 12;
+    // Slow looks are made many at once, on threads (more than the first
+    // few looks), and found in the list's order; each thread opens the
+    // folders it comes to, so how often their paths are looked up depends on
+    // how the list was cut, and isn't counted (0).
+    QStringList many;
+    QStringList manyFound;
+    for (int round = 0; round < 3; ++round) {
+        for (qsizetype i = 0; i < inTurn.size(); ++i) {
+            const qsizetype row = many.size();
+            many.append(inTurn.at(i));
+            if (i < 2)
+                manyFound.append(u"%1 in use @/%2/0.dwl"_s.arg(row).arg(i == 0 ? u"a"_s : u"b"_s));
+            if (round > 0)
+                manyFound.append(u"%1 listed twice of %2"_s.arg(row).arg(i));
+        }
+    }
+    QTest::newRow("many, on threads") << many << manyFound << 48 + 6 << 2 << 0;
+    // Nothing there is looked up once and never opened.
+    QTest::newRow("missing, and named twice")
+        << QStringList{u"a/gone.dwg"_s, u"a/1.dwg"_s, u"a/1.dwg"_s, u"a/gone.dwg"_s}
+        << QStringList{u"0 missing"_s, u"2 listed twice of 1"_s, u"3 missing"_s, u"3 listed twice of 0"_s} << 2 << 1
+        << 8;
+}
+
+// On a file server every call is a round trip: each drawing is looked at
+// once, by its name in its folder, and read from the descriptor that look
+// opened; each folder is read once for its drawings and their lock files.
+void tst_DrawingCheck::oneLookPerDrawingOnAServer()
+{
+    QFETCH(QStringList, entries);
+    QFETCH(QStringList, findings);
+    QFETCH(int, opens);
+    QFETCH(int, folders);
+    QFETCH(int, nameLooksPerEntry);
+
+    QTemporaryDir source;
+    QVERIFY(source.isValid());
+    for (const QString &folder : {u"a"_s, u"b"_s}) {
+        QVERIFY(QDir(source.path()).mkdir(folder));
+        for (int i = 0; i < 8; ++i)
+            QVERIFY(writeFile(source.filePath(u"%1/%2.dwg"_s.arg(folder).arg(i)), Drawing));
+        QVERIFY(writeFile(source.filePath(folder + u"/0.dwl"_s), "jnovak"));
+    }
+    // Longer than the kernel keeps an answer for (a tick: 4 ms at 250 Hz),
+    // so that every call the check makes reaches the server.
+    SlowMount server;
+    server.setCallDelay(5);
+    if (!server.mount(source.path(), 5))
+        QSKIP(qPrintable(server.skipReason()));
+    for (QString &entry : entries)
+        entry = server.mountPoint() + u'/' + entry;
+
+    const SlowMount::Calls before = server.calls();
+    const DrawingCheck check = DrawingCheck::run(entries);
+    const SlowMount::Calls calls = server.calls();
+    QCOMPARE(described(check, server.mountPoint()), findings);
+    QCOMPARE(calls.fileOpens - before.fileOpens, quint64(opens));
+    // A file opened again may be read from the kernel's cache.
+    QVERIFY(calls.fileReads - before.fileReads <= quint64(opens));
+    QVERIFY(calls.fileReads - before.fileReads > 0);
+    QCOMPARE(calls.folderOpens - before.folderOpens, quint64(folders));
+    QCOMPARE(calls.folderPasses - before.folderPasses, quint64(folders));
+    const quint64 nameLooks = calls.nameLooks - before.nameLooks;
+    QVERIFY2(nameLooksPerEntry == 0 || nameLooks <= quint64(nameLooksPerEntry * entries.size() + 8),
+             qPrintable(u"%1 names looked up for %2 entries"_s.arg(nameLooks).arg(entries.size())));
 }
 
 QTEST_GUILESS_MAIN(tst_DrawingCheck)

@@ -2,7 +2,7 @@
 #include "testsupport/testfiles.h"
 
 #ifdef Q_OS_LINUX
-#include "hardening/permissionbits.h"
+#include "testsupport/permissionbits.h"
 #endif
 
 #include <QDir>

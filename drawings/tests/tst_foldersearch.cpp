@@ -5,7 +5,7 @@
 #include "testsupport/deepfolders.h"
 #endif
 #ifdef Q_OS_LINUX
-#include "hardening/permissionbits.h"
+#include "testsupport/permissionbits.h"
 #include "testsupport/slowmount.h"
 #endif
 

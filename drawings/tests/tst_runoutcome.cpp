@@ -190,8 +190,9 @@ void tst_RunOutcome::startMovedWithoutLookingAgain()
     QCOMPARE(outcome.millisecondsPerDrawing(), std::nullopt);
 }
 
-// Long lists are looked at in parts on two threads: every row must still be
-// told by its own drawing, lock files included, on either side of the split.
+// Long lists are looked at in slices on threads while another finds the lock
+// files: every row must still be told by its own drawing, lock files
+// included, on either side of each cut.
 void tst_RunOutcome::longListLookedAtOnTwoThreads()
 {
     constexpr int Count = 6000;

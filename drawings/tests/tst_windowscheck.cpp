@@ -59,6 +59,7 @@ private slots:
     void eachEntryOnItsOwn_data();
     void eachEntryOnItsOwn();
     void folderRefusingNewFiles();
+    void folderListedOnce();
 };
 
 void tst_WindowsCheck::eachEntryOnItsOwn_data()
@@ -144,6 +145,35 @@ void tst_WindowsCheck::folderRefusingNewFiles()
         QSKIP("this system doesn't hold folders to their access lists (Wine)");
     }
     QCOMPARE(described(DrawingCheck::run({denied + u"\\a.dwg"_s})), QStringList{u"folder read-only"_s});
+}
+
+// Each folder is listed once for its drawings and their lock files; the
+// drawings it lists are looked at through a handle, the others by path.
+void tst_WindowsCheck::folderListedOnce()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString folder = QDir::toNativeSeparators(dir.path()) + u'\\';
+    QVERIFY(writeFile(folder + u"Plan.dwg"_s, Drawing));
+    QVERIFY(writeFile(folder + u"PLAN.DWL"_s, "jnovak\r\nPC-042\r\n"));
+    QVERIFY(writeFile(folder + u"text.dwg"_s, "some text"));
+    QVERIFY(writeFile(folder + u"ro.dwg"_s, Drawing));
+    QVERIFY(::SetFileAttributesW(wide(folder + u"ro.dwg"_s), FILE_ATTRIBUTE_READONLY));
+    const auto restore = qScopeGuard([&] { ::SetFileAttributesW(wide(folder + u"ro.dwg"_s), FILE_ATTRIBUTE_NORMAL); });
+    QVERIFY(QDir(folder).mkdir(u"x.dwg"_s));
+
+    // Windows takes a name in any letter case, and either separator.
+    const DrawingCheck check = DrawingCheck::run({folder + u"plan.DWG"_s, folder + u"text.dwg"_s, folder + u"ro.dwg"_s,
+                                                  folder + u"x.dwg"_s, folder + u"gone.dwg"_s,
+                                                  QDir::fromNativeSeparators(folder) + u"PLAN.dwg"_s});
+    QCOMPARE(described(check), (QStringList{u"in use"_s, u"not a drawing"_s, u"read-only"_s, u"not a file"_s,
+                                            u"missing"_s, u"in use"_s, u"listed twice"_s}));
+    // The lock file as the folder spells it.
+    const DrawingLock &lock = check.findings().first().lock;
+    QCOMPARE(lock.path, folder + u"PLAN.DWL"_s);
+    QCOMPARE(lock.holder.machine, u"PC-042"_s);
+    QCOMPARE(check.findings().at(6).firstRow, 0);
+    QCOMPARE(check.versions().first()->tag(), u"AC1027"_s);
 }
 
 QTEST_GUILESS_MAIN(tst_WindowsCheck)

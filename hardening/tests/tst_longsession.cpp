@@ -1,7 +1,7 @@
 #include "drawings/nameorder.h"
-#include "hardening/privatemounts.h"
 #include "script/scriptwriter.h"
 #include "testsupport/lists.h"
+#include "testsupport/privatemounts.h"
 #include "testsupport/testfiles.h"
 #include "testsupport/windowdriver.h"
 

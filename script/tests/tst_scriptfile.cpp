@@ -1,7 +1,7 @@
-#include "hardening/permissionbits.h"
 #include "script/ioerror.h"
 #include "script/scriptfile.h"
 #include "script/scriptwriter.h"
+#include "testsupport/permissionbits.h"
 #include "testsupport/testfiles.h"
 #include "testsupport/testfiles_posix.h"
 #include "testsupport/testuser.h"

@@ -1,5 +1,5 @@
 #!/bin/sh
-# Photographs tarvolin.exe under Wine for the README: a Czech Windows (so
+# Photographs tarvolin.exe under Wine for docs/windows.md: a Czech Windows (so
 # Windows-1250), a folder of example drawings, the list filled with "Vše ->".
 #
 # Usage: tools/windows/screenshot.sh [BUILD_DIR]   (default: build-windows)

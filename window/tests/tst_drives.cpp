@@ -23,6 +23,46 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
+#ifdef Q_OS_LINUX
+QByteArray mountsFile()
+{
+    QFile file(u"/proc/self/mounts"_s);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Each line's mount point, its blanks and backslashes undone from the
+// kernel's octal escapes ("\040"), cleaned.
+QStringList mountPoints(const QByteArray &table)
+{
+    QStringList points;
+    for (const QByteArray &line : table.split('\n')) {
+        const QList<QByteArray> fields = line.split(' ');
+        if (fields.size() < 2)
+            continue;
+        const QByteArray &escaped = fields.at(1);
+        QByteArray point;
+        for (qsizetype i = 0; i < escaped.size(); ++i) {
+            if (escaped.at(i) == '\\' && i + 3 < escaped.size()) {
+                point += char(escaped.mid(i + 1, 3).toInt(nullptr, 8));
+                i += 3;
+            } else {
+                point += escaped.at(i);
+            }
+        }
+        points.append(QDir::cleanPath(QFile::decodeName(point)));
+    }
+    return points;
+}
+
+QStringList rootPaths(const QList<MountedVolume> &mounts)
+{
+    QStringList paths;
+    for (const MountedVolume &mount : mounts)
+        paths.append(mount.rootPath);
+    return paths;
+}
+#endif
+
 QStringList itemTexts(const QComboBox *box)
 {
     QStringList texts;
@@ -311,15 +351,35 @@ void tst_Drives::silentVolumeHoldsNothingUp()
 }
 
 // The volumes come from the mount table alone; whether they answer is the
-// probe's to find out.
+// probe's to find out. What the table holds is the machine's affair: in a
+// chroot "/" need be no mount point of its own.
 void tst_Drives::mountTableWithoutLooking()
 {
+    const NameOrder order;
+#ifdef Q_OS_LINUX
+    // Other tests mount and unmount beside this one: the table is taken
+    // again until it held still around the reads.
+    QList<MountedVolume> mounts;
+    QStringList volumes;
+    QByteArray table;
+    for (int attempt = 0; attempt < 20; ++attempt) {
+        table = mountsFile();
+        mounts = mountTable();
+        volumes = DriveComboBox::mountedVolumes(order);
+        if (mountsFile() == table)
+            break;
+    }
+    QCOMPARE(rootPaths(mounts), mountPoints(table));
+#else
     const QList<MountedVolume> mounts = mountTable();
-    QVERIFY(!mounts.isEmpty());
+    const QStringList volumes = DriveComboBox::mountedVolumes(order);
+    // The system's drive is a letter of its own.
+    QVERIFY(volumes.contains(QDir::rootPath()));
+#endif
     for (const MountedVolume &mount : mounts)
         QVERIFY2(QDir::isAbsolutePath(mount.rootPath) && mount.rootPath == QDir::cleanPath(mount.rootPath),
                  qPrintable(mount.rootPath));
-    QVERIFY(DriveComboBox::mountedVolumes(NameOrder()).contains(QDir::rootPath()));
+    QCOMPARE(volumes, ::browsableVolumes(mounts, order));
 }
 
 QTEST_MAIN(tst_Drives)

@@ -1,4 +1,5 @@
 #include "testsupport/controls.h"
+#include "testsupport/privatemounts.h"
 #include "testsupport/slowmount.h"
 #include "testsupport/testfiles.h"
 #include "testsupport/windowdriver.h"
@@ -53,6 +54,7 @@ private slots:
     void cancelGivesUpAtOnce();
     void programEndsWhileWorkHangs_data();
     void programEndsWhileWorkHangs();
+    void laterSaveOfTheFileWins();
 
 private:
     // The window in sub, a folder with two drawings and a script on a
@@ -226,5 +228,41 @@ void tst_HungWaits::programEndsWhileWorkHangs()
     QVERIFY(!QGuiApplication::overrideCursor());
 }
 
-QTEST_MAIN(tst_HungWaits)
+void tst_HungWaits::laterSaveOfTheFileWins()
+{
+    if (const QString skip = openOnSilentServer(); !skip.isEmpty())
+        QSKIP(qPrintable(skip));
+    if (QTest::currentTestFailed())
+        return;
+    const QString script = m_sub + u"/CISTI.scr"_s;
+    m_driver->setAnswer([&script](const QString &, const QString &) { return script; });
+    QString shown;
+    // Given up while the server holds it.
+    QCOMPARE(m_driver->clickAndCancel(Controls::Save, WindowDriver::CancelBy::Button, shown), NoBoxes);
+    QVERIFY(!shown.isEmpty());
+    m_driver->selectEntry(0);
+    QCOMPARE(m_driver->removeSelected(), NoBoxes);
+    const QStringList later = m_driver->entries();
+    QCOMPARE(later.size(), 1);
+
+    // The server answers as the list is saved again: the save given up ends
+    // first, and the script holds the list as it was saved last.
+    m_server->answerAgain();
+    QCOMPARE(m_driver->save(), NoBoxes);
+    QCOMPARE(fileContent(script), scriptOf(later));
+    QCOMPARE(entriesOf(m_sub), (QStringList{u"CISTI.scr"_s, u"a.dwg"_s, u"b.dwg"_s}));
+}
+
+int main(int argc, char **argv)
+{
+    // The silent server is mounted where only this test and what it starts
+    // can see it: any other program on the machine that looks at the mounted
+    // volumes (another test's window, a sanitizer's stop at exit) would hang
+    // on it too. Before the first thread starts, so the whole process shares it.
+    PrivateMounts::enter();
+    QApplication app(argc, argv);
+    tst_HungWaits test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_hungwaits.moc"

@@ -1,6 +1,6 @@
-#include "hardening/permissionbits.h"
 #include "testsupport/controls.h"
 #include "testsupport/lists.h"
+#include "testsupport/permissionbits.h"
 #include "testsupport/slowmount.h"
 #include "testsupport/windowdriver.h"
 

@@ -1,4 +1,4 @@
-#include "hardening/privatemounts.h"
+#include "testsupport/privatemounts.h"
 
 #include <QByteArray>
 #include <QFile>

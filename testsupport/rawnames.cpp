@@ -1,4 +1,4 @@
-#include "hardening/rawnames.h"
+#include "testsupport/rawnames.h"
 
 #include <cstdio>
 

@@ -1,4 +1,4 @@
-#include "hardening/permissionbits.h"
+#include "testsupport/permissionbits.h"
 
 #include <linux/capability.h>
 #include <sys/syscall.h>
