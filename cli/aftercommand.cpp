@@ -5,6 +5,7 @@
 #include "drawings/runoutcome.h"
 #include "script/ioerror.h"
 #include "script/listfile.h"
+#include "script/outputtarget.h"
 #include "script/scriptfile.h"
 #include "script/scriptwriter.h"
 
@@ -57,14 +58,6 @@ QByteArray tableBytes(const RunOutcome &outcome)
 }
 
 } // namespace
-
-QString csvField(const QString &text)
-{
-    static const QRegularExpression special(u"[;\"\r\n]"_s);
-    if (!text.contains(special))
-        return text;
-    return u'"' + QString(text).replace(u"\""_s, u"\"\""_s) + u'"';
-}
 
 int printBytes(const QByteArray &bytes)
 {
@@ -156,6 +149,15 @@ int AfterCommand::run() const
         }
     }
 
+    // A forgotten file name after -o or --csv takes a drawing for it.
+    for (const QString &output : {m_remainder, m_table}) {
+        if (output.isNull() || output == StandardStream)
+            continue;
+        if (const std::optional<OutputRefusal> refusal = outputRefusal(output, loaded.paths)) {
+            report(withFullStop(CliTexts::outputRefused(output, *refusal)));
+            return Failed;
+        }
+    }
     const RunOutcome outcome(loaded.paths, traceDrawings(loaded.paths), start);
     reportOutcome(outcome, m_since.isValid());
     int status = outcome.allSaved() ? AllSaved : NotAllSaved;
@@ -216,6 +218,20 @@ int AfterCommand::writeTable(const RunOutcome &outcome) const
         return Failed;
     }
     return 0;
+}
+
+// Whatever a spreadsheet may be told to split on: the table's own ';',
+// ',', a tab, a space, line breaks. A sign alone ("plan - kopie.dwg") is no
+// formula and stays as it is.
+QString csvField(const QString &text)
+{
+    static const QRegularExpression formula(uR"((^|[;, \t\r\n])([=+\-@])(?=[^;, \t\r\n]))"_s);
+    static const QRegularExpression special(uR"([;,\t"\r\n])"_s);
+    QString field = text;
+    field.replace(formula, uR"(\1'\2)"_s);
+    if (!field.contains(special))
+        return field;
+    return u'"' + field.replace(u"\""_s, u"\"\""_s) + u'"';
 }
 
 QDateTime parseRunStart(const QString &text)

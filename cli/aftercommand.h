@@ -51,7 +51,13 @@ private:
     QString m_table;
 };
 
-// A field of a table (--csv), quoted where a spreadsheet would split it.
+// text as a field of --csv's table, which no spreadsheet may take for more
+// than text, whatever it splits on: quoted ('"' doubled) where it holds a
+// separator (';', ',', a tab), a quote or a line break, and an apostrophe
+// before a '=', '+', '-' or '@' that starts it or any piece of it a
+// separator (a space too) would start, with more after it, so none becomes
+// a formula
+// ("x,=2+3,.dwg" gives "x,'=2+3,.dwg" in quotes).
 QString csvField(const QString &text);
 
 // Writes a table's or a script's bytes to the standard output as they are;

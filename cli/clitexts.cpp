@@ -437,6 +437,21 @@ QString refusedPathLine(const ScriptRefusal &refusal)
     return QString();
 }
 
+QString outputRefused(const QString &fileName, const OutputRefusal &refusal)
+{
+    switch (refusal.reason) {
+    case OutputRefusal::Reason::ListedDrawing:
+        return QStringLiteral("will not write %1: it is drawing %2 of the list (is the file's name missing "
+                              "after the option?)")
+            .arg(quoted(fileName))
+            .arg(refusal.row + 1);
+    case OutputRefusal::Reason::DrawingFile:
+        return QStringLiteral("will not write %1: it is a drawing (it begins with a DWG version tag)")
+            .arg(quoted(fileName));
+    }
+    return QString();
+}
+
 QString findingLine(const QString &entry, const DrawingCheck &check, const DrawingCheck::Finding &finding)
 {
     return QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(entry),
@@ -530,6 +545,24 @@ QString stalePartForeign(const QString &fileName)
     return QStringLiteral("warning: %1 is named like a part but is no script this program wrote; "
                           "it is left as it is")
         .arg(quoted(fileName));
+}
+
+QString stalePartOtherUsers(const QString &fileName)
+{
+    return QStringLiteral("warning: %1 is named like a part but belongs to another user; it is left as it is")
+        .arg(quoted(fileName));
+}
+
+QString earlierPartLeft(const QString &fileName)
+{
+    return QStringLiteral("warning: %1 still holds a script of an earlier run; do not run it beside the new parts")
+        .arg(quoted(fileName));
+}
+
+QString partSetBusy(const QString &target)
+{
+    return QStringLiteral("another run is writing the parts of %1 right now; no part was written")
+        .arg(quoted(target));
 }
 
 QString stalePartNotRemoved(const QString &fileName, int osError)

@@ -5,6 +5,7 @@
 #include "drawings/runoutcome.h"
 #include "night/nightplan.h"
 #include "script/listrefusal.h"
+#include "script/outputtarget.h"
 #include "script/scriptwriter.h"
 
 #include <QDateTime>
@@ -95,6 +96,8 @@ QString skippedFolder(const QString &path, const QString &reason);
 QString foldersSkipped(int count);
 // A path of the list that the script can't hold, as the report names it.
 QString refusedPathLine(const ScriptRefusal &refusal);
+// A file to write (-o, --csv) that is a drawing: the file as given.
+QString outputRefused(const QString &fileName, const OutputRefusal &refusal);
 
 // --check: a finding's line, and the summary after them.
 QString findingLine(const QString &entry, const DrawingCheck &check, const DrawingCheck::Finding &finding);
@@ -122,6 +125,11 @@ QString partsAftermath(qsizetype written, qsizetype parts);
 QString stalePartRemoved(const QString &fileName);
 QString stalePartForeign(const QString &fileName);
 QString stalePartNotRemoved(const QString &fileName, int osError);
+QString stalePartOtherUsers(const QString &fileName);
+// A part failed, and this file from its number up holds an earlier run's script.
+QString earlierPartLeft(const QString &fileName);
+// Another run holds the lock on the set of parts of target.
+QString partSetBusy(const QString &target);
 
 // --after, the morning after the run: its options and usage errors, its
 // report, and the words its table (--csv) shares with it. Lock files are

@@ -8,6 +8,7 @@
 #include "drawings/pathjoin.h"
 #include "script/ioerror.h"
 #include "script/listfile.h"
+#include "script/outputtarget.h"
 #include "script/scriptfile.h"
 #include "script/scriptwriter.h"
 
@@ -353,6 +354,10 @@ int ScriptCommand::write(const QStringList &entries) const
             return NotWritten;
         }
         return Written;
+    }
+    if (const std::optional<OutputRefusal> refusal = outputRefusal(m_output, entries)) {
+        report(withFullStop(CliTexts::outputRefused(m_output, *refusal)));
+        return NotWritten;
     }
     const OsResult<> saved = saveScript(m_output, entries);
     if (!saved.ok()) {

@@ -5,6 +5,7 @@
 
 #include <QStringDecoder>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <memory>
@@ -30,14 +31,17 @@
 
 namespace {
 
-// Reads up to DrawingHeadSize bytes from the start of the file; 0 or the
-// errno.
-int readHead(int fd, QByteArray &head)
+// Reads up to DrawingHeadSize bytes from the start of the file, and no more
+// than its size: the files of /proc (kmsg) say 0 and give the bytes they
+// hand out to whoever reads them, taking them from their real reader. 0 or
+// the errno.
+int readHead(int fd, off_t size, QByteArray &head)
 {
     char bytes[DrawingHeadSize];
+    const qsizetype wanted = qsizetype(std::min<off_t>(size, DrawingHeadSize));
     qsizetype got = 0;
-    while (got < DrawingHeadSize) {
-        const ssize_t n = ::read(fd, bytes + got, size_t(DrawingHeadSize - got));
+    while (got < wanted) {
+        const ssize_t n = ::read(fd, bytes + got, size_t(wanted - got));
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0)
@@ -245,7 +249,7 @@ public:
         }
         look.kind = EntryLook::Kind::File;
         QByteArray head;
-        const int error = fd < 0 ? openError : readHead(fd, head);
+        const int error = fd < 0 ? openError : readHead(fd, status.st_size, head);
         look.head = {std::move(head), error, entry};
         look.modified = modifiedMilliseconds(status);
         look.readOnly = refusesWriting(fd, folder, name, status);

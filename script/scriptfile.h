@@ -19,9 +19,12 @@ using ContentWriter = std::function<bool(QIODevice *device)>;
 // target is either the complete new content or stays as it was: the content
 // goes to a temporary file beside it, is flushed, and only then replaces it.
 // A target that exists but is no regular file (a FIFO, a device) is written
-// in place. A symbolic link is followed to the file it names, except where
-// the kernel's rule for links in sticky folders forbids it (another user's
-// link in /tmp): that is refused with EACCES and nothing is written. On
+// in place; a FIFO that nobody reads fails (ENXIO) after two seconds rather
+// than waiting for a reader for ever. A symbolic link is followed to the file it names,
+// except where the kernel's rule for links in sticky folders forbids it
+// (another user's link in /tmp): that is refused with EACCES and nothing is
+// written, for every link of a chain, whatever it ends at. The same rule
+// refuses another user's FIFO or device in such a folder. On
 // POSIX, a save ended by SIGINT, SIGTERM or SIGHUP removes its temporary
 // file first (TemporaryFileGuard). The result names fileName and, on
 // failure, carries the operating system's code of the step that failed

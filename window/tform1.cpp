@@ -719,11 +719,15 @@ void TForm1::saveSplitScript()
     const WrittenParts &written = *done;
     if (const SavedParts &saved = written.saved; !saved.ok()) {
         // A refused drawing stops the save before the first part, worded as
-        // "Ulož" words it: the file named is the one chosen.
-        const HandlerError error =
-            saveError({saved.refusal, saved.failure}, saved.refusal ? fileName : saved.failure.path());
-        throw HandlerError(error.text(),
-                           error.detail() + u'\n' + WindowTexts::partsAftermath(saved.written.size(), parts));
+        // "Ulož" words it, and so does another save of the same set: the file
+        // named is the one chosen.
+        const HandlerError error = saved.busy
+            ? fileError(WindowTexts::partSetBusy(), fileName)
+            : saveError({saved.refusal, saved.failure}, saved.refusal ? fileName : saved.failure.path());
+        QString detail = error.detail() + u'\n' + WindowTexts::partsAftermath(saved.written.size(), parts);
+        for (const QString &left : written.earlierLeft)
+            detail += u'\n' + WindowTexts::earlierPartLeft(left);
+        throw HandlerError(error.text(), detail);
     }
     reportStaleParts(this, written.stale);
 }

@@ -643,4 +643,21 @@ QString stalePartNotRemoved(const QString &fileName, int osError)
         shownPart(fileName), withFullStop(ioErrorText(osError)));
 }
 
+QString stalePartOtherUsers(const QString &fileName)
+{
+    return u"Soubor %1 se jmenuje jako část, ale patří jinému uživateli; zůstal beze změny."_s.arg(
+        shownPart(fileName));
+}
+
+QString earlierPartLeft(const QString &fileName)
+{
+    return u"Soubor %1 stále obsahuje skript z dřívějšího uložení; nespouštějte ho spolu s novými částmi."_s.arg(
+        shownPart(fileName));
+}
+
+QString partSetBusy()
+{
+    return u"Části tohoto souboru právě ukládá jiný běh programu."_s;
+}
+
 } // namespace WindowTexts

@@ -165,5 +165,12 @@ QString partsAftermath(qsizetype written, qsizetype parts);
 QString stalePartRemoved(const QString &fileName);
 QString stalePartForeign(const QString &fileName);
 QString stalePartNotRemoved(const QString &fileName, int osError);
+// A file named like a part that belongs to another user: left alone.
+QString stalePartOtherUsers(const QString &fileName);
+// A part that failed: a file from its number up still holds an earlier
+// run's script.
+QString earlierPartLeft(const QString &fileName);
+// Another run writes the parts of the same file: nothing was written.
+QString partSetBusy();
 
 } // namespace WindowTexts

@@ -64,6 +64,10 @@ private slots:
     void scriptNotTaken_data();
     void scriptNotTaken();
     void remainderNotWritten();
+    void outputNamesADrawing_data();
+    void outputNamesADrawing();
+    void tableFieldsStayText_data();
+    void tableFieldsStayText();
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -288,6 +292,65 @@ void tst_AfterCommand::remainderNotWritten()
                  target, QDir::toNativeSeparators(m_dir->filePath(u"gone"_s)))),
              qPrintable(reported.last()));
     QVERIFY(!QFileInfo::exists(target));
+}
+
+void tst_AfterCommand::outputNamesADrawing_data()
+{
+    QTest::addColumn<QString>("option");
+    // The night's drawing named, or a drawing of another run.
+    QTest::addColumn<bool>("listed");
+
+    QTest::newRow("-o, a drawing of the run") << u"-o"_s << true;
+    QTest::newRow("--csv, a drawing of the run") << u"--csv"_s << true;
+    QTest::newRow("--csv, another drawing") << u"--csv"_s << false;
+}
+
+// The file's name forgotten after the option: a drawing is never written over.
+void tst_AfterCommand::outputNamesADrawing()
+{
+    QFETCH(QString, option);
+    QFETCH(bool, listed);
+
+    const QString other = QDir::toNativeSeparators(m_dir->filePath(u"jiny.dwg"_s));
+    QVERIFY(writeFile(other, "AC1027 of another run"));
+    const QString drawing = listed ? m_run.drawing(1) : other;
+    const QByteArray before = fileContent(drawing);
+    const Result result = runTool({u"--after"_s, m_run.script, option, drawing}, m_dir->path());
+    QCOMPARE(result.exitCode, 1);
+    const QString why = listed ? u"it is drawing 1 of the list (is the file's name missing after the option?)"_s
+                               : u"it is a drawing (it begins with a DWG version tag)"_s;
+    QCOMPARE(lines(result.err), QStringList{u"tarvolin-script: will not write '%1': %2"_s.arg(drawing, why)});
+    QCOMPARE(fileContent(drawing), before);
+}
+
+void tst_AfterCommand::tableFieldsStayText_data()
+{
+    QTest::addColumn<QString>("name");
+    // The table's field for <dir>/name.
+    QTest::addColumn<QString>("field");
+
+    QTest::newRow("plain") << u"plan - kopie.dwg"_s << u"<dir>/plan - kopie.dwg"_s;
+    QTest::newRow("semicolon") << u"a;b.dwg"_s << u"\"<dir>/a;b.dwg\""_s;
+    // A spreadsheet that splits on commas evaluated the middle field.
+    QTest::newRow("formula between commas") << u"x,=2+3,.dwg"_s << u"\"<dir>/x,'=2+3,.dwg\""_s;
+    QTest::newRow("formula after a space") << u"a @SUM(1).dwg"_s << u"<dir>/a '@SUM(1).dwg"_s;
+    QTest::newRow("every sign") << u"x,+1,-A1;=B2.dwg"_s << u"\"<dir>/x,'+1,'-A1;'=B2.dwg\""_s;
+}
+
+// Whatever the spreadsheet splits on, a drawing's name is text in it.
+void tst_AfterCommand::tableFieldsStayText()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, field);
+
+    const QString dir = QDir::toNativeSeparators(m_dir->path());
+    const QString path = dir + QDir::separator() + name;
+    const Result result = runTool({u"--after"_s, u"-"_s, u"--since"_s, u"2026-12-15T22:00Z"_s, u"--csv"_s, u"-"_s},
+                                  m_dir->path(), path.toUtf8() + '\n');
+    QCOMPARE(result.exitCode, 3);
+    const QStringList rows = QString::fromUtf8(result.out).split(u"\r\n"_s);
+    QCOMPARE(rows.size(), 3);
+    QCOMPARE(rows.at(1), field.replace(u"<dir>"_s, dir).replace(u'/', QDir::separator()) + u";missing;"_s);
 }
 
 QTEST_GUILESS_MAIN(tst_AfterCommand)

@@ -260,11 +260,16 @@ void tst_DrawingCheck::eachEntryOnItsOwn_data()
         << u"everything.dwg"_s
         << QStringList{u"0 not a drawing"_s, u"0 in use @/everything.dwl"_s, u"0 read-only"_s} << QString()
         << false;
-    // Reading /proc/self/mem at offset 0 fails whoever reads it; /proc/self
-    // takes no new file either.
-    QTest::newRow("read fails") << u"/proc/self/mem"_s
-                                << QStringList{u"0 unreadable errno %1"_s.arg(EIO), u"0 folder read-only"_s}
-                                << QString() << false;
+    // Reading this attribute of the kernel's (a page's worth, by its size)
+    // fails whoever reads it.
+    QTest::newRow("read fails") << u"/sys/devices/software/power/autosuspend_delay_ms"_s
+                                << QStringList{u"0 unreadable errno %1"_s.arg(EIO)} << QString() << false;
+    // The files of /proc say they are empty and are read no further, as a
+    // read of some (kmsg) takes their bytes from their real reader; reading
+    // /proc/self/mem would fail. /proc/self takes no new file either.
+    QTest::newRow("a file of /proc, not read") << u"/proc/self/mem"_s
+                                               << QStringList{u"0 damaged"_s, u"0 folder read-only"_s}
+                                               << QString() << false;
     QTest::newRow("no read permission")
         << u"noaccess.dwg"_s << QStringList{u"0 unreadable errno %1"_s.arg(EACCES), u"0 read-only"_s}
         << QString() << true;
@@ -286,9 +291,15 @@ void tst_DrawingCheck::eachEntryOnItsOwn()
         if (!bits->apply())
             QSKIP("can't hold root to permission bits here");
     }
+    if (path.startsWith(u"/sys/"_s) && !QFileInfo::exists(path))
+        QSKIP("no such attribute of the kernel's here");
     const DrawingCheck check = DrawingCheck::run({path});
     bits.reset();
-    QCOMPARE(described(check, m_folder), findings);
+    QStringList found = described(check, m_folder);
+    // Whether /sys takes a new file is the container's business.
+    if (path.startsWith(u"/sys/"_s))
+        found.removeAll(u"0 folder read-only"_s);
+    QCOMPARE(found, findings);
     QCOMPARE(check.versions().size(), 1);
     QCOMPARE(check.versions().first() ? check.versions().first()->tag() : QString(), tag);
 }

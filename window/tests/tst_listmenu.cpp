@@ -347,19 +347,23 @@ void tst_ListMenu::checkReportsAndRemoves()
 
 void tst_ListMenu::checkWordsAReadFailure()
 {
-    // Reading /proc/self/mem at offset 0 fails with EIO whoever reads it;
-    // the window words the system's reason itself, in Czech.
+    // Reading this attribute of the kernel's (a page's worth, by its size)
+    // fails with EIO whoever reads it; the window words the system's reason
+    // itself, in Czech.
+    const QString failing = u"/sys/devices/software/power/autosuspend_delay_ms"_s;
+    if (!QFileInfo(failing).isReadable())
+        QSKIP("no attribute here whose read fails (/sys/devices/software)");
     m_openAnswer = m_tmp->filePath(u"seznam.txt"_s);
-    QVERIFY(writeFile(m_openAnswer, "/proc/self/mem\n"));
+    QVERIFY(writeFile(m_openAnswer, QFile::encodeName(failing) + '\n'));
     openWindow(m_vol);
     QCOMPARE(m_driver->loadList(), NoBoxes);
-    QCOMPARE(m_driver->entries(), QStringList{u"/proc/self/mem"_s});
+    QCOMPARE(m_driver->entries(), QStringList{failing});
     QList<Findings> shown;
     m_driver->setDialogHandler([&shown](QDialog *dialog) { shown.append(readFindings(dialog)); });
     QCOMPARE(m_driver->check(), NoBoxes);
     QCOMPARE(shown.size(), 1);
-    // /proc/self takes no new file either: that is a finding of its own.
-    QVERIFY2(shown.first().table.contains(u"mem|nelze číst: chyba vstupu/výstupu %1.|"_s.arg(EIO)),
+    // /sys takes no new file either: that is a finding of its own.
+    QVERIFY2(shown.first().table.contains(u"autosuspend_delay_ms|nelze číst: chyba vstupu/výstupu %1.|"_s.arg(EIO)),
              qPrintable(shown.first().table.join(u'\n')));
     QVERIFY2(shown.first().summary.contains(u"Nelze číst: 1"_s), qPrintable(shown.first().summary));
 }
