@@ -130,7 +130,14 @@ QString description()
         "2 s allowed) and reports on standard error the drawings not saved,\n"
         "missing, in use or saved out of order, how many were saved, where the run\n"
         "stopped and how long each drawing took. -o FILE writes the script of the\n"
-        "drawings not saved. Exit status: 0 all saved, 1 error, 3 not all saved.")
+        "drawings not saved. Exit status: 0 all saved, 1 error, 3 not all saved.\n"
+        "--run starts the CAD program (--cad) on the drawings itself, several side by\n"
+        "side, largest first, each job ended with its whole process tree when a clock\n"
+        "runs out; it skips what the check finds, tells each drawing's outcome from\n"
+        "the drawing (saved, not saved, crashed, timed out, damaged, skipped), keeps a\n"
+        "journal that --resume goes on from, and reports as --after does. Exit\n"
+        "status: 0 all saved, 1 error before the night, 3 not all saved, 130\n"
+        "interrupted.")
         .arg(ListReader::MaxDrawings)
         .arg(ListReader::MaxLineBytes);
 }
@@ -857,7 +864,9 @@ QString nightRefusal(const NightRefusal &refusal)
         return u"the job script %1 opens a drawing (line %2): the CAD console opens each job's drawing "
                "itself"_s.arg(path)
             .arg(refusal.line);
-    case Reason::JobScriptNotWritten: return u"cannot write the job script into %1: %2"_s.arg(path, reason);
+    case Reason::JobScriptPerShare:
+        return u"a job script is for one process per drawing; the CAD arguments hold no {drawing}, so each "
+               "process runs a whole cleaning script"_s;
     case Reason::JournalNotWritable: return u"cannot write the journal %1: %2"_s.arg(path, reason);
     case Reason::JournalUnreadable: return u"cannot read the journal %1: %2"_s.arg(path, reason);
     case Reason::NotAJournal: return u"%1 is no night's journal (line %2)"_s.arg(path).arg(refusal.line);
