@@ -2,6 +2,7 @@
 
 #include "drawings/durationparts.h"
 #include "drawings/foldersearch.h"
+#include "drawings/localclock.h"
 #include "script/ioerror.h"
 #include "script/listreader.h"
 #include "script/visibletext.h"
@@ -351,6 +352,7 @@ QString outcomeState(RunOutcome::State state, const DrawingLock &lock)
     case State::NotSaved: return u"neuložen"_s;
     case State::InUse: return u"otevřen"_s + lockDetails(lock);
     case State::Missing: return u"chybí"_s;
+    case State::InTheFuture: return u"změněn v budoucnosti (špatně nastavené hodiny?)"_s;
     }
     return QString();
 }
@@ -362,7 +364,10 @@ QString momentFormat()
 
 QString moment(const QDateTime &moment)
 {
-    return moment.toLocalTime().toString(momentFormat());
+    const QDateTime local = moment.toLocalTime();
+    const QString text = local.toString(momentFormat());
+    // In the hour the clock shows twice, the offset tells which one it was.
+    return shownTwiceOnTheClock(local) ? text + u' ' + offsetText(local) : text;
 }
 
 QString duration(qint64 milliseconds)
@@ -393,6 +398,8 @@ QString outcomeSummary(const RunOutcome &outcome)
         kinds.append(u"Otevřeno: %1"_s.arg(outcome.count(State::InUse)));
     if (outcome.count(State::Missing) > 0)
         kinds.append(u"Chybí: %1"_s.arg(outcome.count(State::Missing)));
+    if (outcome.count(State::InTheFuture) > 0)
+        kinds.append(u"Změněno v budoucnosti: %1"_s.arg(outcome.count(State::InTheFuture)));
     if (!kinds.isEmpty())
         saved += u' ' + kinds.join(u" · "_s);
     lines.append(saved);
