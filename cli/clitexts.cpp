@@ -65,6 +65,8 @@ QString listFault(const ListRefusal &refusal)
     case Reason::NulByte: return QStringLiteral("a NUL byte: binary data, not text");
     case Reason::LineTooLong: return QStringLiteral("longer than %1 bytes").arg(ListReader::MaxLineBytes);
     case Reason::TooManyDrawings: return QStringLiteral("more than %1 drawings").arg(ListReader::MaxDrawings);
+    case Reason::ContentTooLarge:
+        return QStringLiteral("the content runs past %1 MiB").arg(ListReader::MaxContentBytes / (1024 * 1024));
     case Reason::NotUtf8: return QStringLiteral("not UTF-8 text");
     case Reason::MixedEncodings: return QStringLiteral("UTF-8 text, so the list mixes two encodings");
     case Reason::NoCharacterInFallback: return QStringLiteral("a byte it has no character for");

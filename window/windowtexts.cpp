@@ -92,6 +92,8 @@ QString listFault(const ListRefusal &refusal)
     case Reason::LineTooLong: return u"řádek %1 je delší než %2 bajtů"_s.arg(line).arg(ListReader::MaxLineBytes);
     case Reason::TooManyDrawings:
         return u"na řádku %1 přesahuje seznam %2 výkresů"_s.arg(line).arg(ListReader::MaxDrawings);
+    case Reason::ContentTooLarge:
+        return u"na řádku %1 přesahuje seznam %2 MiB"_s.arg(line).arg(ListReader::MaxContentBytes / (1024 * 1024));
     case Reason::NotUtf8: return u"řádek %1 není text v kódování UTF-8"_s.arg(line);
     case Reason::MixedEncodings: return u"řádek %1 je v UTF-8, dřívější řádky v jiném kódování"_s.arg(line);
     case Reason::NoCharacterInFallback:
