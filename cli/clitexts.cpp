@@ -732,7 +732,7 @@ using NightState = NightRecord::State;
 QString crashText(qint64 code)
 {
 #ifdef Q_OS_WIN
-    return u"exception code 0x%1"_s.arg(quint32(code), 8, 16, QChar(u'0')).toUpper().replace(u"0X"_s, u"0x"_s);
+    return u"exception code 0x%1"_s.arg(QString::number(quint32(code), 16).toUpper().rightJustified(8, u'0'));
 #else
     static const std::pair<int, const char16_t *> Names[] = {
         {4, u"SIGILL"}, {6, u"SIGABRT"}, {7, u"SIGBUS"}, {8, u"SIGFPE"}, {9, u"SIGKILL"},

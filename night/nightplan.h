@@ -181,6 +181,11 @@ std::variant<NightPlan, NightRefusal> prepareNight(const NightRequest &request);
 // to run, as prepareNight does (a drawing that became locked is skipped).
 void recheckWaiting(NightPlan &plan);
 
+// Makes the run's folder of a plan read from a journal ready again: the
+// folder made if it is gone (a restart may have cleared it) and the job
+// script written from the journal's bytes. Nothing, or why not.
+std::optional<NightRefusal> restoreRunFolder(const NightPlan &plan);
+
 // A new folder for a night: "runs/YYYYMMDD-HHMMSS" under the user's local
 // data folder ("Tarvolin"), short and local as the CAD console needs its
 // script path; a suffix ("-2") when that exists. Made with the user's
