@@ -1,6 +1,7 @@
 #include "cli/clitexts.h"
 
 #include "drawings/durationparts.h"
+#include "drawings/localclock.h"
 #include "script/ioerror.h"
 #include "script/listreader.h"
 #include "script/visibletext.h"
@@ -127,6 +128,8 @@ QString listFault(const ListRefusal &refusal)
     case Reason::NulByte: return QStringLiteral("a NUL byte: binary data, not text");
     case Reason::LineTooLong: return QStringLiteral("longer than %1 bytes").arg(ListReader::MaxLineBytes);
     case Reason::TooManyDrawings: return QStringLiteral("more than %1 drawings").arg(ListReader::MaxDrawings);
+    case Reason::ContentTooLarge:
+        return QStringLiteral("the content runs past %1 MiB").arg(ListReader::MaxContentBytes / (1024 * 1024));
     case Reason::NotUtf8: return QStringLiteral("not UTF-8 text");
     case Reason::MixedEncodings: return QStringLiteral("UTF-8 text, so the list mixes two encodings");
     case Reason::NoCharacterInFallback: return QStringLiteral("a byte it has no character for");
@@ -193,7 +196,14 @@ QString description()
         "2 s allowed) and reports on standard error the drawings not saved,\n"
         "missing, in use or saved out of order, how many were saved, where the run\n"
         "stopped and how long each drawing took. -o FILE writes the script of the\n"
-        "drawings not saved. Exit status: 0 all saved, 1 error, 3 not all saved.")
+        "drawings not saved. Exit status: 0 all saved, 1 error, 3 not all saved.\n"
+        "--run starts the CAD program (--cad) on the drawings itself, several side by\n"
+        "side, largest first, each job ended with its whole process tree when a clock\n"
+        "runs out; it skips what the check finds, tells each drawing's outcome from\n"
+        "the drawing (saved, not saved, crashed, timed out, damaged, skipped), keeps a\n"
+        "journal that --resume goes on from, and reports as --after does. Exit\n"
+        "status: 0 all saved, 1 error before the night, 3 not all saved, 130\n"
+        "interrupted.")
         .arg(ListReader::MaxDrawings)
         .arg(ListReader::MaxLineBytes);
 }
@@ -618,6 +628,25 @@ QString sinceUnknown(const QString &given)
            "not '%1'"_s.arg(given);
 }
 
+QString sinceSkipped(const QString &given)
+{
+    return u"Option 'since': '%1' names no moment, as the clock skips that time when summer time starts; "
+           "give the time after the change, or an offset such as +01:00"_s.arg(given);
+}
+
+QString sinceTwice(const QString &given, const QDateTime &first, const QDateTime &second)
+{
+    return u"Option 'since': '%1' names two moments, as the clock shows that time twice when summer time "
+           "ends; add the offset, %2 for the first or %3 for the second"_s.arg(given, offsetText(first),
+                                                                                 offsetText(second));
+}
+
+QString scriptWithoutTimeWithoutSince(const QString &script)
+{
+    return u"%1 is no regular file (a pipe or a FIFO), so its modification time is not the run's start: "
+           "give the run's start with --since"_s.arg(quoted(script));
+}
+
 QString standardInputWithoutSince()
 {
     return u"The standard input has no modification time: give the run's start with --since"_s;
@@ -666,13 +695,17 @@ QString stateText(RunOutcome::State state)
     case State::NotSaved: return u"not saved"_s;
     case State::InUse: return u"in use"_s;
     case State::Missing: return u"missing"_s;
+    case State::InTheFuture: return u"modified in the future"_s;
     }
     return QString();
 }
 
 QString momentText(const QDateTime &moment)
 {
-    return moment.toLocalTime().toString(u"yyyy-MM-dd HH:mm:ss"_s);
+    const QDateTime local = moment.toLocalTime();
+    const QString text = local.toString(u"yyyy-MM-dd HH:mm:ss"_s);
+    // In the hour the clock shows twice, the offset tells which one it was.
+    return shownTwiceOnTheClock(local) ? text + u' ' + offsetText(local) : text;
 }
 
 QString durationText(qint64 milliseconds)
@@ -711,6 +744,9 @@ QString drawingText(const RunOutcome &outcome, qsizetype row, qsizetype namedNot
     case State::Missing:
         return trace.osError == 0 ? stateText(state)
                                   : u"%1 (%2)"_s.arg(stateText(state), qt_error_string(trace.osError));
+    case State::InTheFuture:
+        return u"%1, at %2: a clock set wrong? it tells nothing of the run"_s.arg(
+            stateText(state), momentText(QDateTime::fromMSecsSinceEpoch(trace.modified)));
     }
     return QString();
 }
@@ -741,6 +777,8 @@ OutcomeReport outcomeReport(const RunOutcome &outcome, bool startGiven)
             why.append(u"%1 missing"_s.arg(outcome.count(State::Missing)));
         if (outcome.count(State::InUse) > 0)
             why.append(u"%1 in use"_s.arg(outcome.count(State::InUse)));
+        if (outcome.count(State::InTheFuture) > 0)
+            why.append(u"%1 modified in the future"_s.arg(outcome.count(State::InTheFuture)));
         if (!why.isEmpty())
             saved += u" ("_s + why.join(u", "_s) + u')';
     }
@@ -927,7 +965,9 @@ QString nightRefusal(const NightRefusal &refusal)
         return u"the job script %1 opens a drawing (line %2): the CAD console opens each job's drawing "
                "itself"_s.arg(path)
             .arg(refusal.line);
-    case Reason::JobScriptNotWritten: return u"cannot write the job script into %1: %2"_s.arg(path, reason);
+    case Reason::JobScriptPerShare:
+        return u"a job script is for one process per drawing; the CAD arguments hold no {drawing}, so each "
+               "process runs a whole cleaning script"_s;
     case Reason::JournalNotWritable: return u"cannot write the journal %1: %2"_s.arg(path, reason);
     case Reason::JournalUnreadable: return u"cannot read the journal %1: %2"_s.arg(path, reason);
     case Reason::NotAJournal: return u"%1 is no night's journal (line %2)"_s.arg(path).arg(refusal.line);

@@ -147,6 +147,12 @@ QString afterWithWritingOption(const QString &option);
 QString afterWithPaths();
 QString afterWithoutName();
 QString sinceUnknown(const QString &given);
+// --since: a local time the clock skips, or shows twice (first and second
+// are the two moments).
+QString sinceSkipped(const QString &given);
+QString sinceTwice(const QString &given, const QDateTime &first, const QDateTime &second);
+// --after's script is no regular file, and --since was not given.
+QString scriptWithoutTimeWithoutSince(const QString &script);
 QString standardInputWithoutSince();
 QString csvWithoutName();
 QString outputAndCsvBothPrint();

@@ -54,10 +54,12 @@ QList<DrawingTrace> traceDrawings(const QStringList &entries)
     return traces;
 }
 
-RunOutcome::RunOutcome(QStringList entries, QList<DrawingTrace> traces, const QDateTime &runStart)
+RunOutcome::RunOutcome(QStringList entries, QList<DrawingTrace> traces, const QDateTime &runStart,
+                       const QDateTime &lookedAt)
     : m_entries(std::move(entries))
     , m_traces(std::move(traces))
     , m_runStart(runStart)
+    , m_lookedAt(lookedAt.toMSecsSinceEpoch())
 {
     classify();
 }
@@ -70,7 +72,8 @@ void RunOutcome::setRunStart(const QDateTime &runStart)
 
 void RunOutcome::classify()
 {
-    const qint64 earliestSave = m_runStart.toMSecsSinceEpoch() - TimeStepAllowance;
+    const qint64 start = m_runStart.toMSecsSinceEpoch();
+    const qint64 latestSave = m_lookedAt + ClockAheadAllowance;
     m_states.resize(m_traces.size());
     m_counts.fill(0);
     m_firstSavedRow = 0;
@@ -83,9 +86,12 @@ void RunOutcome::classify()
     for (qsizetype row = 0; row < m_traces.size(); ++row) {
         const DrawingTrace &trace = m_traces.at(row);
         State state = State::NotSaved;
+        const bool timeStep = trace.modified % TimeStepAllowance == 0;
         if (!trace.isFile)
             state = State::Missing;
-        else if (trace.modified >= earliestSave)
+        else if (trace.modified > latestSave)
+            state = State::InTheFuture;
+        else if (trace.modified >= start - (timeStep ? TimeStepAllowance : 0))
             state = failedBefore ? State::SavedOutOfOrder : State::Saved;
         else if (trace.lock.exists())
             state = State::InUse;

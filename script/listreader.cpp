@@ -90,6 +90,9 @@ bool ListReader::read(QByteArrayView content)
 
 bool ListReader::feed(QByteArrayView bytes)
 {
+    m_fed += bytes.size();
+    if (!m_refused && m_fed > MaxContentBytes)
+        return fail(m_line, refusalFor(Reason::ContentTooLarge));
     for (qsizetype end = bytes.indexOf('\n'); !m_refused && end >= 0; end = bytes.indexOf('\n')) {
         const QByteArrayView piece = bytes.first(end);
         bytes = bytes.sliced(end + 1);

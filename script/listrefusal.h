@@ -24,6 +24,8 @@ public:
         LineTooLong,
         // More than ListReader::MaxDrawings drawings.
         TooManyDrawings,
+        // More bytes in all than ListReader::MaxContentBytes.
+        ContentTooLarge,
         // Not UTF-8, and no fallback encoding to read it in.
         NotUtf8,
         // Read in the fallback encoding: a line holds UTF-8 beyond ASCII too.

@@ -2,6 +2,7 @@
 
 #include "drawings/durationparts.h"
 #include "drawings/foldersearch.h"
+#include "drawings/localclock.h"
 #include "script/ioerror.h"
 #include "script/listreader.h"
 #include "script/visibletext.h"
@@ -147,6 +148,8 @@ QString listFault(const ListRefusal &refusal)
     case Reason::LineTooLong: return u"řádek %1 je delší než %2 bajtů"_s.arg(line).arg(ListReader::MaxLineBytes);
     case Reason::TooManyDrawings:
         return u"na řádku %1 přesahuje seznam %2 výkresů"_s.arg(line).arg(ListReader::MaxDrawings);
+    case Reason::ContentTooLarge:
+        return u"na řádku %1 přesahuje seznam %2 MiB"_s.arg(line).arg(ListReader::MaxContentBytes / (1024 * 1024));
     case Reason::NotUtf8: return u"řádek %1 není text v kódování UTF-8"_s.arg(line);
     case Reason::MixedEncodings: return u"řádek %1 je v UTF-8, dřívější řádky v jiném kódování"_s.arg(line);
     case Reason::NoCharacterInFallback:
@@ -404,6 +407,7 @@ QString outcomeState(RunOutcome::State state, const DrawingLock &lock)
     case State::NotSaved: return u"neuložen"_s;
     case State::InUse: return u"otevřen"_s + lockDetails(lock);
     case State::Missing: return u"chybí"_s;
+    case State::InTheFuture: return u"změněn v budoucnosti (špatně nastavené hodiny?)"_s;
     }
     return QString();
 }
@@ -415,7 +419,10 @@ QString momentFormat()
 
 QString moment(const QDateTime &moment)
 {
-    return moment.toLocalTime().toString(momentFormat());
+    const QDateTime local = moment.toLocalTime();
+    const QString text = local.toString(momentFormat());
+    // In the hour the clock shows twice, the offset tells which one it was.
+    return shownTwiceOnTheClock(local) ? text + u' ' + offsetText(local) : text;
 }
 
 QString duration(qint64 milliseconds)
@@ -446,6 +453,8 @@ QString outcomeSummary(const RunOutcome &outcome)
         kinds.append(u"Otevřeno: %1"_s.arg(outcome.count(State::InUse)));
     if (outcome.count(State::Missing) > 0)
         kinds.append(u"Chybí: %1"_s.arg(outcome.count(State::Missing)));
+    if (outcome.count(State::InTheFuture) > 0)
+        kinds.append(u"Změněno v budoucnosti: %1"_s.arg(outcome.count(State::InTheFuture)));
     if (!kinds.isEmpty())
         saved += u' ' + kinds.join(u" · "_s);
     lines.append(saved);

@@ -544,6 +544,14 @@ void tst_ListFile::bounds_data()
     QTest::newRow("script start, then no line end") << QByteArray("filedia\r\n0\r\n") << QByteArray("x") << 8 * Longest
                                                     << QByteArray() << qint64(0)
                                                     << u"line 3: longer than 131072 bytes"_s;
+    // Long lines within both bounds above would still fill the memory: the
+    // content as a whole is bounded too. Empty lines show it without holding
+    // a path each; the bound is met in the piece fed that passes it.
+    constexpr qint64 Unit = 128 * 1024;
+    QTest::newRow("a content past its bound") << QByteArray("/a.dwg\n") << QByteArray(Unit, '\n')
+                                              << ListReader::MaxContentBytes / Unit << QByteArray("\n") << qint64(0)
+                                              << u"line %1: the content runs past 512 MiB"_s.arg(
+                                                     (ListReader::MaxContentBytes / Unit - 1) * Unit + 2);
     // The bound is on the bytes: a line that is not UTF-8 is refused on
     // its own account, only once it is complete.
     QTest::newRow("a long line's fault comes second")

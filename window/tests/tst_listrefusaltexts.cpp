@@ -80,6 +80,7 @@ std::multimap<Reason, Sample> samples()
         {Reason::NulByte, {{}, refusal(Reason::NulByte, 7), {}, {}}},
         {Reason::LineTooLong, {{}, refusal(Reason::LineTooLong, 7), {u"131072"_s}, {u"131072"_s}}},
         {Reason::TooManyDrawings, {{}, refusal(Reason::TooManyDrawings, 7), {u"2000000"_s}, {u"2000000"_s}}},
+        {Reason::ContentTooLarge, {{}, refusal(Reason::ContentTooLarge, 7), {u"512 MiB"_s}, {u"512 MiB"_s}}},
         {Reason::NotUtf8, {{}, refusal(Reason::NotUtf8, 7), {}, {}}},
         {Reason::MixedEncodings,
          {{}, inFallback(refusal(Reason::MixedEncodings, 7)), fallback + QStringList{u"line 4"_s},
