@@ -66,6 +66,24 @@ int printBytes(const QByteArray &bytes);
 
 // TIME as --since takes it: ISO 8601 ("2026-12-15T22:00", with seconds,
 // fractions, "Z" or an offset such as "+01:00") or the local
-// "2026-12-15 22:00"; without an offset it is a local time. Invalid when
-// text is neither.
-QDateTime parseRunStart(const QString &text);
+// "2026-12-15 22:00"; without an offset it is a local time, which must name
+// one moment.
+struct RunStart
+{
+    enum class Problem {
+        None,
+        // Neither form, or no such date or time of day.
+        NotATime,
+        // A local time the clock skips when summer time starts.
+        Skipped,
+        // A local time the clock shows twice when summer time ends; the
+        // two moments are first and second.
+        Twice,
+    };
+    // Valid when problem is None.
+    QDateTime time;
+    Problem problem = Problem::None;
+    QDateTime first;
+    QDateTime second;
+};
+RunStart parseRunStart(const QString &text);
