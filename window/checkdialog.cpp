@@ -3,6 +3,7 @@
 #include "window/cadreleasesetting.h"
 #include "window/checkfindingsmodel.h"
 #include "window/checkfindingssortmodel.h"
+#include "window/visibletextdelegate.h"
 #include "window/windowtexts.h"
 
 #include <QComboBox>
@@ -54,6 +55,7 @@ CheckDialog::CheckDialog(const QStringList &entries, const DrawingCheck &check, 
     auto *table = new QTableView;
     table->setObjectName(u"tblNalezy"_s);
     table->setModel(sorted);
+    table->setItemDelegate(new VisibleTextDelegate(table));
     table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     table->setSelectionBehavior(QAbstractItemView::SelectRows);
     table->verticalHeader()->hide();
