@@ -171,6 +171,8 @@ std::variant<NightPlan, NightRefusal> prepareNight(const NightRequest &request)
     settings.stallSeconds = request.stallSeconds;
     settings.timeLimitSeconds = request.timeLimitSeconds;
     settings.cadRelease = request.cadRelease;
+    if (!request.jobScript.isEmpty() && settings.command.mode() == CommandTemplate::Mode::PerShare)
+        return NightRefusal{Reason::JobScriptPerShare};
     auto jobScript = jobScriptOf(request.jobScript);
     if (const auto *refused = std::get_if<NightRefusal>(&jobScript))
         return *refused;

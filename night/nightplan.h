@@ -134,8 +134,9 @@ struct NightRefusal
         // The user's job script opens a drawing itself (line): the console
         // has opened the job's drawing already.
         JobScriptOpens,
-        // The job script could not be written into the run's folder (error).
-        JobScriptNotWritten,
+        // A job script for a night of one process per share, whose
+        // processes run whole cleaning scripts.
+        JobScriptPerShare,
         // The journal could not be created (error), or, to resume, read.
         JournalNotWritable,
         JournalUnreadable,

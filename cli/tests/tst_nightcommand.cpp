@@ -271,6 +271,9 @@ void tst_NightCommand::refusedBeforeAnythingStarts_data()
                                         << 1 << u"placeholder inside it"_s;
     QTest::newRow("job script opens") << QStringList{u"--cad"_s, StandIn, u"--job-script"_s, u"OPENING"_s} << 1
                                       << u"opens a drawing (line 2)"_s;
+    QTest::newRow("job script per share") << QStringList{u"--cad"_s, StandIn, u"--cad-args"_s, u"/nologo /b {script}"_s,
+                                                         u"--job-script"_s, u"OPENING"_s}
+                                          << 1 << u"a job script is for one process per drawing"_s;
     QTest::newRow("run folder is a file") << QStringList{u"--cad"_s, StandIn, u"--run-folder"_s, u"DRAWING"_s}
                                           << 1 << u"cannot write the run's folder"_s;
     QTest::newRow("no program") << QStringList{} << 2 << u"give --cad PROGRAM"_s;
