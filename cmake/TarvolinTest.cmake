@@ -3,13 +3,16 @@
 # registers it with CTest in a pinned, display-less environment.
 # WINE_DISPLAY: under Wine (the emulator tools/windows/test.sh sets) the test
 # runs on a virtual display of its own, as Wine draws a console's screen and
-# a message box only on one; Qt still runs offscreen.
+# a message box only on one; Qt still runs offscreen. It runs alone: the
+# window station Wine's programs share takes the display of whichever starts
+# first, and a test without one starting beside it leaves it none.
 function(tarvolin_test name)
     cmake_parse_arguments(ARG "WINE_DISPLAY" "" "LIBS" ${ARGN})
     add_executable(${name} ${name}.cpp)
     target_link_libraries(${name} PRIVATE Qt6::Test ${ARG_LIBS})
     if(ARG_WINE_DISPLAY AND CMAKE_CROSSCOMPILING_EMULATOR)
         add_test(NAME ${name} COMMAND xvfb-run -a ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:${name}>)
+        set_tests_properties(${name} PROPERTIES RUN_SERIAL ON)
     else()
         add_test(NAME ${name} COMMAND ${name})
     endif()

@@ -414,9 +414,10 @@ void tst_ListFile::loadsUtf16_data()
                                         + utf16(u".dwg\n"_s, false).sliced(2)
                                  << QStringList()
                                  << u"line 2: a NUL byte: binary data, not text"_s;
-    // Without the mark it is what it was: bytes with NULs, binary.
+    // Without the mark nothing says it is UTF-16 for sure: the user is
+    // asked to save it as UTF-8.
     QTest::newRow("no mark") << utf16(u"/a.dwg"_s, false).sliced(2) << QStringList()
-                             << u"line 1: a NUL byte: binary data, not text"_s;
+                             << u"line 1: UTF-16 text; save the file as UTF-8"_s;
 }
 
 void tst_ListFile::loadsUtf16()
