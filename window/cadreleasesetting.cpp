@@ -8,23 +8,23 @@ namespace {
 
 const QString Key = u"check/cadRelease"_s;
 
+} // namespace
+
 // The program names no organisation of its own; named here, the settings
 // stay where they are whatever the program's file is called.
-QSettings settings()
+QSettings userSettings()
 {
     return QSettings(QSettings::UserScope, u"Tarvolin"_s, u"tarvolin"_s);
 }
 
-} // namespace
-
 std::optional<DwgVersion> savedCadRelease()
 {
-    return DwgVersion::ofRelease(settings().value(Key).toString());
+    return DwgVersion::ofRelease(userSettings().value(Key).toString());
 }
 
 void saveCadRelease(std::optional<DwgVersion> release)
 {
-    QSettings kept = settings();
+    QSettings kept = userSettings();
     if (release)
         kept.setValue(Key, release->release());
     else

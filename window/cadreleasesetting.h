@@ -2,6 +2,8 @@
 
 #include "drawings/dwgversion.h"
 
+#include <QSettings>
+
 #include <optional>
 
 // The CAD release the user runs the script in, as last chosen in the check's
@@ -13,3 +15,6 @@
 std::optional<DwgVersion> savedCadRelease();
 // Keeps release (by its name); none forgets it.
 void saveCadRelease(std::optional<DwgVersion> release);
+
+// The user's settings (tarvolin.conf): the one place that names them.
+QSettings userSettings();
