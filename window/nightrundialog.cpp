@@ -422,6 +422,9 @@ void NightRunDialog::run(NightPlan plan, const QString &scriptName, const QDateT
     m_doneBefore = std::count_if(night.drawings.cbegin(), night.drawings.cend(),
                                  [](const NightRecord &drawing) { return drawing.isFinal(); });
     m_model->setPlan(&night);
+    // A new night keeps the order the user chose; none, the list's.
+    const QHeaderView *header = m_table->horizontalHeader();
+    m_filter->sort(header->sortIndicatorSection(), header->sortIndicatorOrder());
     if (const std::optional<NightRefusal> refusal = m_runner->start()) {
         m_model->setPlan(nullptr);
         m_runner.reset();

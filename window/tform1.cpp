@@ -629,9 +629,11 @@ bool TForm1::mayEnd()
 
 void TForm1::closeEvent(QCloseEvent *event)
 {
-    event->ignore();
+    // Accepted, the last window closed ends the program, as it always has.
     if (mayEnd())
-        endProgram();
+        QMainWindow::closeEvent(event);
+    else
+        event->ignore();
 }
 
 void TForm1::applyMask()

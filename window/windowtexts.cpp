@@ -750,6 +750,10 @@ QString nightState(NightRecord::State state)
 QString nightReason(const NightRecord &drawing, const NightSettings &settings)
 {
     using State = NightRecord::State;
+    // A clock set in whole seconds is told in them.
+    const auto clock = [](int seconds) {
+        return seconds < 60 ? u"%1 s"_s.arg(seconds) : duration(qint64(seconds) * 1000);
+    };
     switch (drawing.state) {
     case State::NotSaved:
         if (drawing.startError != 0)
@@ -763,8 +767,8 @@ QString nightReason(const NightRecord &drawing, const NightSettings &settings)
 #endif
     case State::TimedOut:
         return drawing.clock == NightRecord::Clock::Stall
-            ? u"bez výstupu a beze změny výkresu %1"_s.arg(duration(qint64(settings.stallSeconds) * 1000))
-            : u"překročen časový limit %1"_s.arg(duration(qint64(settings.timeLimitSeconds) * 1000));
+            ? u"bez výstupu a beze změny výkresu %1"_s.arg(clock(settings.stallSeconds))
+            : u"překročen časový limit %1"_s.arg(clock(settings.timeLimitSeconds));
     case State::Damaged:
         return drawing.backup.isEmpty()
             ? u"přepsán, ale prázdný nebo bez hlavičky DWG; záloha vedle něj není"_s
