@@ -37,8 +37,12 @@ test)
     # A user of the tests' own, without a home or a login: the tests that run
     # as root run as it what a user without root meets, and give it what must
     # belong to another user (testsupport/testuser.h). Without it they skip.
-    getent passwd tarvolin-tester >/dev/null \
-        || as_root useradd --system --no-create-home --shell /usr/sbin/nologin tarvolin-tester
+    # A second one, tarvolin-peer, plants what another user leaves in a
+    # folder open to all for tests that run as tarvolin-tester.
+    for user in tarvolin-tester tarvolin-peer; do
+        getent passwd "$user" >/dev/null \
+            || as_root useradd --system --no-create-home --shell /usr/sbin/nologin "$user"
+    done
     build
     ctest --test-dir build --output-on-failure -j "$(nproc)"
     ;;

@@ -2,9 +2,11 @@
 
 #include "cli/clitexts.h"
 #include "cli/messages.h"
+#include "drawings/localclock.h"
 #include "drawings/runoutcome.h"
 #include "script/ioerror.h"
 #include "script/listfile.h"
+#include "script/outputtarget.h"
 #include "script/scriptfile.h"
 #include "script/scriptwriter.h"
 
@@ -58,14 +60,6 @@ QByteArray tableBytes(const RunOutcome &outcome)
 
 } // namespace
 
-QString csvField(const QString &text)
-{
-    static const QRegularExpression special(u"[;\"\r\n]"_s);
-    if (!text.contains(special))
-        return text;
-    return u'"' + QString(text).replace(u"\""_s, u"\"\""_s) + u'"';
-}
-
 int printBytes(const QByteArray &bytes)
 {
 #ifdef Q_OS_WIN
@@ -111,12 +105,18 @@ std::optional<QString> AfterCommand::takeOptions(const QCommandLineParser &parse
     if (m_script.isEmpty())
         return CliTexts::afterWithoutName();
     if (parser.isSet(SinceName)) {
-        m_since = parseRunStart(parser.value(SinceName));
-        if (!m_since.isValid()) {
-            return CliTexts::sinceUnknown(parser.value(SinceName));
+        const RunStart since = parseRunStart(parser.value(SinceName));
+        switch (since.problem) {
+        case RunStart::Problem::None: m_since = since.time; break;
+        case RunStart::Problem::NotATime: return CliTexts::sinceUnknown(parser.value(SinceName));
+        case RunStart::Problem::Skipped: return CliTexts::sinceSkipped(parser.value(SinceName));
+        case RunStart::Problem::Twice: return CliTexts::sinceTwice(parser.value(SinceName), since.first, since.second);
         }
     } else if (m_script == StandardStream) {
         return CliTexts::standardInputWithoutSince();
+    } else if (const QFileInfo script(m_script); script.exists() && !script.isFile()) {
+        // A pipe, a FIFO, "<(...)": its time is now, not the run's start.
+        return CliTexts::scriptWithoutTimeWithoutSince(m_script);
     }
     if (parser.isSet(CsvName)) {
         m_table = parser.value(CsvName);
@@ -156,6 +156,15 @@ int AfterCommand::run() const
         }
     }
 
+    // A forgotten file name after -o or --csv takes a drawing for it.
+    for (const QString &output : {m_remainder, m_table}) {
+        if (output.isNull() || output == StandardStream)
+            continue;
+        if (const std::optional<OutputRefusal> refusal = outputRefusal(output, loaded.paths)) {
+            report(withFullStop(CliTexts::outputRefused(output, *refusal)));
+            return Failed;
+        }
+    }
     const RunOutcome outcome(loaded.paths, traceDrawings(loaded.paths), start);
     reportOutcome(outcome, m_since.isValid());
     int status = outcome.allSaved() ? AllSaved : NotAllSaved;
@@ -182,7 +191,7 @@ int AfterCommand::writeRemainder(const RunOutcome &outcome) const
     // named, and nothing is written.
     if (const QList<ScriptRefusal> refusals = scriptRefusals(remainder); !refusals.isEmpty()) {
         for (const ScriptRefusal &refusal : refusals)
-            report(withFullStop(CliTexts::scriptRefusal(refusal)));
+            report(withFullStop(CliTexts::refusedPathLine(refusal)));
         return Failed;
     }
     if (m_remainder == StandardStream) {
@@ -218,24 +227,42 @@ int AfterCommand::writeTable(const RunOutcome &outcome) const
     return 0;
 }
 
-QDateTime parseRunStart(const QString &text)
+// Whatever a spreadsheet may be told to split on: the table's own ';',
+// ',', a tab, a space, line breaks. A sign alone ("plan - kopie.dwg") is no
+// formula and stays as it is.
+QString csvField(const QString &text)
 {
+    static const QRegularExpression formula(uR"((^|[;, \t\r\n])([=+\-@])(?=[^;, \t\r\n]))"_s);
+    static const QRegularExpression special(uR"([;,\t"\r\n])"_s);
+    QString field = text;
+    field.replace(formula, uR"(\1'\2)"_s);
+    if (!field.contains(special))
+        return field;
+    return u'"' + field.replace(u"\""_s, u"\"\""_s) + u'"';
+}
+
+RunStart parseRunStart(const QString &text)
+{
+    using Problem = RunStart::Problem;
     // The date, the time of day to the minute at least, and an optional zone.
     static const QRegularExpression pattern(
         uR"(^(\d{4})-(\d{2})-(\d{2})[T ](\d{2}):(\d{2})(?::(\d{2})(?:[.,](\d{1,9}))?)?(Z|[+-]\d{2}(?::?\d{2})?)?$)"_s);
     const QRegularExpressionMatch match = pattern.match(text.trimmed());
     if (!match.hasMatch())
-        return {};
+        return {{}, Problem::NotATime, {}, {}};
     const QDate date(match.captured(1).toInt(), match.captured(2).toInt(), match.captured(3).toInt());
     const int milliseconds = match.captured(7).isEmpty() ? 0 : match.captured(7).left(3).leftJustified(3, u'0').toInt();
     const QTime time(match.captured(4).toInt(), match.captured(5).toInt(), match.captured(6).toInt(), milliseconds);
     if (!date.isValid() || !time.isValid())
-        return {};
+        return {{}, Problem::NotATime, {}, {}};
     const QString zone = match.captured(8);
     if (zone.isEmpty()) {
-        const QDateTime local(date, time);
-        // A time the clock skips when summer time starts names no moment.
-        return local.isValid() && local.time() == time ? local : QDateTime();
+        const WallTime local = wallTime(date, time);
+        switch (local.kind) {
+        case WallTime::Kind::Once: return {local.first, Problem::None, {}, {}};
+        case WallTime::Kind::Skipped: return {{}, Problem::Skipped, {}, {}};
+        case WallTime::Kind::Twice: return {{}, Problem::Twice, local.first, local.second};
+        }
     }
     int offset = 0;
     if (zone != u"Z"_s) {
@@ -243,8 +270,8 @@ QDateTime parseRunStart(const QString &text)
         const int hours = digits.mid(1, 2).toInt();
         const int minutes = digits.size() > 3 ? digits.mid(3, 2).toInt() : 0;
         if (hours > 23 || minutes > 59)
-            return {};
+            return {{}, Problem::NotATime, {}, {}};
         offset = (zone.startsWith(u'-') ? -1 : 1) * (hours * 3600 + minutes * 60);
     }
-    return QDateTime(date, time, Qt::OffsetFromUTC, offset);
+    return {QDateTime(date, time, Qt::OffsetFromUTC, offset), Problem::None, {}, {}};
 }

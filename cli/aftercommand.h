@@ -51,7 +51,13 @@ private:
     QString m_table;
 };
 
-// A field of a table (--csv), quoted where a spreadsheet would split it.
+// text as a field of --csv's table, which no spreadsheet may take for more
+// than text, whatever it splits on: quoted ('"' doubled) where it holds a
+// separator (';', ',', a tab), a quote or a line break, and an apostrophe
+// before a '=', '+', '-' or '@' that starts it or any piece of it a
+// separator (a space too) would start, with more after it, so none becomes
+// a formula
+// ("x,=2+3,.dwg" gives "x,'=2+3,.dwg" in quotes).
 QString csvField(const QString &text);
 
 // Writes a table's or a script's bytes to the standard output as they are;
@@ -60,6 +66,24 @@ int printBytes(const QByteArray &bytes);
 
 // TIME as --since takes it: ISO 8601 ("2026-12-15T22:00", with seconds,
 // fractions, "Z" or an offset such as "+01:00") or the local
-// "2026-12-15 22:00"; without an offset it is a local time. Invalid when
-// text is neither.
-QDateTime parseRunStart(const QString &text);
+// "2026-12-15 22:00"; without an offset it is a local time, which must name
+// one moment.
+struct RunStart
+{
+    enum class Problem {
+        None,
+        // Neither form, or no such date or time of day.
+        NotATime,
+        // A local time the clock skips when summer time starts.
+        Skipped,
+        // A local time the clock shows twice when summer time ends; the
+        // two moments are first and second.
+        Twice,
+    };
+    // Valid when problem is None.
+    QDateTime time;
+    Problem problem = Problem::None;
+    QDateTime first;
+    QDateTime second;
+};
+RunStart parseRunStart(const QString &text);

@@ -1,8 +1,10 @@
 #include "cli/clitexts.h"
 
 #include "drawings/durationparts.h"
+#include "drawings/localclock.h"
 #include "script/ioerror.h"
 #include "script/listreader.h"
+#include "script/visibletext.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -56,6 +58,68 @@ QString findingText(const DrawingCheck::Finding &finding, const QString &entry,
     return QString();
 }
 
+// A script's line as a message shows it: enough of it to recognise,
+// control characters escaped.
+QString shownLine(const QString &decoded)
+{
+    if (decoded.isEmpty())
+        return QStringLiteral("an empty line");
+    constexpr qsizetype Longest = 60;
+    const bool cut = decoded.size() > Longest;
+    return u'"' + visibleText(decoded.left(Longest)) + (cut ? QStringLiteral("…\"") : QStringLiteral("\""));
+}
+
+// A line of the block's tail as a message names it.
+QString blockLineText(QByteArrayView line)
+{
+    return line.isEmpty() ? QStringLiteral("an empty line (the purge prompt's default)")
+                          : u'"' + QString::fromLatin1(line) + u'"';
+}
+
+// What is wrong in a script, without its line.
+QString scriptFaultText(const ScriptFault &fault)
+{
+    using Kind = ScriptFault::Kind;
+    const QString found = shownLine(fault.found);
+    switch (fault.kind) {
+    case Kind::LoneLineFeed: return QStringLiteral("the line ends in LF alone; the script's lines end in CR LF");
+    case Kind::CarriageReturnInLine: return QStringLiteral("a CR inside the line");
+    case Kind::FirstLineNotFiledia:
+        return QStringLiteral("expected \"filedia\" as the script's first line, found %1").arg(found);
+    case Kind::SecondLineNotZero:
+        return QStringLiteral("expected \"0\" after the first \"filedia\" (file dialogs off), found %1").arg(found);
+    case Kind::NeitherBlockNorEnd:
+        return QStringLiteral("expected \"_open\" to start a drawing's block or \"filedia\" to end the script, "
+                              "found %1")
+            .arg(found);
+    case Kind::PathNotQuoted:
+        return QStringLiteral("expected the drawing's path between double quotes after \"_open\", found %1")
+            .arg(found);
+    case Kind::QuoteInPath: return QStringLiteral("a double quote inside the drawing's path");
+    case Kind::WrongBlockLine: {
+        const auto &tail = ScriptReader::BlockTail;
+        const qsizetype at = fault.blockLine;
+        const QString after = at == 0 ? QStringLiteral("the drawing's path")
+            : tail[size_t(at - 1)].isEmpty() ? QStringLiteral("the empty line")
+                                             : blockLineText(tail[size_t(at - 1)]);
+        return QStringLiteral("expected %1 after %2, found %3").arg(blockLineText(tail[size_t(at)]), after, found);
+    }
+    case Kind::LastLineNotOne:
+        return QStringLiteral("expected \"1\" after the closing \"filedia\" (file dialogs on), found %1").arg(found);
+    case Kind::LineEndAfterLastLine: return QStringLiteral("a line end after the script's last line \"1\"");
+    case Kind::GoesOnAfterLastLine: return QStringLiteral("the script goes on after its last line \"1\"");
+    case Kind::Empty: return QStringLiteral("the script is empty");
+    case Kind::EndsInBlock:
+        return QStringLiteral("the script ends after line %1 in the middle of a drawing's block").arg(fault.lastLine);
+    case Kind::EndsWithoutLastLine:
+        return QStringLiteral("the script ends after line %1 without its last line \"1\"").arg(fault.lastLine);
+    case Kind::EndsWithoutEpilogue:
+        return QStringLiteral("the script ends after line %1 without the closing \"filedia\" and \"1\"")
+            .arg(fault.lastLine);
+    }
+    return QString();
+}
+
 // What is wrong with the line a list was refused for.
 QString listFault(const ListRefusal &refusal)
 {
@@ -64,17 +128,19 @@ QString listFault(const ListRefusal &refusal)
     case Reason::NulByte: return QStringLiteral("a NUL byte: binary data, not text");
     case Reason::LineTooLong: return QStringLiteral("longer than %1 bytes").arg(ListReader::MaxLineBytes);
     case Reason::TooManyDrawings: return QStringLiteral("more than %1 drawings").arg(ListReader::MaxDrawings);
+    case Reason::ContentTooLarge:
+        return QStringLiteral("the content runs past %1 MiB").arg(ListReader::MaxContentBytes / (1024 * 1024));
     case Reason::NotUtf8: return QStringLiteral("not UTF-8 text");
     case Reason::MixedEncodings: return QStringLiteral("UTF-8 text, so the list mixes two encodings");
     case Reason::NoCharacterInFallback: return QStringLiteral("a byte it has no character for");
     case Reason::NotAbsolute: return QStringLiteral("not an absolute path");
     case Reason::NotAbsoluteLeadingBlank: return QStringLiteral("not an absolute path (it starts with a blank)");
     case Reason::BreaksTheCommand:
-        return CliTexts::scriptRefusal({-1, refusal.path, ScriptRefusal::Reason::BreaksTheCommand});
+        return CliTexts::refusedPathLine({-1, refusal.path, ScriptRefusal::Reason::BreaksTheCommand});
     case Reason::NotInEncoding:
-        return CliTexts::scriptRefusal({-1, refusal.path, ScriptRefusal::Reason::NotInEncoding});
+        return CliTexts::refusedPathLine({-1, refusal.path, ScriptRefusal::Reason::NotInEncoding});
     case Reason::NotInFileNameEncoding: return QStringLiteral("the path is not in the file system's encoding");
-    case Reason::ScriptOfAnotherShape: return refusal.scriptFault;
+    case Reason::ScriptOfAnotherShape: return scriptFaultText(refusal.scriptFault);
     }
     return QString();
 }
@@ -130,7 +196,14 @@ QString description()
         "2 s allowed) and reports on standard error the drawings not saved,\n"
         "missing, in use or saved out of order, how many were saved, where the run\n"
         "stopped and how long each drawing took. -o FILE writes the script of the\n"
-        "drawings not saved. Exit status: 0 all saved, 1 error, 3 not all saved.")
+        "drawings not saved. Exit status: 0 all saved, 1 error, 3 not all saved.\n"
+        "--run starts the CAD program (--cad) on the drawings itself, several side by\n"
+        "side, largest first, each job ended with its whole process tree when a clock\n"
+        "runs out; it skips what the check finds, tells each drawing's outcome from\n"
+        "the drawing (saved, not saved, crashed, timed out, damaged, skipped), keeps a\n"
+        "journal that --resume goes on from, and reports as --after does. Exit\n"
+        "status: 0 all saved, 1 error before the night, 3 not all saved, 130\n"
+        "interrupted.")
         .arg(ListReader::MaxDrawings)
         .arg(ListReader::MaxLineBytes);
 }
@@ -295,6 +368,13 @@ QString listEncodingNotice(const QString &source, const QString &encoding)
     return QStringLiteral("%1 is not UTF-8; read as %2").arg(source, encoding);
 }
 
+QString scriptFault(const ScriptFault &fault)
+{
+    if (fault.endsEarly())
+        return scriptFaultText(fault);
+    return QStringLiteral("line %1: %2").arg(fault.line).arg(scriptFaultText(fault));
+}
+
 QString listRefusal(const ListRefusal &refusal)
 {
     const QString line = QString::number(refusal.line);
@@ -352,7 +432,7 @@ QString foldersSkipped(int count)
               .arg(count);
 }
 
-QString scriptRefusal(const ScriptRefusal &refusal)
+QString refusedPathLine(const ScriptRefusal &refusal)
 {
     switch (refusal.reason) {
     case ScriptRefusal::Reason::BreaksTheCommand:
@@ -363,6 +443,21 @@ QString scriptRefusal(const ScriptRefusal &refusal)
         return QStringLiteral("Drawing path \"%1\" holds characters that cannot be written unchanged "
                               "into the script")
             .arg(refusal.path);
+    }
+    return QString();
+}
+
+QString outputRefused(const QString &fileName, const OutputRefusal &refusal)
+{
+    switch (refusal.reason) {
+    case OutputRefusal::Reason::ListedDrawing:
+        return QStringLiteral("will not write %1: it is drawing %2 of the list (is the file's name missing "
+                              "after the option?)")
+            .arg(quoted(fileName))
+            .arg(refusal.row + 1);
+    case OutputRefusal::Reason::DrawingFile:
+        return QStringLiteral("will not write %1: it is a drawing (it begins with a DWG version tag)")
+            .arg(quoted(fileName));
     }
     return QString();
 }
@@ -462,6 +557,24 @@ QString stalePartForeign(const QString &fileName)
         .arg(quoted(fileName));
 }
 
+QString stalePartOtherUsers(const QString &fileName)
+{
+    return QStringLiteral("warning: %1 is named like a part but belongs to another user; it is left as it is")
+        .arg(quoted(fileName));
+}
+
+QString earlierPartLeft(const QString &fileName)
+{
+    return QStringLiteral("warning: %1 still holds a script of an earlier run; do not run it beside the new parts")
+        .arg(quoted(fileName));
+}
+
+QString partSetBusy(const QString &target)
+{
+    return QStringLiteral("another run is writing the parts of %1 right now; no part was written")
+        .arg(quoted(target));
+}
+
 QString stalePartNotRemoved(const QString &fileName, int osError)
 {
     return failure(QStringLiteral("cannot remove %1 left from an earlier run with more parts").arg(quoted(fileName)),
@@ -515,6 +628,25 @@ QString sinceUnknown(const QString &given)
            "not '%1'"_s.arg(given);
 }
 
+QString sinceSkipped(const QString &given)
+{
+    return u"Option 'since': '%1' names no moment, as the clock skips that time when summer time starts; "
+           "give the time after the change, or an offset such as +01:00"_s.arg(given);
+}
+
+QString sinceTwice(const QString &given, const QDateTime &first, const QDateTime &second)
+{
+    return u"Option 'since': '%1' names two moments, as the clock shows that time twice when summer time "
+           "ends; add the offset, %2 for the first or %3 for the second"_s.arg(given, offsetText(first),
+                                                                                 offsetText(second));
+}
+
+QString scriptWithoutTimeWithoutSince(const QString &script)
+{
+    return u"%1 is no regular file (a pipe or a FIFO), so its modification time is not the run's start: "
+           "give the run's start with --since"_s.arg(quoted(script));
+}
+
 QString standardInputWithoutSince()
 {
     return u"The standard input has no modification time: give the run's start with --since"_s;
@@ -563,13 +695,17 @@ QString stateText(RunOutcome::State state)
     case State::NotSaved: return u"not saved"_s;
     case State::InUse: return u"in use"_s;
     case State::Missing: return u"missing"_s;
+    case State::InTheFuture: return u"modified in the future"_s;
     }
     return QString();
 }
 
 QString momentText(const QDateTime &moment)
 {
-    return moment.toLocalTime().toString(u"yyyy-MM-dd HH:mm:ss"_s);
+    const QDateTime local = moment.toLocalTime();
+    const QString text = local.toString(u"yyyy-MM-dd HH:mm:ss"_s);
+    // In the hour the clock shows twice, the offset tells which one it was.
+    return shownTwiceOnTheClock(local) ? text + u' ' + offsetText(local) : text;
 }
 
 QString durationText(qint64 milliseconds)
@@ -608,6 +744,9 @@ QString drawingText(const RunOutcome &outcome, qsizetype row, qsizetype namedNot
     case State::Missing:
         return trace.osError == 0 ? stateText(state)
                                   : u"%1 (%2)"_s.arg(stateText(state), qt_error_string(trace.osError));
+    case State::InTheFuture:
+        return u"%1, at %2: a clock set wrong? it tells nothing of the run"_s.arg(
+            stateText(state), momentText(QDateTime::fromMSecsSinceEpoch(trace.modified)));
     }
     return QString();
 }
@@ -638,6 +777,8 @@ OutcomeReport outcomeReport(const RunOutcome &outcome, bool startGiven)
             why.append(u"%1 missing"_s.arg(outcome.count(State::Missing)));
         if (outcome.count(State::InUse) > 0)
             why.append(u"%1 in use"_s.arg(outcome.count(State::InUse)));
+        if (outcome.count(State::InTheFuture) > 0)
+            why.append(u"%1 modified in the future"_s.arg(outcome.count(State::InTheFuture)));
         if (!why.isEmpty())
             saved += u" ("_s + why.join(u", "_s) + u')';
     }
@@ -668,7 +809,7 @@ using NightState = NightRecord::State;
 QString crashText(qint64 code)
 {
 #ifdef Q_OS_WIN
-    return u"exception code 0x%1"_s.arg(quint32(code), 8, 16, QChar(u'0')).toUpper().replace(u"0X"_s, u"0x"_s);
+    return u"exception code 0x%1"_s.arg(QString::number(quint32(code), 16).toUpper().rightJustified(8, u'0'));
 #else
     static const std::pair<int, const char16_t *> Names[] = {
         {4, u"SIGILL"}, {6, u"SIGABRT"}, {7, u"SIGBUS"}, {8, u"SIGFPE"}, {9, u"SIGKILL"},
@@ -824,7 +965,9 @@ QString nightRefusal(const NightRefusal &refusal)
         return u"the job script %1 opens a drawing (line %2): the CAD console opens each job's drawing "
                "itself"_s.arg(path)
             .arg(refusal.line);
-    case Reason::JobScriptNotWritten: return u"cannot write the job script into %1: %2"_s.arg(path, reason);
+    case Reason::JobScriptPerShare:
+        return u"a job script is for one process per drawing; the CAD arguments hold no {drawing}, so each "
+               "process runs a whole cleaning script"_s;
     case Reason::JournalNotWritable: return u"cannot write the journal %1: %2"_s.arg(path, reason);
     case Reason::JournalUnreadable: return u"cannot read the journal %1: %2"_s.arg(path, reason);
     case Reason::NotAJournal: return u"%1 is no night's journal (line %2)"_s.arg(path).arg(refusal.line);

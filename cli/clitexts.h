@@ -5,6 +5,7 @@
 #include "drawings/runoutcome.h"
 #include "night/nightplan.h"
 #include "script/listrefusal.h"
+#include "script/outputtarget.h"
 #include "script/scriptwriter.h"
 
 #include <QDateTime>
@@ -77,6 +78,10 @@ QString namedIn(const QString &source);
 QString cannotRead(const QString &source);
 // A list that was not UTF-8 and was read in encoding.
 QString listEncodingNotice(const QString &source, const QString &encoding);
+// Why a script is no cleaning script of this program's, naming the line:
+// "line 5: expected \"_zoom\" after the drawing's path, found \"_ZOOM\"", or
+// where it ends too early.
+QString scriptFault(const ScriptFault &fault);
 // Why a list was refused, naming its line: "line 2: not UTF-8 text".
 QString listRefusal(const ListRefusal &refusal);
 QString notAListOrScript(const QString &source, const ListRefusal &refusal);
@@ -89,7 +94,10 @@ QString doesNotExist(const QString &path, const QString &from);
 // A folder below a PATH that -r could not read, and the system's reason.
 QString skippedFolder(const QString &path, const QString &reason);
 QString foldersSkipped(int count);
-QString scriptRefusal(const ScriptRefusal &refusal);
+// A path of the list that the script can't hold, as the report names it.
+QString refusedPathLine(const ScriptRefusal &refusal);
+// A file to write (-o, --csv) that is a drawing: the file as given.
+QString outputRefused(const QString &fileName, const OutputRefusal &refusal);
 
 // --check: a finding's line, and the summary after them.
 QString findingLine(const QString &entry, const DrawingCheck &check, const DrawingCheck::Finding &finding);
@@ -117,6 +125,11 @@ QString partsAftermath(qsizetype written, qsizetype parts);
 QString stalePartRemoved(const QString &fileName);
 QString stalePartForeign(const QString &fileName);
 QString stalePartNotRemoved(const QString &fileName, int osError);
+QString stalePartOtherUsers(const QString &fileName);
+// A part failed, and this file from its number up holds an earlier run's script.
+QString earlierPartLeft(const QString &fileName);
+// Another run holds the lock on the set of parts of target.
+QString partSetBusy(const QString &target);
 
 // --after, the morning after the run: its options and usage errors, its
 // report, and the words its table (--csv) shares with it. Lock files are
@@ -134,6 +147,12 @@ QString afterWithWritingOption(const QString &option);
 QString afterWithPaths();
 QString afterWithoutName();
 QString sinceUnknown(const QString &given);
+// --since: a local time the clock skips, or shows twice (first and second
+// are the two moments).
+QString sinceSkipped(const QString &given);
+QString sinceTwice(const QString &given, const QDateTime &first, const QDateTime &second);
+// --after's script is no regular file, and --since was not given.
+QString scriptWithoutTimeWithoutSince(const QString &script);
 QString standardInputWithoutSince();
 QString csvWithoutName();
 QString outputAndCsvBothPrint();

@@ -248,6 +248,10 @@ int RunCommand::resume() const
         return Failed;
     }
     NightPlan plan = std::get<NightPlan>(std::move(read));
+    if (const std::optional<NightRefusal> refusal = restoreRunFolder(plan)) {
+        report(withFullStop(CliTexts::nightRefusal(*refusal)));
+        return Failed;
+    }
     // What changed since the night was cut off (a drawing opened by
     // someone in the morning) is found before it runs.
     recheckWaiting(plan);

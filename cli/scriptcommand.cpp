@@ -8,6 +8,7 @@
 #include "drawings/pathjoin.h"
 #include "script/ioerror.h"
 #include "script/listfile.h"
+#include "script/outputtarget.h"
 #include "script/scriptfile.h"
 #include "script/scriptwriter.h"
 
@@ -106,7 +107,7 @@ int ScriptCommand::run(const QStringList &arguments)
     // check's findings, beside all the others; the night skips it.
     if (!m_checkOnly && !m_run.isRequested()) {
         for (const ScriptRefusal &refusal : scriptRefusals(list.entries()))
-            problems.append(CliTexts::scriptRefusal(refusal));
+            problems.append(CliTexts::refusedPathLine(refusal));
     }
     if (!problems.isEmpty()) {
         for (const QString &problem : problems.mid(0, MaxProblemLines))
@@ -353,6 +354,10 @@ int ScriptCommand::write(const QStringList &entries) const
             return NotWritten;
         }
         return Written;
+    }
+    if (const std::optional<OutputRefusal> refusal = outputRefusal(m_output, entries)) {
+        report(withFullStop(CliTexts::outputRefused(m_output, *refusal)));
+        return NotWritten;
     }
     const OsResult<> saved = saveScript(m_output, entries);
     if (!saved.ok()) {

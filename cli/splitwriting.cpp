@@ -2,6 +2,7 @@
 
 #include "cli/clitexts.h"
 #include "drawings/drawingsizes.h"
+#include "script/ioerror.h"
 #include "script/scriptparts.h"
 
 #include <QCommandLineParser>
@@ -79,10 +80,19 @@ SplitWriting::Outcome SplitWriting::write(const QString &target, const QStringLi
                                       : consecutiveParts(entries.size(), m_number);
     const WrittenParts written = writeParts(target, entries, parts);
     const SavedParts &saved = written.saved;
-    if (saved.error) {
+    if (saved.busy) {
+        outcome.messages.append(CliTexts::partSetBusy(target));
+        outcome.failed = true;
+        return outcome;
+    }
+    if (!saved.ok()) {
+        const OsResult<> &failure = saved.failure;
         outcome.messages.append(QStringLiteral("%1; %2").arg(
-            CliTexts::saveFailure(saved.failedFile, saved.osError, *saved.error),
+            saved.refusal ? CliTexts::refusedPathLine(*saved.refusal)
+                          : CliTexts::saveFailure(failure.path(), failure.error(), ioErrorText(failure.error())),
             CliTexts::partsAftermath(saved.written.size(), parts.size())));
+        for (const QString &left : written.earlierLeft)
+            outcome.messages.append(CliTexts::earlierPartLeft(left));
         outcome.failed = true;
         return outcome;
     }
@@ -93,6 +103,9 @@ SplitWriting::Outcome SplitWriting::write(const QString &target, const QStringLi
             break;
         case StalePart::Fate::Foreign:
             outcome.messages.append(CliTexts::stalePartForeign(part.fileName));
+            break;
+        case StalePart::Fate::OtherUsers:
+            outcome.messages.append(CliTexts::stalePartOtherUsers(part.fileName));
             break;
         case StalePart::Fate::NotRemoved:
             outcome.messages.append(CliTexts::stalePartNotRemoved(part.fileName, part.osError));

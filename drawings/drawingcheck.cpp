@@ -20,10 +20,10 @@ namespace {
 QList<bool> refusedByScript(const QStringList &entries)
 {
     QList<bool> refused(entries.size(), false);
-    if (!scriptRefusal(entries))
+    if (!firstScriptRefusal(entries))
         return refused;
     for (qsizetype row = 0; row < entries.size(); ++row)
-        refused[row] = scriptRefusal({entries.at(row)}).has_value();
+        refused[row] = firstScriptRefusal({entries.at(row)}).has_value();
     return refused;
 }
 
@@ -48,20 +48,28 @@ struct FileKeyHash
     }
 };
 
-// For each row, the row of the first entry naming the same file, its own
-// row when none before did.
-QList<qsizetype> firstRowsOfFiles(const QList<EntryLook> &looks)
+// The files named so far, each by the row of the first entry naming it.
+class FilesNamed final
 {
-    QList<qsizetype> firstRows(looks.size());
-    std::unordered_map<FileKey, qsizetype, FileKeyHash> byIdentity;
-    QHash<QString, qsizetype> byName;
-    for (qsizetype row = 0; row < looks.size(); ++row) {
-        const EntryLook &look = looks.at(row);
-        firstRows[row] = look.identified ? byIdentity.try_emplace({look.device, look.file}, row).first->second
-                                            : *byName.insert(look.name, byName.value(look.name, row));
+public:
+    // The row of the first entry naming the file look found, row itself
+    // when none before did; entry is the row's text.
+    qsizetype firstRow(const EntryLook &look, const QString &entry, qsizetype row)
+    {
+        if (look.identified)
+            return m_byIdentity.try_emplace({look.device, look.file}, row).first->second;
+        const QString &name = look.name.isNull() ? entry : look.name;
+        return *m_byName.insert(name, m_byName.value(name, row));
     }
-    return firstRows;
-}
+
+private:
+    std::unordered_map<FileKey, qsizetype, FileKeyHash> m_byIdentity;
+    QHash<QString, qsizetype> m_byName;
+};
+
+// The looks are made a part of the list at a time, so that a list of a
+// million entries doesn't hold a million looks at once.
+constexpr qsizetype LooksAtOnce = 16384;
 
 } // namespace
 
@@ -117,14 +125,19 @@ DrawingCheck DrawingCheck::run(const QStringList &entries, std::optional<DwgVers
     const QList<bool> refused = refusedByScript(entries);
     // Each look waits on the disk or on a file server far longer than
     // anything is computed here: looks on several threads wait side by side.
-    QList<EntryLook> looks(entries.size());
     const std::unique_ptr<EntryLooker> looker = systemEntryLooker();
-    EntryLook *const rows = looks.data();
-    inSlicesByLatency(entries.size(), CheckSliceEntries, [&entries, &looker, rows](qsizetype first, qsizetype last) {
-        looker->look(entries, first, last, rows);
-    });
-    const QList<qsizetype> firstRows = firstRowsOfFiles(looks);
+    FilesNamed named;
+    QList<EntryLook> looks;
     for (qsizetype row = 0; row < entries.size(); ++row) {
+        const qsizetype part = row % LooksAtOnce;
+        if (part == 0) {
+            looks = QList<EntryLook>(std::min(LooksAtOnce, entries.size() - row));
+            EntryLook *const partLooks = looks.data();
+            inSlicesByLatency(looks.size(), CheckSliceEntries,
+                              [&entries, &looker, partLooks, row](qsizetype first, qsizetype last) {
+                                  looker->look(entries, row + first, row + last, partLooks + first);
+                              });
+        }
         const auto found = [&](Problem problem) -> Finding & {
             check.m_findings.append({row, problem});
             return check.m_findings.last();
@@ -136,24 +149,25 @@ DrawingCheck DrawingCheck::run(const QStringList &entries, std::optional<DwgVers
         if (isTooLongForCad(entries.at(row)))
             found(Problem::PathTooLong);
 #endif
-        EntryLook &look = looks[row];
+        EntryLook &look = looks[part];
+        const QByteArrayView head(look.head.data(), look.headSize);
         switch (look.kind) {
         case EntryLook::Kind::Missing:
             found(Problem::Missing);
             break;
         case EntryLook::Kind::Unknown:
-            found(Problem::Unreadable).read = look.head;
+            found(Problem::Unreadable).read = {look.error, entries.at(row)};
             break;
         case EntryLook::Kind::NotAFile:
             found(Problem::NotAFile);
             break;
         case EntryLook::Kind::File:
-            if (!look.head.ok()) {
-                found(Problem::Unreadable).read = look.head;
+            if (look.error != 0) {
+                found(Problem::Unreadable).read = {look.error, entries.at(row)};
             } else {
-                check.m_versions[row] = DwgVersion::fromHead(look.head.value());
+                check.m_versions[row] = DwgVersion::fromHead(head);
                 if (!check.m_versions.at(row))
-                    found(untaggedHeadProblem(look.head.value()));
+                    found(untaggedHeadProblem(head));
             }
             if (!look.lockFile.isNull())
                 found(Problem::InUse).lock = readLockFile(std::move(look.lockFile), look.modified);
@@ -163,8 +177,8 @@ DrawingCheck DrawingCheck::run(const QStringList &entries, std::optional<DwgVers
                 found(Problem::FolderReadOnly);
             break;
         }
-        if (firstRows.at(row) != row)
-            found(Problem::ListedTwice).firstRow = firstRows.at(row);
+        if (const qsizetype firstRow = named.firstRow(look, entries.at(row), row); firstRow != row)
+            found(Problem::ListedTwice).firstRow = firstRow;
     }
     check.findNewerThanCad();
     return check;

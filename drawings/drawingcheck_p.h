@@ -1,12 +1,11 @@
 #pragma once
 
 #include "drawings/drawingcheck.h"
-#include "drawings/osresult.h"
 
-#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
+#include <array>
 #include <memory>
 
 // The system's half of the check: drawingcheck_posix.cpp or
@@ -36,14 +35,20 @@ struct EntryLook
     // separator, a link, a hard link) is cleaned twice as well. Where
     // identified, the system's identity of the file, device and file; else
     // (nothing there, or a system that tells files apart by their names)
-    // name, a text as equal for two entries as they name the same file.
+    // name, a text as equal for two entries as they name the same file,
+    // null for the entry's own text.
     bool identified = false;
     quint64 device = 0;
     quint64 file = 0;
     QString name;
-    // File: its first DrawingHeadSize bytes (fewer when it is shorter), or
-    // why they could not be read; Unknown: why the entry can't be looked at.
-    OsResult<QByteArray> head;
+    // File: its first headSize bytes (DrawingHeadSize, fewer when it is
+    // shorter), or, where error isn't 0, the system's code for why they
+    // could not be read; Unknown: the code for why the entry can't be looked
+    // at. Kept in the look itself: a list of a million entries is looked at
+    // without an allocation each.
+    std::array<char, DrawingHeadSize> head{};
+    qint8 headSize = 0;
+    int error = 0;
     // File: its modification time in milliseconds since the epoch, for its
     // lock file's age.
     qint64 modified = 0;
@@ -62,8 +67,9 @@ class EntryLooker
 {
 public:
     virtual ~EntryLooker() = default;
-    // Looks at entries first to last - 1 into looks at the same rows. Called
-    // from several threads at once, each with rows of its own.
+    // Looks at entries first to last - 1 into looks, the look of first at
+    // looks[0]. Called from several threads at once, each with rows of its
+    // own.
     virtual void look(const QStringList &entries, qsizetype first, qsizetype last, EntryLook *looks) = 0;
 };
 

@@ -5,13 +5,13 @@
 
 #include <QStringDecoder>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <memory>
 #include <mutex>
-#include <string>
-#include <string_view>
 #include <unordered_map>
+#include <vector>
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -30,14 +30,16 @@
 
 namespace {
 
-// Reads up to DrawingHeadSize bytes from the start of the file; 0 or the
-// errno.
-int readHead(int fd, QByteArray &head)
+// Reads up to DrawingHeadSize bytes from the start of the file into the
+// look, and no more than its size: the files of /proc (kmsg) say 0 and give
+// the bytes they hand out to whoever reads them, taking them from their
+// real reader. 0 or the errno.
+int readHead(int fd, off_t size, EntryLook &look)
 {
-    char bytes[DrawingHeadSize];
+    const qsizetype wanted = qsizetype(std::min<off_t>(size, DrawingHeadSize));
     qsizetype got = 0;
-    while (got < DrawingHeadSize) {
-        const ssize_t n = ::read(fd, bytes + got, size_t(DrawingHeadSize - got));
+    while (got < wanted) {
+        const ssize_t n = ::read(fd, look.head.data() + got, size_t(wanted - got));
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0)
@@ -46,7 +48,7 @@ int readHead(int fd, QByteArray &head)
             break;
         got += n;
     }
-    head = QByteArray(bytes, got);
+    look.headSize = qint8(got);
     return 0;
 }
 
@@ -79,16 +81,18 @@ struct FolderRead
     // False when the folder can't be listed (search permission without read
     // permission) or its reading broke off.
     bool listed = false;
-    // Each name the folder lists, with its d_type.
-    std::unordered_map<std::string, unsigned char> kinds;
+    // The names the folder lists as regular files, by their hashes, sorted:
+    // a folder of a hundred thousand drawings costs no string for each.
+    std::vector<size_t> files;
     LockFileFolder lockFiles;
     bool refusesNewFiles = false;
 
-    // Whether name is a regular file by the folder's read.
+    // Whether name is a regular file by the folder's read. A name of
+    // another kind whose hash matched one by chance (one in 2^64) would
+    // be opened too, without blocking, and told for what it is by fstat.
     bool listsAsFile(const char *name) const
     {
-        const auto kind = kinds.find(name);
-        return kind != kinds.cend() && kind->second == DT_REG;
+        return std::binary_search(files.cbegin(), files.cend(), qHash(QByteArrayView(name)));
     }
 
     // Reads the folder whose path is encoded ("." for the current one).
@@ -114,12 +118,15 @@ struct FolderRead
                 listed = errno == 0;
                 break;
             }
-            kinds.emplace(entry->d_name, entry->d_type);
+            if (entry->d_type == DT_REG)
+                files.push_back(qHash(QByteArrayView(entry->d_name)));
             if (LockFileFolder::isLockFileName(entry->d_name))
                 lockFiles.take(decoder(QByteArrayView(entry->d_name)));
         }
-        if (!listed) {
-            kinds.clear();
+        if (listed) {
+            std::sort(files.begin(), files.end());
+        } else {
+            files = {};
             lockFiles = {};
         }
         askWriting(::dirfd(dir), encoded);
@@ -190,20 +197,20 @@ public:
         // Where the folder couldn't be opened, its error is the entry's, as
         // the walk of the whole path would meet it.
         if (!m_read) {
-            unknownOrMissing(entry, m_folder.error(), look);
+            unknownOrMissing(m_folder.error(), look);
             return;
         }
         // No descriptor left: the whole path is walked.
         const bool relative = m_folder.fd() >= 0;
         const char *const name = m_name.encode(relative ? QStringView(entry).sliced(nameStart) : QStringView(entry));
         if (!name) {
-            unknownOrMissing(entry, ENOENT, look);
+            unknownOrMissing(ENOENT, look);
             return;
         }
         // Relative, a name may be looked up whose whole path the system
         // refuses as too long (and the CAD application with it).
         if ((relative ? m_prefixLength : 0) + m_name.size() >= PATH_MAX) {
-            unknownOrMissing(entry, ENAMETOOLONG, look);
+            unknownOrMissing(ENAMETOOLONG, look);
             return;
         }
         const int folder = relative ? m_folder.fd() : AT_FDCWD;
@@ -221,7 +228,7 @@ public:
         // folder itself.
         const int flags = relative && *name == '\0' && nameStart > 0 ? AT_EMPTY_PATH : 0;
         if (fd < 0 && ::fstatat(folder, name, &status, flags) != 0) {
-            unknownOrMissing(entry, errno, look);
+            unknownOrMissing(errno, look);
             return;
         }
         if (fd < 0 && S_ISREG(status.st_mode) && !opened) {
@@ -231,7 +238,7 @@ public:
         if (fd >= 0 && ::fstat(fd, &status) != 0) {
             const int error = errno;
             ::close(fd);
-            unknownOrMissing(entry, error, look);
+            unknownOrMissing(error, look);
             return;
         }
         look.identified = true;
@@ -244,9 +251,7 @@ public:
             return;
         }
         look.kind = EntryLook::Kind::File;
-        QByteArray head;
-        const int error = fd < 0 ? openError : readHead(fd, head);
-        look.head = {std::move(head), error, entry};
+        look.error = fd < 0 ? openError : readHead(fd, status.st_size, look);
         look.modified = modifiedMilliseconds(status);
         look.readOnly = refusesWriting(fd, folder, name, status);
         if (fd >= 0)
@@ -264,12 +269,11 @@ private:
         return openAtLeavingAccessTime(folder, name, O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     }
 
-    static void unknownOrMissing(const QString &entry, int error, EntryLook &look)
+    static void unknownOrMissing(int error, EntryLook &look)
     {
         look.kind = error == ENOENT || error == ENOTDIR ? EntryLook::Kind::Missing : EntryLook::Kind::Unknown;
         if (look.kind == EntryLook::Kind::Unknown)
-            look.head = {QByteArray(), error, entry};
-        look.name = entry;
+            look.error = error;
     }
 
     void openFolder(QStringView prefix)
@@ -301,7 +305,7 @@ public:
     {
         SliceLooker slice(m_reads);
         for (qsizetype row = first; row < last; ++row)
-            slice.look(entries.at(row), looks[row]);
+            slice.look(entries.at(row), looks[row - first]);
     }
 
 private:

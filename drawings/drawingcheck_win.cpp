@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QHash>
 
+#include <algorithm>
 #include <memory>
 #include <mutex>
 #include <unordered_map>
@@ -123,20 +124,20 @@ private:
     std::unordered_map<QString, std::unique_ptr<FolderRead>, TextHash> m_reads;
 };
 
-// Reads up to DrawingHeadSize bytes from the file's start: 0 or the code.
-DWORD readHead(HANDLE file, QByteArray &head)
+// Reads up to DrawingHeadSize bytes from the file's start into the look:
+// 0 or the code.
+DWORD readHead(HANDLE file, EntryLook &look)
 {
-    char bytes[DrawingHeadSize];
     DWORD got = 0;
     while (got < DrawingHeadSize) {
         DWORD n = 0;
-        if (!::ReadFile(file, bytes + got, DWORD(DrawingHeadSize) - got, &n, nullptr))
+        if (!::ReadFile(file, look.head.data() + got, DWORD(DrawingHeadSize) - got, &n, nullptr))
             return ::GetLastError();
         if (n == 0)
             break;
         got += n;
     }
-    head = QByteArray(bytes, qsizetype(got));
+    look.headSize = qint8(got);
     return 0;
 }
 
@@ -168,10 +169,12 @@ void lookByPath(const QString &entry, EntryLook &look)
     QFile file(entry);
     ::SetLastError(ERROR_SUCCESS);
     if (file.open(QIODevice::ReadOnly)) {
-        look.head = {file.read(DrawingHeadSize), 0, entry};
+        const QByteArray head = file.read(DrawingHeadSize);
+        std::copy(head.cbegin(), head.cend(), look.head.begin());
+        look.headSize = qint8(head.size());
     } else {
         const DWORD code = ::GetLastError();
-        look.head = {QByteArray(), code != ERROR_SUCCESS ? int(code) : ERROR_ACCESS_DENIED, entry};
+        look.error = code != ERROR_SUCCESS ? int(code) : ERROR_ACCESS_DENIED;
     }
     look.modified = info.lastModified().toMSecsSinceEpoch();
     look.readOnly = !info.isWritable();
@@ -189,7 +192,7 @@ bool lookThroughHandle(const QString &entry, const ListedFile &listed, EntryLook
         if (code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND)
             return false;
         look.kind = EntryLook::Kind::File;
-        look.head = {QByteArray(), int(code), entry};
+        look.error = int(code);
         look.modified = listed.modified;
         look.readOnly = listed.attributes & FILE_ATTRIBUTE_READONLY;
         return true;
@@ -199,9 +202,7 @@ bool lookThroughHandle(const QString &entry, const ListedFile &listed, EntryLook
         && !(information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY);
     if (plain) {
         look.kind = EntryLook::Kind::File;
-        QByteArray head;
-        const DWORD code = readHead(file, head);
-        look.head = {std::move(head), int(code), entry};
+        look.error = int(readHead(file, look));
         look.modified = milliseconds(information.ftLastWriteTime);
         look.readOnly = information.dwFileAttributes & FILE_ATTRIBUTE_READONLY;
     }
@@ -222,7 +223,7 @@ public:
         const FolderRead *read = nullptr;
         for (qsizetype row = first; row < last; ++row) {
             const QString &entry = entries.at(row);
-            EntryLook &look = looks[row];
+            EntryLook &look = looks[row - first];
             look.name = QDir::cleanPath(QFileInfo(entry).absoluteFilePath()).toCaseFolded();
             const qsizetype nameStart = nameStartOf(entry);
             const QStringView prefix = QStringView(entry).first(nameStart);

@@ -48,8 +48,8 @@ struct DrawingLock
 // The lock file found at path (LockFiles::besideDrawing), read for its
 // holder and held against the modification time of its drawing
 // (milliseconds since the epoch). A lock file that can't be read (held open
-// by its writer, a FIFO, a folder) still locks its drawing: it names no
-// holder then, and passes for fresh. Nothing waits on it, and its access
+// by its writer, a FIFO, a folder, a symbolic link, which is never followed)
+// still locks its drawing: it names no holder then, and passes for fresh. Nothing waits on it, and its access
 // time is left alone where the system allows it.
 DrawingLock readLockFile(QString path, qint64 drawingModified);
 

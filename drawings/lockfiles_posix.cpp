@@ -130,15 +130,19 @@ std::unique_ptr<LockFileLookup> systemLockFileLookup()
 DrawingLock readLockFile(QString lockFile, qint64 drawingModified)
 {
     // Non-blocking: a FIFO in a lock file's place must not stall the look.
+    // A CAD application writes its lock file itself, never a link: one in
+    // its place (to a secret, to /proc/kmsg) is not followed, and so names
+    // no holder. Only what a regular file says it holds is read: the files
+    // of /proc and /sys, which say 0, give their bytes to whoever reads them.
     QByteArray head;
     qint64 lockModified = drawingModified;
     const int fd = openLeavingAccessTime(QFile::encodeName(lockFile).constData(),
-                                         O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+                                         O_RDONLY | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
     if (fd >= 0) {
         struct stat status;
         if (::fstat(fd, &status) == 0 && S_ISREG(status.st_mode)) {
             lockModified = modifiedMilliseconds(status);
-            head.resize(LockFileNames::ReadLimit);
+            head.resize(qsizetype(std::min<off_t>(status.st_size, LockFileNames::ReadLimit)));
             qsizetype got = 0;
             while (got < head.size()) {
                 const ssize_t n = ::read(fd, head.data() + got, size_t(head.size() - got));

@@ -41,8 +41,10 @@ DrawingLock readLockFile(QString lockFile, qint64 drawingModified)
     const QFileInfo info(lockFile);
     const qint64 lockModified = info.lastModified().isValid() ? info.lastModified().toMSecsSinceEpoch()
                                                               : drawingModified;
+    // A CAD application writes its lock file itself, never a link: one in
+    // its place is not followed.
     QFile file(lockFile);
-    if (info.isFile() && file.open(QIODevice::ReadOnly))
+    if (info.isFile() && !info.isSymbolicLink() && !info.isJunction() && file.open(QIODevice::ReadOnly))
         head = file.read(LockFileNames::ReadLimit);
     return lockFileFound(std::move(lockFile), head, lockModified, drawingModified);
 }

@@ -7,6 +7,23 @@
 #include <limits>
 #include <thread>
 
+#ifdef Q_OS_WIN
+#include <QFileInfo>
+
+// Windows' half: QFileInfo of each entry. POSIX looks each name up in its
+// folder opened once (runoutcome_posix.cpp).
+void lookAtDrawings(const QStringList &entries, qsizetype first, qsizetype last, DrawingTrace *traces)
+{
+    for (qsizetype row = first; row < last; ++row) {
+        const QFileInfo info(entries.at(row));
+        DrawingTrace &trace = traces[row];
+        trace.isFile = info.isFile();
+        if (trace.isFile)
+            trace.modified = info.lastModified().toMSecsSinceEpoch();
+    }
+}
+#endif
+
 QList<DrawingTrace> traceDrawings(const QStringList &entries)
 {
     QList<DrawingTrace> traces(entries.size());
@@ -37,10 +54,12 @@ QList<DrawingTrace> traceDrawings(const QStringList &entries)
     return traces;
 }
 
-RunOutcome::RunOutcome(QStringList entries, QList<DrawingTrace> traces, const QDateTime &runStart)
+RunOutcome::RunOutcome(QStringList entries, QList<DrawingTrace> traces, const QDateTime &runStart,
+                       const QDateTime &lookedAt)
     : m_entries(std::move(entries))
     , m_traces(std::move(traces))
     , m_runStart(runStart)
+    , m_lookedAt(lookedAt.toMSecsSinceEpoch())
 {
     classify();
 }
@@ -53,7 +72,8 @@ void RunOutcome::setRunStart(const QDateTime &runStart)
 
 void RunOutcome::classify()
 {
-    const qint64 earliestSave = m_runStart.toMSecsSinceEpoch() - TimeStepAllowance;
+    const qint64 start = m_runStart.toMSecsSinceEpoch();
+    const qint64 latestSave = m_lookedAt + ClockAheadAllowance;
     m_states.resize(m_traces.size());
     m_counts.fill(0);
     m_firstSavedRow = 0;
@@ -66,9 +86,12 @@ void RunOutcome::classify()
     for (qsizetype row = 0; row < m_traces.size(); ++row) {
         const DrawingTrace &trace = m_traces.at(row);
         State state = State::NotSaved;
+        const bool timeStep = trace.modified % TimeStepAllowance == 0;
         if (!trace.isFile)
             state = State::Missing;
-        else if (trace.modified >= earliestSave)
+        else if (trace.modified > latestSave)
+            state = State::InTheFuture;
+        else if (trace.modified >= start - (timeStep ? TimeStepAllowance : 0))
             state = failedBefore ? State::SavedOutOfOrder : State::Saved;
         else if (trace.lock.exists())
             state = State::InUse;

@@ -55,20 +55,31 @@ public:
         InUse,
         // No regular file by that name.
         Missing,
+        // Modified later than the moment it was looked at (beyond a file
+        // server's clock running a little ahead): a clock set wrong, or a
+        // time copied from elsewhere, which tells nothing of the run.
+        InTheFuture,
     };
-    static constexpr qsizetype StateCount = 5;
+    static constexpr qsizetype StateCount = 6;
 
     // File systems that keep times in 2-second steps (FAT, exFAT, and
     // shares of them) may record a save made just after the run's start up
-    // to 2 s before it: those count as saved by the run.
+    // to 2 s before it: those count as saved by the run. Only a time that is
+    // such a step itself (whole, even seconds) gets it: a file system that
+    // keeps finer times tells a save before the start from one after it.
     static constexpr qint64 TimeStepAllowance = 2000;
+    // How far a modification may lie after the look and still count as a
+    // save: a file server's clock a little ahead of this machine's.
+    static constexpr qint64 ClockAheadAllowance = 60'000;
 
     static bool isSaved(State state) { return state == State::Saved || state == State::SavedOutOfOrder; }
 
     RunOutcome() = default;
     // entries are the script's drawings in its order, traces their traces
-    // (traceDrawings), runStart when the run began.
-    RunOutcome(QStringList entries, QList<DrawingTrace> traces, const QDateTime &runStart);
+    // (traceDrawings), runStart when the run began, lookedAt when the
+    // traces were taken.
+    RunOutcome(QStringList entries, QList<DrawingTrace> traces, const QDateTime &runStart,
+               const QDateTime &lookedAt = QDateTime::currentDateTimeUtc());
 
     // The same drawings told against another start.
     void setRunStart(const QDateTime &runStart);
@@ -104,6 +115,7 @@ private:
     QStringList m_entries;
     QList<DrawingTrace> m_traces;
     QDateTime m_runStart;
+    qint64 m_lookedAt = 0;
     QList<State> m_states;
     std::array<qsizetype, StateCount> m_counts{};
     // The row of the first drawing saved, and the one after the last; both 0

@@ -89,6 +89,16 @@ void applyCheck(NightPlan &plan, const QList<qsizetype> &rows, const QStringList
     }
 }
 
+std::optional<NightRefusal> writeJobScript(const NightSettings &settings)
+{
+    const QByteArray &bytes = settings.jobScript;
+    const OsResult<> saved = saveContent(jobScriptFile(settings),
+                                         [&bytes](QIODevice *device) { return device->write(bytes) == bytes.size(); });
+    if (!saved.ok())
+        return refusal(Reason::RunFolderNotWritable, saved.error(), settings.runFolder);
+    return std::nullopt;
+}
+
 } // namespace
 
 QList<qsizetype> NightPlan::waitingRows() const
@@ -161,6 +171,8 @@ std::variant<NightPlan, NightRefusal> prepareNight(const NightRequest &request)
     settings.stallSeconds = request.stallSeconds;
     settings.timeLimitSeconds = request.timeLimitSeconds;
     settings.cadRelease = request.cadRelease;
+    if (!request.jobScript.isEmpty() && settings.command.mode() == CommandTemplate::Mode::PerShare)
+        return NightRefusal{Reason::JobScriptPerShare};
     auto jobScript = jobScriptOf(request.jobScript);
     if (const auto *refused = std::get_if<NightRefusal>(&jobScript))
         return *refused;
@@ -182,13 +194,8 @@ std::variant<NightPlan, NightRefusal> prepareNight(const NightRequest &request)
         : QDir::toNativeSeparators(QFileInfo(request.journal).absoluteFilePath());
     // The script every drawing's job runs, written once; writing it shows
     // that the folder takes the night's files.
-    const QString scriptFile = jobScriptFile(settings);
-    const QByteArray &bytes = settings.jobScript;
-    if (const OsResult<> saved =
-            saveContent(scriptFile, [&bytes](QIODevice *device) { return device->write(bytes) == bytes.size(); });
-        !saved.ok()) {
-        return refusal(Reason::RunFolderNotWritable, saved.error(), settings.runFolder);
-    }
+    if (auto refused = writeJobScript(settings))
+        return *refused;
 
     const QList<qint64> sizes = drawingSizes(request.drawings);
     plan.drawings.reserve(request.drawings.size());
@@ -221,4 +228,11 @@ void recheckWaiting(NightPlan &plan)
 QString jobScriptFile(const NightSettings &settings)
 {
     return QDir::toNativeSeparators(QDir(settings.runFolder).filePath(u"job.scr"_s));
+}
+
+std::optional<NightRefusal> restoreRunFolder(const NightPlan &plan)
+{
+    if (!QDir().mkpath(plan.settings.runFolder))
+        return refusal(Reason::RunFolderNotWritable, errno ? errno : EACCES, plan.settings.runFolder);
+    return writeJobScript(plan.settings);
 }

@@ -134,8 +134,9 @@ struct NightRefusal
         // The user's job script opens a drawing itself (line): the console
         // has opened the job's drawing already.
         JobScriptOpens,
-        // The job script could not be written into the run's folder (error).
-        JobScriptNotWritten,
+        // A job script for a night of one process per share, whose
+        // processes run whole cleaning scripts.
+        JobScriptPerShare,
         // The journal could not be created (error), or, to resume, read.
         JournalNotWritable,
         JournalUnreadable,
@@ -180,6 +181,11 @@ std::variant<NightPlan, NightRefusal> prepareNight(const NightRequest &request);
 // Checks again the drawings of a plan read from a journal that are still
 // to run, as prepareNight does (a drawing that became locked is skipped).
 void recheckWaiting(NightPlan &plan);
+
+// Makes the run's folder of a plan read from a journal ready again: the
+// folder made if it is gone (a restart may have cleared it) and the job
+// script written from the journal's bytes. Nothing, or why not.
+std::optional<NightRefusal> restoreRunFolder(const NightPlan &plan);
 
 // A new folder for a night: "runs/YYYYMMDD-HHMMSS" under the user's local
 // data folder ("Tarvolin"), short and local as the CAD console needs its

@@ -71,6 +71,18 @@ struct NightJob
     bool running = false;
 };
 
+namespace {
+
+// The last lines of a job's output and error together, as many as one
+// stream keeps.
+QStringList lastLinesOf(const NightJob &job)
+{
+    const QStringList lines = job.output.lastLines() + job.error.lastLines();
+    return lines.mid(std::max<qsizetype>(0, lines.size() - ProgramOutput::KeptLines));
+}
+
+} // namespace
+
 NightRunner::NightRunner(NightPlan plan, QObject *parent)
     : QObject(parent)
     , m_plan(std::move(plan))
@@ -344,7 +356,7 @@ void NightRunner::onFinished(NightJob &job, int exitCode, bool crashed)
             drawing.state = State::Damaged;
             drawing.backup = backupBeside(drawing.path);
             drawing.ended = now();
-            drawing.lastLines = job.output.lastLines() + job.error.lastLines();
+            drawing.lastLines = lastLinesOf(job);
             drawing.outputFile = job.log ? job.logName : QString();
             finish(row);
             job.current = 1;
@@ -374,7 +386,7 @@ void NightRunner::judgeCurrent(NightJob &job, int exitCode, bool crashed)
     const qsizetype row = job.rows.at(job.current++);
     NightRecord &drawing = m_plan.drawings[row];
     drawing.ended = now();
-    drawing.lastLines = job.output.lastLines() + job.error.lastLines();
+    drawing.lastLines = lastLinesOf(job);
     drawing.outputFile = job.log ? job.logName : QString();
     switch (job.ending) {
     case Interrupted:
@@ -435,7 +447,7 @@ void NightRunner::lookAtShare(NightJob &job, bool finalLook)
         done.state = evidence == DrawingEvidence::Saved ? State::Saved : State::Damaged;
         if (done.state == State::Damaged) {
             done.backup = backupBeside(done.path);
-            done.lastLines = job.output.lastLines() + job.error.lastLines();
+            done.lastLines = lastLinesOf(job);
         }
         done.ended = moment;
         done.outputFile = job.log ? job.logName : QString();

@@ -49,9 +49,11 @@
 // anywhere, even inside a line or a character: the reader holds the paths
 // read so far and the one line that is not complete yet, never the content.
 // So that neither can grow without end, a content that gives more than
-// MaxDrawings drawings, or holds a line longer than MaxLineBytes, is refused
-// at that line, whatever else it holds; an endless input ends there. A
-// reader reads one content; read() starts afresh.
+// MaxDrawings drawings, holds a line longer than MaxLineBytes, or runs past
+// MaxContentBytes in all, is refused at that line, whatever else it holds;
+// an endless input ends there, and the paths held never take more than
+// some twice the bytes read. A reader reads one content; read() starts
+// afresh.
 class ListReader final
 {
 public:
@@ -65,6 +67,10 @@ public:
     // 4,096 bytes, Windows' 32,767 UTF-16 units, at most three UTF-8 bytes
     // each.
     static constexpr qsizetype MaxLineBytes = 128 * 1024;
+    // The bytes of the whole content: the million drawings the program is
+    // measured with take some 60 MB; the bounds above alone let long lines
+    // take 2,000,000 times 128 KiB, and their paths twice that in memory.
+    static constexpr qint64 MaxContentBytes = qint64(512) * 1024 * 1024;
 
     // fallback: the encoding a list that is not UTF-8 is read in, or
     // nothing to refuse such a list.
@@ -117,6 +123,8 @@ private:
     qsizetype m_line = 0;
     // The start of a line that the bytes fed so far do not end.
     QByteArray m_partial;
+    // The bytes fed so far.
+    qint64 m_fed = 0;
     bool m_refused = false;
     QStringDecoder m_utf8{QStringConverter::Utf8, QStringConverter::Flag::Stateless};
     std::optional<ListEncoding> m_fallback;

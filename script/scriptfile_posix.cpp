@@ -6,7 +6,7 @@
 //   (QFileDevice folds them into a few error kinds);
 // - FIFOs and devices written in place (a rename would replace them with a
 //   file), symbolic links followed to the file they name, but only where the
-//   kernel would follow them for an open() (see mayFollowLink);
+//   kernel would follow them for an open() (see mayUseInFolder);
 // - the temporary file removed when the process is interrupted;
 // - owner, group and permission bits of a replaced script kept;
 // - targets whose names are near NAME_MAX (QSaveFile's temporary name would
@@ -26,6 +26,7 @@
 #include <cerrno>
 #include <climits>
 #include <csignal>
+#include <ctime>
 
 #include <fcntl.h>
 #include <pthread.h>
@@ -36,6 +37,11 @@ namespace {
 
 // The most symbolic links followed before giving up, as the kernel does.
 constexpr int MaxLinkHops = 40;
+
+// How long a FIFO's reader may take to open its end, and how often the save
+// looks, in milliseconds.
+constexpr int ReaderGrace = 2000;
+constexpr int ReaderPoll = 20;
 
 // A file-size limit would otherwise kill the program with SIGXFSZ; ignored,
 // the write fails with EFBIG and is reported like a full disk.
@@ -97,15 +103,17 @@ int writeAndSync(int fd, const ContentWriter &write)
     return ::fsync(fd) == 0 ? 0 : errno;
 }
 
-// Whether the link at path, of which link is the lstat(), may be followed:
-// the kernel's own rule for links in a sticky folder that everyone may
-// write (/tmp), where another user can plant a link under the name a victim
-// is about to save to. Such a link is followed only by its owner, or when it
-// belongs to the folder's owner. The kernel applies it only where
-// fs.protected_symlinks is on; here it always holds, since the rename below
-// would otherwise replace the link's target without the kernel ever seeing
-// the link followed. 0 or the errno the user is shown.
-int mayFollowLink(const QByteArray &path, const struct stat &link)
+// Whether the file at path, owned by owner, may be used: the kernel's own
+// rule for sticky folders that everyone may write (/tmp), where another user
+// can plant a link, a FIFO or a device under the name a victim is about to
+// save to. Such a file is used only by its owner, or when it belongs to the
+// folder's owner. The kernel applies it to links only where
+// fs.protected_symlinks is on, and to FIFOs only for an open that may
+// create the file; here it always holds, for every link of a chain and for
+// whatever the chain ends at, since the rename below would otherwise replace
+// a link's target, and a FIFO or device is opened without O_CREAT, without
+// the kernel ever seeing the rule apply. 0 or the errno the user is shown.
+int mayUseInFolder(const QByteArray &path, uid_t owner)
 {
     const qsizetype slash = path.lastIndexOf('/');
     const QByteArray folder = slash < 0 ? QByteArray(".") : slash == 0 ? QByteArray("/") : path.left(slash);
@@ -115,7 +123,7 @@ int mayFollowLink(const QByteArray &path, const struct stat &link)
     constexpr mode_t StickyAndOpen = S_ISVTX | S_IWOTH;
     if ((status.st_mode & StickyAndOpen) != StickyAndOpen)
         return 0;
-    if (link.st_uid == ::geteuid() || link.st_uid == status.st_uid)
+    if (owner == ::geteuid() || owner == status.st_uid)
         return 0;
     return EACCES;
 }
@@ -134,7 +142,7 @@ int resolveLinks(QByteArray &path, struct stat &found, bool &exists)
         exists = true;
         if (!S_ISLNK(found.st_mode))
             return 0;
-        if (const int error = mayFollowLink(path, found))
+        if (const int error = mayUseInFolder(path, found.st_uid))
             return error;
         char link[PATH_MAX];
         const ssize_t size = ::readlink(path.constData(), link, sizeof link);
@@ -254,14 +262,69 @@ int replaceFile(const QByteArray &target, const struct stat *replaced, const Con
     return 0;
 }
 
-// FIFOs and devices can't be replaced by a new file; they take the content
-// as any program's output would.
-int writeInPlace(const QByteArray &path, const ContentWriter &write)
+// Clears O_NONBLOCK, which only the open needed: the content is then
+// written as to any output, waiting for a slow reader.
+int blockingAgain(int fd)
 {
-    const int fd = ::open(path.constData(), O_WRONLY | O_TRUNC | O_NOCTTY | O_CLOEXEC);
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0)
+        return errno;
+    return 0;
+}
+
+// FIFOs and devices can't be replaced by a new file; they take the content
+// as any program's output would. found is the stat() of what path named when
+// the rule of mayUseInFolder was applied: whatever the open reaches must be
+// that same file, or a link or file swapped in since would be written.
+// Opened without blocking, so that a FIFO nobody reads fails with ENXIO
+// instead of holding the save for ever; a reader started beside the program
+// ("cat fifo & tarvolin-script -o fifo") gets ReaderGrace to open its end.
+// Nothing is truncated, as a regular file swapped in before the open must
+// keep its content.
+int writeInPlace(const QByteArray &path, const struct stat &found, const ContentWriter &write)
+{
+    int fd = -1;
+    for (int waited = 0;; waited += ReaderPoll) {
+        fd = ::open(path.constData(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+        if (fd >= 0 || errno != ENXIO || !S_ISFIFO(found.st_mode) || waited >= ReaderGrace)
+            break;
+        const timespec pause{0, ReaderPoll * 1'000'000L};
+        ::nanosleep(&pause, nullptr);
+    }
     if (fd < 0)
         return errno;
+    struct stat opened;
+    int error = ::fstat(fd, &opened) == 0 ? 0 : errno;
+    if (error == 0 && (opened.st_dev != found.st_dev || opened.st_ino != found.st_ino))
+        error = EACCES;
+    if (error == 0)
+        error = blockingAgain(fd);
+    if (error != 0) {
+        ::close(fd);
+        return error;
+    }
     return closeChecked(fd, writeAllWithoutBrokenPipeSignal(fd, write));
+}
+
+// A FIFO or device: every link on the way to it, and the file itself, pass
+// mayUseInFolder. A chain may end in a link the kernel makes up
+// (/dev/stdout leads to /proc/self/fd/1, whose "pipe:[1234]" names no file):
+// the links before it were looked at, and what it leads to is this
+// process's own.
+int writeSpecialFile(const QByteArray &fileName, const struct stat &found, const ContentWriter &write)
+{
+    QByteArray end = fileName;
+    struct stat last;
+    bool exists = false;
+    if (const int error = resolveLinks(end, last, exists))
+        return error;
+    if (exists) {
+        if (last.st_dev != found.st_dev || last.st_ino != found.st_ino)
+            return EACCES;
+        if (const int error = mayUseInFolder(end, last.st_uid))
+            return error;
+    }
+    return writeInPlace(fileName, found, write);
 }
 
 int save(const QByteArray &fileName, const ContentWriter &write)
@@ -269,11 +332,10 @@ int save(const QByteArray &fileName, const ContentWriter &write)
     if (fileName.isEmpty())
         return ENOENT;
     // Devices and FIFOs are opened through whatever links lead to them
-    // (/dev/stdout is one): the kernel's open() applies its own rule for
-    // links there.
+    // (/dev/stdout is one), once each of those links has passed the rule.
     struct stat status;
     if (::stat(fileName.constData(), &status) == 0 && !S_ISREG(status.st_mode))
-        return writeInPlace(fileName, write);
+        return writeSpecialFile(fileName, status, write);
 
     QByteArray target = fileName;
     bool exists = false;

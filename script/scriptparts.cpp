@@ -1,14 +1,11 @@
 #include "script/scriptparts.h"
 
 #include "drawings/parallelsort.h"
-#include "script/ioerror.h"
 #include "script/scriptfile.h"
 #include "script/scriptparts_p.h"
 #include "script/scriptreader.h"
 #include "script/scriptwriter.h"
 
-#include <QFile>
-#include <QFileInfo>
 
 #include <algorithm>
 #include <queue>
@@ -21,13 +18,9 @@ namespace {
 // however large, and is never read further.
 const QByteArray ScriptStart = QByteArrayLiteral("filedia\r\n");
 
-bool isScriptOfOurs(const QString &fileName)
+bool isScriptOfOurs(const QByteArray &content)
 {
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly) || file.read(ScriptStart.size()) != ScriptStart)
-        return false;
-    file.seek(0);
-    return ScriptReader().read(file.readAll());
+    return content.startsWith(ScriptStart) && ScriptReader().read(content);
 }
 
 } // namespace
@@ -103,7 +96,7 @@ SavedParts saveParts(const QString &target, const QStringList &entries, const Pa
 {
     SavedParts saved;
     // Refused before the first part: no set of parts that lacks one.
-    if ((saved.error = scriptRefusal(entries)))
+    if ((saved.refusal = firstScriptRefusal(entries)))
         return saved;
     QStringList partEntries;
     for (qsizetype part = 0; part < parts.size(); ++part) {
@@ -112,10 +105,8 @@ SavedParts saveParts(const QString &target, const QStringList &entries, const Pa
         for (const qsizetype row : parts.at(part))
             partEntries.append(entries.at(row));
         const QString fileName = partFileName(target, part + 1);
-        if (const OsResult<> result = saveScript(fileName, partEntries); !result.ok()) {
-            saved.osError = result.error();
-            saved.error = ioErrorText(result.error());
-            saved.failedFile = fileName;
+        if (OsResult<> result = saveScript(fileName, partEntries); !result.ok()) {
+            saved.failure = std::move(result);
             return saved;
         }
         saved.written.append(fileName);
@@ -123,29 +114,62 @@ SavedParts saveParts(const QString &target, const QStringList &entries, const Pa
     return saved;
 }
 
+QString partSetLockName(const QString &target)
+{
+    const qsizetype start = fileNameStart(target);
+    return target.left(start) + u'.' + target.mid(start) + QStringLiteral(".lock");
+}
+
 QList<StalePart> removeStaleParts(const QString &target, qsizetype written)
 {
     QList<StalePart> stale;
     for (qsizetype number = written + 1;; ++number) {
         StalePart part{ partFileName(target, number) };
-        const QFileInfo info(part.fileName);
-        // A link that leads nowhere is still something under that name.
-        if (!info.exists() && !info.isSymLink())
-            return stale;
-        // A link may be someone's way to a script kept elsewhere.
-        if (info.isSymLink() || !info.isFile() || !isScriptOfOurs(part.fileName))
-            part.fate = StalePart::Fate::Foreign;
-        else if ((part.osError = removeScriptFile(part.fileName)))
-            part.fate = StalePart::Fate::NotRemoved;
+        switch (lookAtPart(part.fileName, isScriptOfOurs, true, part.osError)) {
+        case PartLook::Nothing: return stale;
+        case PartLook::NotAScript: part.fate = StalePart::Fate::Foreign; break;
+        case PartLook::OtherUsers: part.fate = StalePart::Fate::OtherUsers; break;
+        case PartLook::Script:
+            part.fate = part.osError ? StalePart::Fate::NotRemoved : StalePart::Fate::Removed;
+            break;
+        }
         stale.append(part);
     }
 }
 
+namespace {
+
+// The user's own scripts from part number first up: every number of the
+// new set, then on to the first number that names nothing.
+QStringList earlierScriptsFrom(const QString &target, qsizetype first, qsizetype parts)
+{
+    QStringList scripts;
+    for (qsizetype number = first;; ++number) {
+        const QString fileName = partFileName(target, number);
+        int osError = 0;
+        const PartLook look = lookAtPart(fileName, isScriptOfOurs, false, osError);
+        if (look == PartLook::Nothing && number > parts)
+            return scripts;
+        if (look == PartLook::Script)
+            scripts.append(fileName);
+    }
+}
+
+} // namespace
+
 WrittenParts writeParts(const QString &target, const QStringList &entries, const PartRows &parts)
 {
     Q_ASSERT(!parts.isEmpty());
-    WrittenParts written{ saveParts(target, entries, parts), {} };
-    if (!written.saved.error)
+    WrittenParts written;
+    const PartSetLock lock(target);
+    if (lock.isBusy()) {
+        written.saved.busy = true;
+        return written;
+    }
+    written.saved = saveParts(target, entries, parts);
+    if (written.saved.ok())
         written.stale = removeStaleParts(target, parts.size());
+    else if (!written.saved.failure.ok())
+        written.earlierLeft = earlierScriptsFrom(target, written.saved.written.size() + 1, parts.size());
     return written;
 }

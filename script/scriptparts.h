@@ -1,5 +1,8 @@
 #pragma once
 
+#include "drawings/osresult.h"
+#include "script/scriptwriter.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -40,19 +43,22 @@ struct SavedParts
 {
     // The files written, in the parts' order.
     QStringList written;
-    // Why the next part could not be saved (saveScript's text); the parts
-    // after it were not written either. Nothing when every part was saved.
-    std::optional<QString> error;
-    // The file that failed; empty when the list was refused before any part
+    // The list's first entry the script can't hold: no part was written.
+    std::optional<ScriptRefusal> refusal;
+    // saveScript's result for the part that could not be saved, naming its
+    // file; the parts after it were not written either. Success when every
+    // part was saved or none was tried.
+    OsResult<> failure;
+    // Another run was writing the same set of parts (writeParts): nothing
     // was written.
-    QString failedFile;
-    // The operating system's code of the failure, 0 for a refused list.
-    int osError = 0;
+    bool busy = false;
+
+    bool ok() const { return !refusal && failure.ok() && !busy; }
 };
 
 // Saves each part's drawings of entries as a script of its own under
 // partFileName(target, number), one after the other, each with saveScript's
-// promises. A list that scriptRefusal refuses writes no part; a part that
+// promises. A list that firstScriptRefusal refuses writes no part; a part that
 // fails to save stops there: the parts saved before it stay, complete.
 SavedParts saveParts(const QString &target, const QStringList &entries, const PartRows &parts);
 
@@ -61,10 +67,13 @@ SavedParts saveParts(const QString &target, const QStringList &entries, const Pa
 struct StalePart
 {
     enum class Fate {
-        // A cleaning script as this program writes it: removed.
+        // A cleaning script as this program writes it, of the user's own: removed.
         Removed,
         // No such script (or a link, a folder): someone else's file, left alone.
         Foreign,
+        // A file of another user's: not this user's to remove, whatever it
+        // holds, so left alone without a look at it.
+        OtherUsers,
         // Such a script that could not be removed; osError says why.
         NotRemoved,
     };
@@ -77,8 +86,10 @@ struct StalePart
 // Looks at the part files after the written ones, partFileName(target,
 // written + 1) and on, up to the first number that names nothing, and
 // removes those that are cleaning scripts this program wrote (ScriptReader
-// reads them), so an earlier run's part can't be run a second night beside
-// the new ones. Each one found, in the order of their numbers.
+// reads them) and that belong to the user, so an earlier run's part can't be
+// run a second night beside the new ones. A link is not followed, a FIFO
+// not waited on, a file read only up to a bound, and what is removed is the
+// file that was read. Each one found, in the order of their numbers.
 QList<StalePart> removeStaleParts(const QString &target, qsizetype written);
 
 // What writing a list in parts came to.
@@ -88,8 +99,15 @@ struct WrittenParts
     // Looked at only when every part was saved: a set that lacks a part is
     // no replacement for an earlier run's.
     QList<StalePart> stale;
+    // When a part failed: the files from its number up that still hold an
+    // earlier run's script of the user's own, which must not run beside the
+    // new parts; left in place, as the new set is not complete.
+    QStringList earlierLeft;
 };
 
-// saveParts, then, once every part is saved, removeStaleParts. Requires at
-// least one part: with none, every earlier part would count as left over.
+// saveParts, then, once every part is saved, removeStaleParts; all of it
+// under a lock on the set (a hidden file beside target, removed at the end),
+// so that two runs on one target don't mix their parts or remove each
+// other's. Requires at least one part: with none, every earlier part would
+// count as left over.
 WrittenParts writeParts(const QString &target, const QStringList &entries, const PartRows &parts);

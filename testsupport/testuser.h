@@ -12,7 +12,9 @@
 // folder they can't read, one that takes no new file), and give it what
 // must belong to a user other than the test's own (a planted link). A user
 // of the tests' own, so none of them lends files to a user the system keeps
-// for something else. POSIX.
+// for something else. A second one, tarvolin-peer, is the other user for a
+// test that runs as tarvolin-tester: what a stranger plants in a folder open
+// to all. POSIX.
 
 // A user's ids, as chown and setpriv take them.
 struct UserIds
@@ -26,11 +28,37 @@ struct UserIds
 // such user.
 std::optional<UserIds> testUser();
 
+// The second test user's ids, on testUser()'s terms.
+std::optional<UserIds> peerUser();
+
 // The command that runs the program and arguments following it as the test
 // user, with its own group and no other: "setpriv --reuid=UID --regid=GID
 // --clear-groups --". Empty where that can't be had: no testUser(), or no
 // setpriv.
 QStringList asTestUser();
+
+// While alive, the kernel's own guards for sticky folders open to all
+// (fs.protected_symlinks, protected_fifos, protected_regular) are off, as in
+// a container or a chroot, so a test sees what the program itself refuses;
+// the settings are put back afterwards. isSet() is false where they can't
+// be switched (not root, a read-only /proc/sys): a test then skips, saying
+// so with skipReason(), or tests the program's own rule where the kernel's
+// would hide it.
+class KernelGuardsOff final
+{
+public:
+    KernelGuardsOff();
+    ~KernelGuardsOff();
+    KernelGuardsOff(const KernelGuardsOff &) = delete;
+    KernelGuardsOff &operator=(const KernelGuardsOff &) = delete;
+
+    bool isSet() const { return m_set; }
+    static QString skipReason();
+
+private:
+    QList<QByteArray> m_previous;
+    bool m_set = false;
+};
 
 // A test's reason to skip for want of the test user, for
 // QSKIP(qPrintable(...)): need says what the test takes besides ("running

@@ -1,5 +1,6 @@
 #include "testsupport/testuser.h"
 
+#include <QFile>
 #include <QStandardPaths>
 
 #include <pwd.h>
@@ -9,17 +10,66 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// As build.sh adds it.
+// As build.sh adds them.
 constexpr char Name[] = "tarvolin-tester";
+constexpr char PeerName[] = "tarvolin-peer";
+
+constexpr const char *Guards[] = { "/proc/sys/fs/protected_symlinks", "/proc/sys/fs/protected_fifos",
+                                   "/proc/sys/fs/protected_regular" };
+
+std::optional<UserIds> systemUser(const char *name)
+{
+    const passwd *user = ::geteuid() == 0 ? ::getpwnam(name) : nullptr;
+    if (!user)
+        return std::nullopt;
+    return UserIds{ user->pw_uid, user->pw_gid };
+}
+
+QByteArray setting(const char *path)
+{
+    QFile file(QString::fromLatin1(path));
+    return file.open(QIODevice::ReadOnly) ? file.readAll().trimmed() : QByteArray();
+}
+
+bool setSetting(const char *path, const QByteArray &value)
+{
+    QFile file(QString::fromLatin1(path));
+    return file.open(QIODevice::WriteOnly) && file.write(value + '\n') == value.size() + 1 && file.flush();
+}
 
 } // namespace
 
 std::optional<UserIds> testUser()
 {
-    const passwd *user = ::geteuid() == 0 ? ::getpwnam(Name) : nullptr;
-    if (!user)
-        return std::nullopt;
-    return UserIds{ user->pw_uid, user->pw_gid };
+    return systemUser(Name);
+}
+
+std::optional<UserIds> peerUser()
+{
+    return systemUser(PeerName);
+}
+
+KernelGuardsOff::KernelGuardsOff()
+{
+    m_set = true;
+    for (const char *path : Guards) {
+        m_previous.append(setting(path));
+        m_set = m_set && !m_previous.constLast().isEmpty() && setSetting(path, "0") && setting(path) == "0";
+    }
+}
+
+KernelGuardsOff::~KernelGuardsOff()
+{
+    for (qsizetype i = 0; i < m_previous.size(); ++i) {
+        if (!m_previous.at(i).isEmpty() && m_previous.at(i) != "0")
+            setSetting(Guards[i], m_previous.at(i));
+    }
+}
+
+QString KernelGuardsOff::skipReason()
+{
+    return u"the kernel's guards for sticky folders (fs.protected_*) can't be switched off here: that takes "
+           "root and a writable /proc/sys"_s;
 }
 
 QStringList asTestUser()
@@ -33,6 +83,6 @@ QStringList asTestUser()
 
 QString testUserSkipReason(const char *need)
 {
-    return QString::fromUtf8(need) + u" and the test user; ./build.sh test adds the user "_s
-        + QString::fromLatin1(Name);
+    return QString::fromUtf8(need) + u" and the test users; ./build.sh test adds the users "_s
+        + QString::fromLatin1(Name) + u" and "_s + QString::fromLatin1(PeerName);
 }

@@ -45,6 +45,10 @@ void reportStaleParts(QWidget *parent, const QList<StalePart> &stale)
             lines.append(WindowTexts::stalePartForeign(part.fileName));
             left = true;
             break;
+        case StalePart::Fate::OtherUsers:
+            lines.append(WindowTexts::stalePartOtherUsers(part.fileName));
+            left = true;
+            break;
         case StalePart::Fate::NotRemoved:
             lines.append(WindowTexts::stalePartNotRemoved(part.fileName, part.osError));
             left = true;

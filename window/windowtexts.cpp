@@ -2,6 +2,7 @@
 
 #include "drawings/durationparts.h"
 #include "drawings/foldersearch.h"
+#include "drawings/localclock.h"
 #include "script/ioerror.h"
 #include "script/listreader.h"
 #include "script/visibletext.h"
@@ -79,6 +80,62 @@ QString kindCaption(Problem problem)
     return QString();
 }
 
+// A script's line as the box shows it: enough of it to recognise, control
+// characters escaped.
+QString foundLine(const QString &text)
+{
+    if (text.isEmpty())
+        return u"řádek je prázdný"_s;
+    constexpr qsizetype Longest = 60;
+    const QString shown = visibleText(text.left(Longest)) + (text.size() > Longest ? u"…"_s : QString());
+    return u"je tam „%1“"_s.arg(shown);
+}
+
+// What belongs at a line of the block after the path, and after what.
+QString blockLineExpected(qsizetype at)
+{
+    const auto &tail = ScriptReader::BlockTail;
+    const QString after = at == 0 ? u"za cestou výkresu"_s
+        : tail[size_t(at - 1)].isEmpty() ? u"za prázdným řádkem"_s
+                                         : u"za „%1“"_s.arg(QString::fromLatin1(tail[size_t(at - 1)]));
+    if (tail[size_t(at)].isEmpty())
+        return u"prázdný řádek (%1, výchozí odpověď příkazu _PURGE)"_s.arg(after);
+    return u"„%1“ (%2)"_s.arg(QString::fromLatin1(tail[size_t(at)]), after);
+}
+
+// How a hand-edited script breaks the shape this program saves it in,
+// naming the line.
+QString scriptFault(const ScriptFault &fault)
+{
+    using Kind = ScriptFault::Kind;
+    const auto expected = [&fault](const QString &what) {
+        return u"na řádku %1 má být %2, %3"_s.arg(QString::number(fault.line), what, foundLine(fault.found));
+    };
+    switch (fault.kind) {
+    case Kind::LoneLineFeed: return u"řádek %1 končí jen znakem LF, řádky skriptu končí znaky CR LF"_s.arg(fault.line);
+    case Kind::CarriageReturnInLine: return u"řádek %1 obsahuje uprostřed znak CR"_s.arg(fault.line);
+    case Kind::FirstLineNotFiledia: return expected(u"„filedia“, jímž skript začíná"_s);
+    case Kind::SecondLineNotZero: return expected(u"„0“ (vypnutí dialogů pro soubory)"_s);
+    case Kind::NeitherBlockNorEnd:
+        return expected(u"„_open“, jímž začíná blok výkresu, nebo „filedia“, jímž skript končí"_s);
+    case Kind::PathNotQuoted: return expected(u"cesta výkresu v uvozovkách (za „_open“)"_s);
+    case Kind::QuoteInPath: return u"cesta výkresu na řádku %1 obsahuje uvozovky"_s.arg(fault.line);
+    case Kind::WrongBlockLine: return expected(blockLineExpected(fault.blockLine));
+    case Kind::LastLineNotOne: return expected(u"„1“ (zapnutí dialogů pro soubory za závěrečným „filedia“)"_s);
+    case Kind::LineEndAfterLastLine:
+        return u"na řádku %1 je poslední řádek skriptu „1“, za ním však nesmí být konec řádku"_s.arg(fault.line);
+    case Kind::GoesOnAfterLastLine:
+        return u"skript pokračuje i za posledním řádkem „1“, na řádku %1"_s.arg(fault.line);
+    case Kind::Empty: return u"skript je prázdný"_s;
+    case Kind::EndsInBlock: return u"skript končí po řádku %1 uprostřed bloku výkresu"_s.arg(fault.lastLine);
+    case Kind::EndsWithoutLastLine:
+        return u"skript končí po řádku %1 bez posledního řádku „1“"_s.arg(fault.lastLine);
+    case Kind::EndsWithoutEpilogue:
+        return u"skript končí po řádku %1 bez závěrečných řádků „filedia“ a „1“"_s.arg(fault.lastLine);
+    }
+    return QString();
+}
+
 // What is wrong with the line a list was refused for, naming the line.
 // A path the script would refuse is not named: the line finds it in the
 // file, and the box stays short.
@@ -91,6 +148,8 @@ QString listFault(const ListRefusal &refusal)
     case Reason::LineTooLong: return u"řádek %1 je delší než %2 bajtů"_s.arg(line).arg(ListReader::MaxLineBytes);
     case Reason::TooManyDrawings:
         return u"na řádku %1 přesahuje seznam %2 výkresů"_s.arg(line).arg(ListReader::MaxDrawings);
+    case Reason::ContentTooLarge:
+        return u"na řádku %1 přesahuje seznam %2 MiB"_s.arg(line).arg(ListReader::MaxContentBytes / (1024 * 1024));
     case Reason::NotUtf8: return u"řádek %1 není text v kódování UTF-8"_s.arg(line);
     case Reason::MixedEncodings: return u"řádek %1 je v UTF-8, dřívější řádky v jiném kódování"_s.arg(line);
     case Reason::NoCharacterInFallback:
@@ -101,10 +160,7 @@ QString listFault(const ListRefusal &refusal)
     case Reason::NotInEncoding:
         return u"cesta na řádku %1 obsahuje znaky, které do skriptu nelze zapsat beze změny"_s.arg(line);
     case Reason::NotInFileNameEncoding: return u"cesta na řádku %1 není v kódování názvů souborů"_s.arg(line);
-    // ScriptReader's account is the command line's English: the line must do.
-    case Reason::ScriptOfAnotherShape:
-        return line > 0 ? u"řádek %1 neodpovídá podobě skriptu, jakou program ukládá"_s.arg(line)
-                        : u"nemá podobu skriptu, jakou program ukládá"_s;
+    case Reason::ScriptOfAnotherShape: return scriptFault(refusal.scriptFault);
     }
     return QString();
 }
@@ -362,6 +418,7 @@ QString outcomeState(RunOutcome::State state, const DrawingLock &lock)
     case State::NotSaved: return u"neuložen"_s;
     case State::InUse: return u"otevřen"_s + lockDetails(lock);
     case State::Missing: return u"chybí"_s;
+    case State::InTheFuture: return u"změněn v budoucnosti (špatně nastavené hodiny?)"_s;
     }
     return QString();
 }
@@ -373,7 +430,10 @@ QString momentFormat()
 
 QString moment(const QDateTime &moment)
 {
-    return moment.toLocalTime().toString(momentFormat());
+    const QDateTime local = moment.toLocalTime();
+    const QString text = local.toString(momentFormat());
+    // In the hour the clock shows twice, the offset tells which one it was.
+    return shownTwiceOnTheClock(local) ? text + u' ' + offsetText(local) : text;
 }
 
 QString duration(qint64 milliseconds)
@@ -404,6 +464,8 @@ QString outcomeSummary(const RunOutcome &outcome)
         kinds.append(u"Otevřeno: %1"_s.arg(outcome.count(State::InUse)));
     if (outcome.count(State::Missing) > 0)
         kinds.append(u"Chybí: %1"_s.arg(outcome.count(State::Missing)));
+    if (outcome.count(State::InTheFuture) > 0)
+        kinds.append(u"Změněno v budoucnosti: %1"_s.arg(outcome.count(State::InTheFuture)));
     if (!kinds.isEmpty())
         saved += u' ' + kinds.join(u" · "_s);
     lines.append(saved);
@@ -433,7 +495,7 @@ QString fileDetail(const QString &path)
     return u"Soubor: %1"_s.arg(visibleText(path));
 }
 
-QString scriptRefusal(const ScriptRefusal &refusal)
+QString refusedDrawingMessage(const ScriptRefusal &refusal)
 {
     switch (refusal.reason) {
     case ScriptRefusal::Reason::BreaksTheCommand:
@@ -599,6 +661,23 @@ QString stalePartNotRemoved(const QString &fileName, int osError)
 {
     return u"Soubor %1, zbylý z dřívějšího uložení s více částmi, nelze odstranit: %2"_s.arg(
         shownPart(fileName), withFullStop(ioErrorText(osError)));
+}
+
+QString stalePartOtherUsers(const QString &fileName)
+{
+    return u"Soubor %1 se jmenuje jako část, ale patří jinému uživateli; zůstal beze změny."_s.arg(
+        shownPart(fileName));
+}
+
+QString earlierPartLeft(const QString &fileName)
+{
+    return u"Soubor %1 stále obsahuje skript z dřívějšího uložení; nespouštějte ho spolu s novými částmi."_s.arg(
+        shownPart(fileName));
+}
+
+QString partSetBusy()
+{
+    return u"Části tohoto souboru právě ukládá jiný běh programu."_s;
 }
 
 QString nightDialogTitle()

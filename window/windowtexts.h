@@ -115,7 +115,7 @@ QString listEncodingNotice(const QString &fileName, const QString &encoding);
 // Below a failure of a file chosen in a dialog: the file's whole path.
 QString fileDetail(const QString &path);
 // A script or list save refused before anything was written.
-QString scriptRefusal(const ScriptRefusal &refusal);
+QString refusedDrawingMessage(const ScriptRefusal &refusal);
 // A list file that could not be read; osError is the system's code.
 QString listUnreadable(int osError);
 // A file that is neither a drawing list nor a cleaning script, for the
@@ -170,6 +170,13 @@ QString partsAftermath(qsizetype written, qsizetype parts);
 QString stalePartRemoved(const QString &fileName);
 QString stalePartForeign(const QString &fileName);
 QString stalePartNotRemoved(const QString &fileName, int osError);
+// A file named like a part that belongs to another user: left alone.
+QString stalePartOtherUsers(const QString &fileName);
+// A part that failed: a file from its number up still holds an earlier
+// run's script.
+QString earlierPartLeft(const QString &fileName);
+// Another run writes the parts of the same file: nothing was written.
+QString partSetBusy();
 
 // The night's dialog ("Spustit noční běh…"): its fields, buttons and
 // table, its progress line, why a night can't start, and the questions

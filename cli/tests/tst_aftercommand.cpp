@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -64,6 +65,12 @@ private slots:
     void scriptNotTaken_data();
     void scriptNotTaken();
     void remainderNotWritten();
+    void outputNamesADrawing_data();
+    void outputNamesADrawing();
+    void changeOfSummerTime_data();
+    void changeOfSummerTime();
+    void tableFieldsStayText_data();
+    void tableFieldsStayText();
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -224,6 +231,11 @@ void tst_AfterCommand::usageError_data()
             << QStringList{u"--after"_s, script, u"--since"_s, since} << u"takes a date and time"_s;
     }
     QTest::newRow("standard input without --since") << QStringList{u"--after"_s, u"-"_s} << u"--since"_s;
+#ifndef Q_OS_WIN
+    // A pipe's time is now: every drawing would be "not saved".
+    QTest::newRow("a pipe without --since") << QStringList{u"--after"_s, u"/dev/stdin"_s}
+                                            << u"is no regular file (a pipe or a FIFO)"_s;
+#endif
     QTest::newRow("both to the standard output")
         << QStringList{u"--after"_s, script, u"-o"_s, u"-"_s, u"--csv"_s, u"-"_s} << u"can't both print"_s;
     QTest::newRow("--after twice") << QStringList{u"--after"_s, script, u"--after"_s, script}
@@ -288,6 +300,117 @@ void tst_AfterCommand::remainderNotWritten()
                  target, QDir::toNativeSeparators(m_dir->filePath(u"gone"_s)))),
              qPrintable(reported.last()));
     QVERIFY(!QFileInfo::exists(target));
+}
+
+void tst_AfterCommand::outputNamesADrawing_data()
+{
+    QTest::addColumn<QString>("option");
+    // The night's drawing named, or a drawing of another run.
+    QTest::addColumn<bool>("listed");
+
+    QTest::newRow("-o, a drawing of the run") << u"-o"_s << true;
+    QTest::newRow("--csv, a drawing of the run") << u"--csv"_s << true;
+    QTest::newRow("--csv, another drawing") << u"--csv"_s << false;
+}
+
+// The file's name forgotten after the option: a drawing is never written over.
+void tst_AfterCommand::outputNamesADrawing()
+{
+    QFETCH(QString, option);
+    QFETCH(bool, listed);
+
+    const QString other = QDir::toNativeSeparators(m_dir->filePath(u"jiny.dwg"_s));
+    QVERIFY(writeFile(other, "AC1027 of another run"));
+    const QString drawing = listed ? m_run.drawing(1) : other;
+    const QByteArray before = fileContent(drawing);
+    const Result result = runTool({u"--after"_s, m_run.script, option, drawing}, m_dir->path());
+    QCOMPARE(result.exitCode, 1);
+    const QString why = listed ? u"it is drawing 1 of the list (is the file's name missing after the option?)"_s
+                               : u"it is a drawing (it begins with a DWG version tag)"_s;
+    QCOMPARE(lines(result.err), QStringList{u"tarvolin-script: will not write '%1': %2"_s.arg(drawing, why)});
+    QCOMPARE(fileContent(drawing), before);
+}
+
+void tst_AfterCommand::changeOfSummerTime_data()
+{
+    QTest::addColumn<QString>("since");
+    QTest::addColumn<int>("exitCode");
+    // Lines of the report expected among the tool's lines.
+    QTest::addColumn<QStringList>("expected");
+
+    QTest::newRow("autumn, a time the clock shows twice")
+        << u"2026-10-25 02:30"_s << 2
+        << QStringList{u"tarvolin-script: Option 'since': '2026-10-25 02:30' names two moments, as the clock shows "
+                       "that time twice when summer time ends; add the offset, +02:00 for the first or +01:00 for "
+                       "the second."_s};
+    QTest::newRow("spring, a time the clock skips")
+        << u"2026-03-29 02:30"_s << 2
+        << QStringList{u"tarvolin-script: Option 'since': '2026-03-29 02:30' names no moment, as the clock skips "
+                       "that time when summer time starts; give the time after the change, or an offset such as "
+                       "+01:00."_s};
+    // In that hour the report's times say which of the two they are.
+    QTest::newRow("autumn, with an offset")
+        << u"2026-10-25T02:30+01:00"_s << 0
+        << QStringList{u"tarvolin-script: run started 2026-10-25 02:30:00 +01:00 (--since)"_s,
+                       u"tarvolin-script: one save, at 2026-10-25 02:40:00 +01:00"_s};
+}
+
+// Where summer time ends, a local time names two moments; where it starts,
+// none.
+void tst_AfterCommand::changeOfSummerTime()
+{
+#ifdef Q_OS_WIN
+    QSKIP("the program's time zone is set through TZ on POSIX only");
+#else
+    QFETCH(QString, since);
+    QFETCH(int, exitCode);
+    QFETCH(QStringList, expected);
+
+    const QByteArray zone = qgetenv("TZ");
+    qputenv("TZ", "Europe/Prague");
+    const auto zoneBack = qScopeGuard([&zone] { zone.isNull() ? qunsetenv("TZ") : qputenv("TZ", zone); });
+    const QString drawing = m_dir->filePath(u"podzim.dwg"_s);
+    QVERIFY(writeFile(drawing, "AC1032"));
+    QVERIFY(setModified(drawing, QDateTime(QDate(2026, 10, 25), QTime(2, 40), Qt::OffsetFromUTC, 3600)));
+    const QString list = m_dir->filePath(u"seznam.txt"_s);
+    QVERIFY(writeFile(list, drawing.toUtf8() + '\n'));
+
+    const Result result = runTool({u"--after"_s, list, u"--since"_s, since}, m_dir->path());
+    QCOMPARE(result.exitCode, exitCode);
+    const QStringList reported = lines(result.err);
+    for (const QString &line : std::as_const(expected))
+        QVERIFY2(reported.contains(line), qPrintable(reported.join(u'\n')));
+#endif
+}
+
+void tst_AfterCommand::tableFieldsStayText_data()
+{
+    QTest::addColumn<QString>("name");
+    // The table's field for <dir>/name.
+    QTest::addColumn<QString>("field");
+
+    QTest::newRow("plain") << u"plan - kopie.dwg"_s << u"<dir>/plan - kopie.dwg"_s;
+    QTest::newRow("semicolon") << u"a;b.dwg"_s << u"\"<dir>/a;b.dwg\""_s;
+    // A spreadsheet that splits on commas evaluated the middle field.
+    QTest::newRow("formula between commas") << u"x,=2+3,.dwg"_s << u"\"<dir>/x,'=2+3,.dwg\""_s;
+    QTest::newRow("formula after a space") << u"a @SUM(1).dwg"_s << u"<dir>/a '@SUM(1).dwg"_s;
+    QTest::newRow("every sign") << u"x,+1,-A1;=B2.dwg"_s << u"\"<dir>/x,'+1,'-A1;'=B2.dwg\""_s;
+}
+
+// Whatever the spreadsheet splits on, a drawing's name is text in it.
+void tst_AfterCommand::tableFieldsStayText()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, field);
+
+    const QString dir = QDir::toNativeSeparators(m_dir->path());
+    const QString path = dir + QDir::separator() + name;
+    const Result result = runTool({u"--after"_s, u"-"_s, u"--since"_s, u"2026-12-15T22:00Z"_s, u"--csv"_s, u"-"_s},
+                                  m_dir->path(), path.toUtf8() + '\n');
+    QCOMPARE(result.exitCode, 3);
+    const QStringList rows = QString::fromUtf8(result.out).split(u"\r\n"_s);
+    QCOMPARE(rows.size(), 3);
+    QCOMPARE(rows.at(1), field.replace(u"<dir>"_s, dir).replace(u'/', QDir::separator()) + u";missing;"_s);
 }
 
 QTEST_GUILESS_MAIN(tst_AfterCommand)

@@ -95,6 +95,7 @@ private slots:
     void mixedNight();
     void clocks_data();
     void clocks();
+    void ownJobScriptInTheDefaultRunFolder();
     void refusedBeforeAnythingStarts_data();
     void refusedBeforeAnythingStarts();
     void killedThenResumed();
@@ -167,12 +168,19 @@ void tst_NightCommand::mixedNight()
     QVERIFY2(report.contains(u"saved 2 of 8 drawings; not saved: 6 (1 not saved, 1 crashed, 2 timed out, "
                              "1 damaged, 1 skipped); 1 listed twice, run once"_s),
              qPrintable(report));
-    QVERIFY(report.contains(u"crash.dwg: crashed (signal 11, SIGSEGV)"_s) || report.contains(u"0xC0000005"_s));
+#ifdef Q_OS_WIN
+    QVERIFY(report.contains(u"crash.dwg: crashed (exception code 0xC0000005)"_s));
+#else
+    QVERIFY(report.contains(u"crash.dwg: crashed (signal 11, SIGSEGV)"_s));
+#endif
     QVERIFY(report.contains(u"half.dwg: damaged"_s));
     QVERIFY(report.contains(QDir::toNativeSeparators(fixture.folder + u"/half.bak"_s)));
     QVERIFY(report.contains(u"in use (lock file"_s));
     // Every line written and synced.
     QVERIFY(!report.contains(u"cannot write the journal"_s));
+    // Not a terminal: no status line written over in place (a carriage
+    // return of its own, not Windows' line end).
+    QVERIFY(!QByteArray(run.err).replace("\r\n", "\n").contains('\r'));
     // The stand-in's own words (UTF-16LE), decoded among the last lines.
     QVERIFY(report.contains(u"    Command: _PURGE"_s));
     // The script of the six not saved, for a second night.
@@ -214,6 +222,41 @@ void tst_NightCommand::clocks()
     QVERIFY(noStandInWithin(3000));
 }
 
+// The user's own commands for each drawing, copied into a run folder of the
+// night's own under the user's data folder, which only the user may enter.
+void tst_NightCommand::ownJobScriptInTheDefaultRunFolder()
+{
+#ifdef Q_OS_WIN
+    QSKIP("the data folder is Windows' own");
+#else
+    const NightFixture fixture = NightFixture::create(m_dir->filePath(u"drawings"_s), {{u"a.dwg"_s, {}, 5000}});
+    QVERIFY(!fixture.folder.isEmpty());
+    const QByteArray commands = "_AUDIT\r\n_Y\r\n_qsave\r\n";
+    QFile own(m_dir->filePath(u"audit.scr"_s));
+    QVERIFY(own.open(QIODevice::WriteOnly) && own.write(commands) == commands.size());
+    own.close();
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(u"XDG_DATA_HOME"_s, m_dir->filePath(u"data"_s));
+    process.setProcessEnvironment(environment);
+    const ToolRun run = runProcess(process, Program,
+                                   QStringList{u"--run"_s, u"--cad"_s, StandIn, u"--job-script"_s, own.fileName()}
+                                       + fixture.drawings);
+    QCOMPARE(run.exitCode, 0);
+    const QDir runs(m_dir->filePath(u"data/Tarvolin/runs"_s));
+    const QStringList folders = runs.entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    QCOMPARE(folders.size(), 1);
+    const QString folder = runs.filePath(folders.first());
+    QCOMPARE(QFile::permissions(folder) & ~(QFile::ReadUser | QFile::WriteUser | QFile::ExeUser),
+             QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QCOMPARE(contentOf(folder + u"/job.scr"_s), commands);
+    QVERIFY(QFileInfo::exists(folder + u"/journal.txt"_s));
+    // The stand-in names each command it met (one it doesn't know too).
+    QVERIFY(contentOf(folder + u"/000001.txt"_s).contains("\"_AUDIT\""));
+    QVERIFY(!contentOf(folder + u"/000001.txt"_s).contains("_PURGE"));
+#endif
+}
+
 void tst_NightCommand::refusedBeforeAnythingStarts_data()
 {
     QTest::addColumn<QStringList>("options");
@@ -228,6 +271,9 @@ void tst_NightCommand::refusedBeforeAnythingStarts_data()
                                         << 1 << u"placeholder inside it"_s;
     QTest::newRow("job script opens") << QStringList{u"--cad"_s, StandIn, u"--job-script"_s, u"OPENING"_s} << 1
                                       << u"opens a drawing (line 2)"_s;
+    QTest::newRow("job script per share") << QStringList{u"--cad"_s, StandIn, u"--cad-args"_s, u"/nologo /b {script}"_s,
+                                                         u"--job-script"_s, u"OPENING"_s}
+                                          << 1 << u"a job script is for one process per drawing"_s;
     QTest::newRow("run folder is a file") << QStringList{u"--cad"_s, StandIn, u"--run-folder"_s, u"DRAWING"_s}
                                           << 1 << u"cannot write the run's folder"_s;
     QTest::newRow("no program") << QStringList{} << 2 << u"give --cad PROGRAM"_s;
@@ -293,6 +339,9 @@ void tst_NightCommand::killedThenResumed()
     QVERIFY2(noStandInWithin(3000), "a process of the night outlived its runner");
 
     const QMap<int, QStringList> before = journalStates(journal);
+    // A restart that cleared the run's folder takes nothing the journal
+    // doesn't hold.
+    QVERIFY(QFile::remove(m_dir->filePath(u"run/job.scr"_s)));
     const ToolRun resumed = runProgram(Program, {u"--resume"_s, journal});
     // The hanging drawing is the one not saved.
     QCOMPARE(resumed.exitCode, 3);

@@ -21,6 +21,7 @@
 #ifdef Q_OS_WIN
 #include <windows.h>
 #else
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -201,6 +202,8 @@ private slots:
 #ifndef Q_OS_WIN
     void hostileInvocation_data();
     void hostileInvocation();
+    void plantedInStickyFolder_data();
+    void plantedInStickyFolder();
 #endif
 
 private:
@@ -1348,6 +1351,19 @@ void tst_ScriptCommand::hostileInvocation_data()
     QTest::newRow("parent of a link, in a list, as it stands")
         << u"echo \"$PWD/link/../R.dwg\" | \"$@\""_s << QStringList{ u"--list"_s, u"-"_s } + toTarget
         << u"work"_s << 0 << QStringList() << std::optional<QStringList>(QStringList{ u"work/link/../R.dwg"_s });
+    // The script's name forgotten: "-o real/*.dwg" takes the first drawing
+    // for it.
+    QTest::newRow("-o names a drawing")
+        << exec << QStringList{ u"--sort"_s, u"-o"_s, u"%1/real/R.dwg"_s, u"%1/work/WORK.dwg"_s } << QString() << 1
+        << QStringList{ u"tarvolin-script: will not write '%1/real/R.dwg': it is a drawing (it begins with a DWG "
+                        "version tag)"_s }
+        << std::optional<QStringList>();
+    QTest::newRow("-o names a listed file")
+        << exec << QStringList{ u"-o"_s, u"%1/CISTI.scr"_s, u"%1/CISTI.scr"_s } << QString() << 1
+        << QStringList{ u"tarvolin-script: warning: '%1/CISTI.scr' does not end in .dwg; it is taken as given"_s,
+                        u"tarvolin-script: will not write '%1/CISTI.scr': it is drawing 1 of the list (is the "
+                        "file's name missing after the option?)"_s }
+        << std::optional<QStringList>();
     QTest::newRow("escape sequence in a missing name")
         << exec << QStringList{ u"%1/a\x1b[2J\x1b]0;PWNED\x07.dwg"_s } + toTarget << QString() << 1
         << QStringList{ u"tarvolin-script: '%1/a\\x1b[2J\\x1b]0;PWNED\\x07.dwg' does not exist."_s }
@@ -1377,6 +1393,7 @@ void tst_ScriptCommand::hostileInvocation()
     QCOMPARE(lines(result.err), expectedMessages);
     QVERIFY(!result.err.contains('\x1b') && !result.err.contains('\x07'));
     QCOMPARE(result.exitCode, exitCode);
+    QCOMPARE(fileContent(m_root + u"/real/R.dwg"_s), QByteArray("AC1032"));
     if (!drawings) {
         QCOMPARE(fileContent(m_root + u"/CISTI.scr"_s), QByteArray("old script"));
         return;
@@ -1385,6 +1402,118 @@ void tst_ScriptCommand::hostileInvocation()
     for (const QString &drawing : *drawings)
         paths.append(m_root + u'/' + drawing);
     QCOMPARE(fileContent(m_root + u"/CISTI.scr"_s), script(paths));
+}
+
+// What a stranger leaves under the name the user saves to, in a folder open
+// to all: a link, a FIFO, whatever it leads to.
+enum class Planted {
+    // The other user's link to a device anyone may write.
+    LinkToDevice,
+    // The other user's link to the user's own FIFO, which someone reads.
+    LinkToOwnFifo,
+    // The other user's FIFO, which someone reads.
+    Fifo,
+    // The user's own FIFO, which nobody reads.
+    OwnFifoWithoutReader,
+};
+
+void tst_ScriptCommand::plantedInStickyFolder_data()
+{
+    QTest::addColumn<Planted>("planted");
+    // The file planted, in tmp/.
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("message");
+
+    const QStringList toTarget{ u"-o"_s, u"tmp/CISTI.scr"_s, u"d"_s };
+    const QString refused = u"tarvolin-script: cannot write 'tmp/%1': Permission denied (File access denied)"_s;
+    const QString script = u"CISTI.scr"_s;
+    QTest::newRow("another user's link to a device") << Planted::LinkToDevice << script << toTarget
+                                                     << refused.arg(script);
+    QTest::newRow("another user's link to the user's FIFO")
+        << Planted::LinkToOwnFifo << script << toTarget << refused.arg(script);
+    QTest::newRow("another user's FIFO") << Planted::Fifo << script << toTarget << refused.arg(script);
+    // The save must not wait for a reader that never comes.
+    QTest::newRow("the user's FIFO, nobody reading")
+        << Planted::OwnFifoWithoutReader << script << toTarget
+        << u"tarvolin-script: cannot write 'tmp/CISTI.scr': No such device or address (I/O error 6)"_s;
+    // Every file the tool writes goes the same way.
+    const QStringList after{ u"--after"_s, u"run.scr"_s, u"--since"_s, u"2026-12-15T22:00Z"_s };
+    QTest::newRow("--csv through another user's link")
+        << Planted::LinkToDevice << u"CISTI.csv"_s << after + QStringList{ u"--csv"_s, u"tmp/CISTI.csv"_s }
+        << refused.arg(u"CISTI.csv"_s);
+    QTest::newRow("--after -o through another user's link")
+        << Planted::LinkToDevice << script << after + QStringList{ u"-o"_s, u"tmp/CISTI.scr"_s } << refused.arg(script);
+    QTest::newRow("a part through another user's link")
+        << Planted::LinkToDevice << u"CISTI-1.scr"_s << QStringList{ u"--split"_s, u"1"_s } + toTarget
+        << refused.arg(u"CISTI-1.scr"_s) + u"; no part was written."_s;
+}
+
+void tst_ScriptCommand::plantedInStickyFolder()
+{
+    QFETCH(Planted, planted);
+    QFETCH(QString, name);
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, message);
+
+    // The user runs the tool; the stranger is a second user, and the
+    // kernel's own guards are off, as in a container.
+    const QStringList asTester = asTestUser();
+    const std::optional<UserIds> peer = peerUser();
+    if (asTester.isEmpty() || !peer)
+        QSKIP(qPrintable(testUserSkipReason("running the tool as one user against another takes root, setpriv")));
+    const KernelGuardsOff guardsOff;
+    if (!guardsOff.isSet())
+        QSKIP(qPrintable(KernelGuardsOff::skipReason()));
+    const UserIds tester = *testUser();
+
+    QCOMPARE(::chmod(QFile::encodeName(m_root).constData(), 0755), 0);
+    QVERIFY(writeFile(m_root + u"/d/a.dwg"_s, "AC1032"));
+    QCOMPARE(::chmod(QFile::encodeName(m_root + u"/d"_s).constData(), 0755), 0);
+    QVERIFY(writeFile(m_root + u"/run.scr"_s, script({ m_root + u"/d/a.dwg"_s })));
+    QVERIFY(QDir(m_root).mkdir(u"tmp"_s) && QDir(m_root).mkdir(u"own"_s));
+    const QByteArray shared = QFile::encodeName(m_root + u"/tmp"_s);
+    QCOMPARE(::chmod(shared.constData(), 01777), 0);
+    QCOMPARE(::chown(QFile::encodeName(m_root + u"/own"_s).constData(), tester.uid, tester.gid), 0);
+
+    const QByteArray plantedPath = QFile::encodeName(m_root + u"/tmp/"_s + name);
+    const QByteArray ownFifo = QFile::encodeName(m_root + u"/own/fifo"_s);
+    QByteArray fifo;
+    if (planted == Planted::LinkToDevice) {
+        QCOMPARE(::symlink("/dev/null", plantedPath.constData()), 0);
+        QCOMPARE(::lchown(plantedPath.constData(), peer->uid, peer->gid), 0);
+    } else if (planted == Planted::LinkToOwnFifo) {
+        QCOMPARE(::mkfifo(ownFifo.constData(), 0600), 0);
+        QCOMPARE(::chown(ownFifo.constData(), tester.uid, tester.gid), 0);
+        QCOMPARE(::symlink(ownFifo.constData(), plantedPath.constData()), 0);
+        QCOMPARE(::lchown(plantedPath.constData(), peer->uid, peer->gid), 0);
+        fifo = ownFifo;
+    } else {
+        QCOMPARE(::mkfifo(plantedPath.constData(), 0600), 0);
+        const UserIds owner = planted == Planted::Fifo ? *peer : tester;
+        QCOMPARE(::chown(plantedPath.constData(), owner.uid, owner.gid), 0);
+        // Anyone may write it: only the rule for sticky folders refuses.
+        QCOMPARE(::chmod(plantedPath.constData(), 0666), 0);
+        if (planted == Planted::Fifo)
+            fifo = plantedPath;
+    }
+    // Someone reads, without waiting: whatever the tool wrote stays in the pipe.
+    const int reader = fifo.isEmpty() ? -1 : ::open(fifo.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    QVERIFY(fifo.isEmpty() || reader >= 0);
+    const auto closeReader = qScopeGuard([reader] {
+        if (reader >= 0)
+            ::close(reader);
+    });
+
+    const ToolRun result =
+        runProgram(asTester.first(), asTester.mid(1) + QStringList{ QStringLiteral(TARVOLIN_SCRIPT_PROGRAM) } + arguments,
+                   m_root);
+    QCOMPARE(lines(result.err).filter(u"cannot write"_s), QStringList{ message });
+    QCOMPARE(result.exitCode, 1);
+    // Nothing came through: a writer's bytes would be read here.
+    char byte = 0;
+    if (reader >= 0)
+        QCOMPARE(::read(reader, &byte, 1), ssize_t(0));
 }
 #endif
 

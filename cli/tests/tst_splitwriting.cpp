@@ -13,7 +13,13 @@
 #include <QTest>
 
 #ifndef Q_OS_WIN
+#include <QScopeGuard>
+
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #endif
 
 using namespace Qt::StringLiterals;
@@ -45,6 +51,25 @@ QString native(const QString &path)
 {
     return QDir::toNativeSeparators(path);
 }
+
+#ifndef Q_OS_WIN
+// Sets or clears a file's immutable attribute; false where the file system
+// or the process can't.
+bool setImmutable(const QString &path, bool on)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    int flags = 0;
+    bool done = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+    if (done) {
+        flags = on ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL;
+        done = ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+    }
+    ::close(fd);
+    return done;
+}
+#endif
 
 // The drawings of a script the tool printed, or of one it saved; none when
 // it is no complete script.
@@ -86,7 +111,8 @@ private slots:
     void tooFewDrawings();
     void earlierPartsAbove();
     void failedPartNamed();
-    void earlierPartThatCantBeRemoved();
+    void earlierPartOfAnotherUser_data();
+    void earlierPartOfAnotherUser();
     void help();
 
 private:
@@ -334,9 +360,13 @@ void tst_SplitWriting::failedPartNamed()
     QCOMPARE(result.exitCode, 1);
     const QString prefix = native(u"tarvolin-script: cannot write 'out/CISTI-2.scr': "_s);
     QVERIFY2(result.err.startsWith(prefix), qPrintable(result.err));
-    QVERIFY2(result.err.endsWith(u"; part 1 was written and stays, parts 2 to 3 were not written.\n"_s),
+    // Four seats must not run one new part and an old one: the earlier
+    // run's part left above is named.
+    QVERIFY2(result.err.endsWith(u"; part 1 was written and stays, parts 2 to 3 were not written.\n"
+                                 "tarvolin-script: warning: '%1' still holds a script of an earlier run; do not "
+                                 "run it beside the new parts\n"_s.arg(native(u"out/CISTI-4.scr"_s))),
              qPrintable(result.err));
-    QCOMPARE(result.err.count(u'\n'), 1);
+    QCOMPARE(result.err.count(u'\n'), 2);
     QCOMPARE(entriesOf(m_root + u"/out"_s), (QStringList{ u"CISTI-1.scr"_s, u"CISTI-2.scr"_s, u"CISTI-4.scr"_s }));
     QVERIFY(!drawingsOf(fileContent(m_root + u"/out/CISTI-1.scr"_s)).isEmpty());
     QCOMPARE(fileContent(m_root + u"/out/CISTI-2.scr"_s), QByteArray("held by someone"));
@@ -344,30 +374,70 @@ void tst_SplitWriting::failedPartNamed()
     QCOMPARE(fileContent(m_root + u"/out/CISTI-4.scr"_s), scriptOf({ native(m_root + u"/v/a.dwg"_s) }));
 }
 
-void tst_SplitWriting::earlierPartThatCantBeRemoved()
+void tst_SplitWriting::earlierPartOfAnotherUser_data()
+{
+    QTest::addColumn<bool>("asTester");
+    QTest::addColumn<bool>("immutable");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<int>("exitCode");
+
+    const QString othersPart = u"tarvolin-script: warning: 'out/CISTI-3.scr' is named like a part but belongs to "
+                               "another user; it is left as it is\n"_s;
+    // In a sticky folder anyone may add files, but only a file's owner
+    // removes it: the kernel refuses the user; the part is not the user's.
+    QTest::newRow("the user's split, root's earlier part") << true << false << othersPart << 0;
+    // Root could remove it: it must not.
+    QTest::newRow("root's split, another user's earlier part") << false << false << othersPart << 0;
+    // The user's own part, which even root can't remove (chattr +i).
+    QTest::newRow("the user's own part that can't be removed")
+        << false << true
+        << u"tarvolin-script: cannot remove 'out/CISTI-3.scr' left from an earlier run with more parts: "
+           "Operation not permitted (File access denied)\n"_s
+        << 1;
+}
+
+void tst_SplitWriting::earlierPartOfAnotherUser()
 {
 #ifdef Q_OS_WIN
-    QSKIP("a sticky folder is a POSIX fixture");
+    QSKIP("a sticky folder and another user are a POSIX fixture");
 #else
-    // In a sticky folder anyone may add files, but only a file's owner
-    // removes it: the tool, run as another user, writes its parts and can't
-    // remove the earlier part.
-    const QStringList asTester = asTestUser();
-    if (asTester.isEmpty())
+    QFETCH(bool, asTester);
+    QFETCH(bool, immutable);
+    QFETCH(QString, message);
+    QFETCH(int, exitCode);
+
+    const QStringList asUser = asTestUser();
+    if (asUser.isEmpty())
         QSKIP(qPrintable(testUserSkipReason("running the tool as another user takes root, setpriv")));
+    const KernelGuardsOff guardsOff;
+    if (!guardsOff.isSet())
+        QSKIP(qPrintable(KernelGuardsOff::skipReason()));
     QVERIFY(writeFile(m_root + u"/v/a.dwg"_s, "AC1032"));
     QVERIFY(writeFile(m_root + u"/v/b.dwg"_s, "AC1032"));
-    QVERIFY(writeFile(m_root + u"/out/CISTI-3.scr"_s, scriptOf({ native(m_root + u"/v/a.dwg"_s) })));
+    const QByteArray earlier = scriptOf({ native(m_root + u"/v/a.dwg"_s) });
+    const QByteArray part = QFile::encodeName(m_root + u"/out/CISTI-3.scr"_s);
+    QVERIFY(writeFile(QFile::decodeName(part), earlier));
     QVERIFY(QFile::setPermissions(m_root, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
                                               | QFileDevice::ReadOther | QFileDevice::ExeOther));
     QCOMPARE(::chmod(QFile::encodeName(m_root + u"/out"_s).constData(), 01777), 0);
+    if (!asTester && !immutable) {
+        const UserIds other = *testUser();
+        QCOMPARE(::chown(part.constData(), other.uid, other.gid), 0);
+    }
+    if (immutable && !setImmutable(QFile::decodeName(part), true))
+        QSKIP("the file system or the process can't make a file immutable here");
+    const auto mutableAgain = qScopeGuard([&] {
+        if (immutable)
+            setImmutable(QFile::decodeName(part), false);
+    });
 
-    const Result result = runIn(m_root, asTester + QStringList{ QStringLiteral(TARVOLIN_SCRIPT_PROGRAM), u"v"_s,
-                                                           u"--split"_s, u"2"_s, u"-o"_s, u"out/CISTI.scr"_s });
-    QCOMPARE(result.err, u"tarvolin-script: cannot remove 'out/CISTI-3.scr' left from an earlier run with more "
-                         "parts: Operation not permitted (File access denied)\n"_s);
-    QCOMPARE(result.exitCode, 1);
+    const QStringList tool{ QStringLiteral(TARVOLIN_SCRIPT_PROGRAM), u"v"_s, u"--split"_s, u"2"_s, u"-o"_s,
+                            u"out/CISTI.scr"_s };
+    const Result result = runIn(m_root, asTester ? asUser + tool : tool);
+    QCOMPARE(result.err, message);
+    QCOMPARE(result.exitCode, exitCode);
     QCOMPARE(entriesOf(m_root + u"/out"_s), partNames(3));
+    QCOMPARE(fileContent(QFile::decodeName(part)), earlier);
 #endif
 }
 

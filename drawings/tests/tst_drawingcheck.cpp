@@ -89,6 +89,7 @@ private slots:
     void accessTimesLeftAlone();
     void sameFileListedTwice();
     void findingsByRowThenProblem();
+    void longListInParts();
     void newerThanTheCadRelease_data();
     void newerThanTheCadRelease();
     void pathTooLongForTheCadApplication_data();
@@ -216,6 +217,9 @@ void tst_DrawingCheck::eachEntryOnItsOwn_data()
         << u"say \"hi\".dwg"_s << QStringList{u"0 not in script"_s} << u"AC1027"_s << false;
     QTest::newRow("line break in the name")
         << u"line\nbreak.dwg"_s << QStringList{u"0 not in script"_s} << u"AC1027"_s << false;
+    // The system would look up only the part before the NUL, another file.
+    QTest::newRow("NUL in the name")
+        << u"ok.dwg\0.dwg"_s << QStringList{u"0 not in script"_s, u"0 missing"_s} << QString() << false;
     QTest::newRow("double quote in a missing name")
         << u"gone \"x\".dwg"_s << QStringList{u"0 not in script"_s, u"0 missing"_s} << QString() << false;
     // The CAD application's save writes beside the drawing; no write bit
@@ -260,11 +264,16 @@ void tst_DrawingCheck::eachEntryOnItsOwn_data()
         << u"everything.dwg"_s
         << QStringList{u"0 not a drawing"_s, u"0 in use @/everything.dwl"_s, u"0 read-only"_s} << QString()
         << false;
-    // Reading /proc/self/mem at offset 0 fails whoever reads it; /proc/self
-    // takes no new file either.
-    QTest::newRow("read fails") << u"/proc/self/mem"_s
-                                << QStringList{u"0 unreadable errno %1"_s.arg(EIO), u"0 folder read-only"_s}
-                                << QString() << false;
+    // Reading this attribute of the kernel's (a page's worth, by its size)
+    // fails whoever reads it.
+    QTest::newRow("read fails") << u"/sys/devices/software/power/autosuspend_delay_ms"_s
+                                << QStringList{u"0 unreadable errno %1"_s.arg(EIO)} << QString() << false;
+    // The files of /proc say they are empty and are read no further, as a
+    // read of some (kmsg) takes their bytes from their real reader; reading
+    // /proc/self/mem would fail. /proc/self takes no new file either.
+    QTest::newRow("a file of /proc, not read") << u"/proc/self/mem"_s
+                                               << QStringList{u"0 damaged"_s, u"0 folder read-only"_s}
+                                               << QString() << false;
     QTest::newRow("no read permission")
         << u"noaccess.dwg"_s << QStringList{u"0 unreadable errno %1"_s.arg(EACCES), u"0 read-only"_s}
         << QString() << true;
@@ -286,9 +295,15 @@ void tst_DrawingCheck::eachEntryOnItsOwn()
         if (!bits->apply())
             QSKIP("can't hold root to permission bits here");
     }
+    if (path.startsWith(u"/sys/"_s) && !QFileInfo::exists(path))
+        QSKIP("no such attribute of the kernel's here");
     const DrawingCheck check = DrawingCheck::run({path});
     bits.reset();
-    QCOMPARE(described(check, m_folder), findings);
+    QStringList found = described(check, m_folder);
+    // Whether /sys takes a new file is the container's business.
+    if (path.startsWith(u"/sys/"_s))
+        found.removeAll(u"0 folder read-only"_s);
+    QCOMPARE(found, findings);
     QCOMPARE(check.versions().size(), 1);
     QCOMPARE(check.versions().first() ? check.versions().first()->tag() : QString(), tag);
 }
@@ -407,6 +422,30 @@ void tst_DrawingCheck::findingsByRowThenProblem()
     QCOMPARE(counts, (QStringList{u"2013 AC1027 3"_s, u"2018 AC1032 1"_s}));
 
     QVERIFY(DrawingCheck::run({}).findings().isEmpty());
+}
+
+// A long list is looked at a part at a time, each part on threads: every
+// row is still told by its own entry, the same file found again across
+// parts and threads.
+void tst_DrawingCheck::longListInParts()
+{
+    constexpr int Count = 40000;
+    const QStringList files = {m_folder + u"/ok.dwg"_s, m_folder + u"/gone.dwg"_s, m_folder + u"/y.dwg"_s};
+    QStringList entries;
+    QStringList expected;
+    for (int row = 0; row < Count; ++row) {
+        const int file = row % 3;
+        entries.append(files.at(file));
+        if (file == 1)
+            expected.append(u"%1 missing"_s.arg(row));
+        if (file == 2)
+            expected.append(u"%1 not a drawing"_s.arg(row));
+        if (row >= 3)
+            expected.append(u"%1 listed twice of %2"_s.arg(row).arg(file));
+    }
+    const DrawingCheck check = DrawingCheck::run(entries);
+    QCOMPARE(described(check, m_folder), expected);
+    QCOMPARE(check.versions().at(Count - 1 - (Count - 1) % 3)->tag(), u"AC1027"_s);
 }
 
 void tst_DrawingCheck::newerThanTheCadRelease_data()

@@ -8,6 +8,7 @@
 
 #ifndef Q_OS_WIN
 #include <sys/stat.h>
+#include <unistd.h>
 #endif
 
 using namespace Qt::StringLiterals;
@@ -35,6 +36,7 @@ private slots:
     void holderRead();
     void staleWhenOlderThanTheDrawing_data();
     void staleWhenOlderThanTheDrawing();
+    void lockFileThatCantBeRead_data();
     void lockFileThatCantBeRead();
 };
 
@@ -153,32 +155,58 @@ void tst_LockFiles::staleWhenOlderThanTheDrawing()
     QCOMPARE(lock.probablyStale, stale);
 }
 
+// What stands in a lock file's place.
+enum class InPlace { Folder, Fifo, LinkToSecret, LinkToKernelMessages };
+
+void tst_LockFiles::lockFileThatCantBeRead_data()
+{
+    QTest::addColumn<InPlace>("inPlace");
+
+    QTest::newRow("a folder") << InPlace::Folder;
+#ifndef Q_OS_WIN
+    QTest::newRow("a FIFO") << InPlace::Fifo;
+    // Real lock files are never links: one to a file the user may read
+    // must not show its first line as the holder.
+    QTest::newRow("a link to a secret") << InPlace::LinkToSecret;
+    // Whatever is read from it is taken from whoever else reads it.
+    QTest::newRow("a link to the kernel's messages") << InPlace::LinkToKernelMessages;
+#endif
+}
+
 // A lock file is a lock whatever it holds; what can't be read names no one,
 // and nothing waits on it.
 void tst_LockFiles::lockFileThatCantBeRead()
 {
+    QFETCH(InPlace, inPlace);
+
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const QString drawing = QDir::toNativeSeparators(dir.filePath(u"plan.dwg"_s));
     QVERIFY(writeFile(drawing, "AC1032"));
-    QVERIFY(QDir(dir.path()).mkdir(u"plan.dwl"_s));
+    const QString lockPath = dir.filePath(u"plan.dwl"_s);
+    switch (inPlace) {
+    case InPlace::Folder: QVERIFY(QDir(dir.path()).mkdir(u"plan.dwl"_s)); break;
 #ifndef Q_OS_WIN
-    const QString fifoDrawing = QDir::toNativeSeparators(dir.filePath(u"fifo.dwg"_s));
-    QVERIFY(writeFile(fifoDrawing, "AC1032"));
-    QCOMPARE(::mkfifo(QFile::encodeName(dir.filePath(u"fifo.dwl"_s)).constData(), 0644), 0);
+    case InPlace::Fifo: QCOMPARE(::mkfifo(QFile::encodeName(lockPath).constData(), 0644), 0); break;
+    case InPlace::LinkToSecret:
+        QVERIFY(writeFile(dir.filePath(u"secret.txt"_s), "hunter2secret\r\nPC-042\r\n15.12.2026 17:32:11\r\n"));
+        QCOMPARE(::symlink("secret.txt", QFile::encodeName(lockPath).constData()), 0);
+        break;
+    case InPlace::LinkToKernelMessages:
+        QCOMPARE(::symlink("/proc/kmsg", QFile::encodeName(lockPath).constData()), 0);
+        break;
 #endif
+    default: QFAIL("no such fixture here");
+    }
     LockFiles lockFiles;
-    const QString folderLock = lockFiles.besideDrawing(drawing);
-    QCOMPARE(folderLock, QDir::toNativeSeparators(dir.filePath(u"plan.dwl"_s)));
-    const DrawingLock folder = readLockFile(folderLock, 0);
-    QCOMPARE(folder.path, folderLock);
-    QVERIFY(folder.holder.isEmpty());
-    QVERIFY(!folder.probablyStale);
-#ifndef Q_OS_WIN
-    const QString fifoLock = lockFiles.besideDrawing(fifoDrawing);
-    QCOMPARE(fifoLock, QDir::toNativeSeparators(dir.filePath(u"fifo.dwl"_s)));
-    QVERIFY(readLockFile(fifoLock, 0).holder.isEmpty());
-#endif
+    const QString lockFile = lockFiles.besideDrawing(drawing);
+    QCOMPARE(lockFile, QDir::toNativeSeparators(lockPath));
+    const DrawingLock lock = readLockFile(lockFile, 0);
+    QCOMPARE(lock.path, lockFile);
+    QVERIFY(lock.exists());
+    QCOMPARE(lock.holder.user, QString());
+    QVERIFY(lock.holder.isEmpty());
+    QVERIFY(!lock.probablyStale);
     QVERIFY(lockFiles.besideDrawing(QDir::toNativeSeparators(dir.filePath(u"other.dwg"_s))).isNull());
 }
 

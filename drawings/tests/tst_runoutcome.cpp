@@ -22,12 +22,13 @@ QString codeOf(State state)
     case State::NotSaved: return u"N"_s;
     case State::InUse: return u"U"_s;
     case State::Missing: return u"M"_s;
+    case State::InTheFuture: return u"F"_s;
     }
     return u"?"_s;
 }
 
 // The states as their codes: S saved, O saved out of order, N not saved,
-// U in use, M missing.
+// U in use, M missing, F modified in the future.
 QString codes(const RunOutcome &outcome)
 {
     QStringList states;
@@ -105,10 +106,19 @@ void tst_RunOutcome::classified_data()
     QTest::newRow("a folder named like a drawing") << QStringList{u"folder"_s, u"5"_s} << u"M O"_s << -1
                                                    << u"first 5 s, last 5 s"_s;
     // Saves this close before the start are a file system's 2-second steps.
-    QTest::newRow("2 s before the start") << QStringList{u"-2"_s, u"-1.5"_s, u"0"_s} << u"S S S"_s << -1
-                                          << u"first -2 s, last 0 s, 1000 ms each"_s;
+    QTest::newRow("2 s before the start, in 2-second steps") << QStringList{u"-2"_s, u"0"_s} << u"S S"_s << -1
+                                                             << u"first -2 s, last 0 s, 2000 ms each"_s;
     QTest::newRow("just over 2 s before the start") << QStringList{u"-2.001"_s, u"1"_s} << u"N O"_s << -1
                                                     << u"first 1 s, last 1 s"_s;
+    // A file system that keeps finer times tells these apart: a drawing
+    // copied just before the listing was not saved by any run.
+    QTest::newRow("1.5 s before the start, in finer times") << QStringList{u"-1.5"_s, u"0"_s} << u"N O"_s << -1
+                                                            << u"first 0 s, last 0 s"_s;
+    QTest::newRow("an odd second before the start") << QStringList{u"-1"_s, u"0"_s} << u"N O"_s << -1
+                                                    << u"first 0 s, last 0 s"_s;
+    // A clock set wrong spoils neither the saves nor their span.
+    QTest::newRow("modified in the future") << QStringList{u"10"_s, u"future"_s, u"30"_s} << u"S F O"_s << -1
+                                            << u"first 10 s, last 30 s, 10000 ms each"_s;
     // The drawings' order is the script's, not the order of their times.
     QTest::newRow("saves out of time order") << QStringList{u"30"_s, u"10"_s, u"20"_s} << u"S S S"_s << -1
                                              << u"first 10 s, last 30 s, 10000 ms each"_s;
@@ -138,7 +148,10 @@ void tst_RunOutcome::classified()
             continue;
         }
         QVERIFY(writeFile(entry, "AC1032"));
-        QVERIFY(setModified(entry, m_start.addMSecs(qint64(described.first().toDouble() * 1000))));
+        const QDateTime modified = described.first() == u"future"_s
+            ? QDateTime::currentDateTime().addDays(1)
+            : m_start.addMSecs(qint64(described.first().toDouble() * 1000));
+        QVERIFY(setModified(entry, modified));
         if (described.contains(u"locked"_s))
             QVERIFY(writeFile(m_dir->filePath(u"%1.dwl"_s.arg(row)), "jnovak\r\nPC-042\r\n"));
     }

@@ -9,11 +9,13 @@
 #include <QDir>
 #include <QFile>
 #include <QMap>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <memory>
 
+#include <fcntl.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -31,6 +33,12 @@ QMap<QByteArray, QByteArray> snapshot(const QString &folder)
     QMap<QByteArray, QByteArray> files;
     const QByteArray base = QFile::encodeName(folder) + '/';
     for (const QByteArray &name : rawNames(QFile::encodeName(folder))) {
+        // A link as what it says: reading through one to a FIFO would wait.
+        const QFileInfo info(QFile::decodeName(base + name));
+        if (info.isSymLink()) {
+            files.insert(name, "<link to " + QFile::encodeName(info.symLinkTarget()) + '>');
+            continue;
+        }
         QFile file(QFile::decodeName(base + name));
         files.insert(name, file.open(QIODevice::ReadOnly) ? file.readAll() : "<not a file>");
     }
@@ -135,6 +143,9 @@ void tst_SaveFaults::failedSaveKeepsEverything_data()
     // user saves: it must not lead the save into the user's own script.
     QTest::newRow("another user's link in a sticky folder") << u"planted link"_s
                                                             << u"File access denied."_s;
+    // Whatever the link ends at: the user's own FIFO, read by someone.
+    QTest::newRow("another user's link to a FIFO in a sticky folder") << u"planted link to a FIFO"_s
+                                                                      << u"File access denied."_s;
 }
 
 void tst_SaveFaults::failedSaveKeepsEverything()
@@ -149,12 +160,28 @@ void tst_SaveFaults::failedSaveKeepsEverything()
     }
     const QString target = m_out + u"/CISTI.scr"_s;
     QVERIFY(writeOutFiles());
-    if (fault == u"planted link"_s) {
+    const bool planted = fault.startsWith(u"planted link"_s);
+    QTemporaryDir fifoFolder;
+    const QByteArray fifo = QFile::encodeName(fifoFolder.filePath(u"fifo"_s));
+    int reader = -1;
+    const auto closeReader = qScopeGuard([&reader] {
+        if (reader >= 0)
+            ::close(reader);
+    });
+    if (planted) {
         const std::optional<UserIds> other = testUser();
         if (!other)
             QSKIP(qPrintable(testUserSkipReason("planting another user's link takes root")));
         const QByteArray link = QFile::encodeName(m_out + u"/planted.scr"_s);
-        QCOMPARE(::symlink(QFile::encodeName(target).constData(), link.constData()), 0);
+        QByteArray linkTarget = QFile::encodeName(target);
+        if (fault == u"planted link to a FIFO"_s) {
+            QCOMPARE(::mkfifo(fifo.constData(), 0600), 0);
+            // Someone reads, without waiting: whatever came through stays in the pipe.
+            reader = ::open(fifo.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+            QVERIFY(reader >= 0);
+            linkTarget = fifo;
+        }
+        QCOMPARE(::symlink(linkTarget.constData(), link.constData()), 0);
         QCOMPARE(::lchown(link.constData(), other->uid, gid_t(-1)), 0);
         QCOMPARE(::chmod(QFile::encodeName(m_out).constData(), 01777), 0);
     }
@@ -181,7 +208,7 @@ void tst_SaveFaults::failedSaveKeepsEverything()
             answer = m_out;
         else if (fault == u"name too long"_s)
             answer = m_out + u'/' + QString(256, u'n');
-        else if (fault == u"planted link"_s)
+        else if (planted)
             answer = m_out + u"/planted.scr"_s;
         m_driver->setAnswer([answer](const QString &, const QString &) { return answer; });
     }
@@ -216,6 +243,9 @@ void tst_SaveFaults::failedSaveKeepsEverything()
         QCOMPARE(snapshot(m_out), outBefore);
         QCOMPARE(fileContent(target), PreviousScript);
     }
+    char byte = 0;
+    if (reader >= 0)
+        QCOMPARE(::read(reader, &byte, 1), ssize_t(0));
     // A failed save changes nothing in the window either.
     QCOMPARE(m_driver->entries(), entries);
     QVERIFY(m_driver->saveEnabled());

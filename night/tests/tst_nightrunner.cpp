@@ -3,6 +3,7 @@
 #include "testsupport/processcount.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -49,6 +50,15 @@ void tst_NightRunner::cleanup()
 NightPlan tst_NightRunner::plan(const QList<StandinDrawing> &drawings, int workers, const QString &arguments)
 {
     const NightFixture fixture = NightFixture::create(m_dir->filePath(u"drawings"_s), drawings);
+    // Drawings last saved long ago, as a night finds them: the system's file
+    // times move in steps of a few milliseconds, and a stand-in's save that
+    // soon after the fixture's write could leave the same time.
+    const QDateTime longAgo = QDateTime::currentDateTime().addSecs(-3600);
+    for (const QString &drawing : fixture.drawings) {
+        QFile file(drawing);
+        if (!file.open(QIODevice::ReadWrite) || !file.setFileTime(longAgo, QFileDevice::FileModificationTime))
+            return NightPlan();
+    }
     NightRequest request;
     request.program = StandIn;
     request.arguments = arguments;
@@ -66,10 +76,11 @@ NightPlan tst_NightRunner::plan(const QList<StandinDrawing> &drawings, int worke
 // signalled as it happens, and the caller's loop goes on meanwhile.
 void tst_NightRunner::largestFirstOnTheCallersLoop()
 {
-    NightRunner runner(plan({{u"small.dwg"_s, {}, 10'000},
-                             {u"large.dwg"_s, {}, 900'000},
-                             {u"middle.dwg"_s, {}, 300'000},
-                             {u"tiny.dwg"_s, {}, 2'000}},
+    // Each takes 300 ms per MiB: the night lasts about half a second.
+    NightRunner runner(plan({{u"small.dwg"_s, "SLOW=300", 100'000},
+                             {u"large.dwg"_s, "SLOW=300", 900'000},
+                             {u"middle.dwg"_s, "SLOW=300", 300'000},
+                             {u"tiny.dwg"_s, "SLOW=300", 20'000}},
                             1));
     QCOMPARE(runner.plan().drawings.size(), 4);
     QStringList started;
@@ -92,7 +103,7 @@ void tst_NightRunner::largestFirstOnTheCallersLoop()
         QCOMPARE(drawing.state, State::Saved);
         QCOMPARE(drawing.worker, 1);
     }
-    QVERIFY(ticks > 0);
+    QVERIFY2(ticks >= 10, qPrintable(QString::number(ticks)));
 }
 
 // A full application's share: the drawing that crashes fails alone, the

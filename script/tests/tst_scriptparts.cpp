@@ -1,5 +1,6 @@
 #include "drawings/drawingsizes.h"
 #include "script/scriptparts.h"
+#include "script/scriptparts_p.h"
 #include "testsupport/partcheck.h"
 #include "testsupport/testfiles.h"
 
@@ -12,6 +13,10 @@
 
 #include <algorithm>
 #include <numeric>
+
+#ifndef Q_OS_WIN
+#include <sys/stat.h>
+#endif
 
 using namespace Qt::StringLiterals;
 
@@ -42,6 +47,7 @@ private slots:
     void failedPartStopsTheSave();
     void staleParts_data();
     void staleParts();
+    void setBeingWrittenIsLeftAlone();
 };
 
 void tst_ScriptParts::balancedParts_data()
@@ -206,7 +212,8 @@ void tst_ScriptParts::partsReadBackAsTheList()
     const QString target = at(u"out/CISTI.scr"_s);
     QVERIFY(QDir().mkpath(at(u"out"_s)));
     const SavedParts saved = saveParts(target, list, parts);
-    QVERIFY2(!saved.error, qPrintable(saved.error.value_or(QString())));
+    QVERIFY(!saved.refusal);
+    QCOMPARE(saved.failure.error(), 0);
     QCOMPARE(saved.written.size(), expectedParts);
     QStringList names;
     for (int part = 1; part <= expectedParts; ++part)
@@ -235,10 +242,10 @@ void tst_ScriptParts::refusedListWritesNoPart()
     // written before it is found.
     const QStringList list{ dir.filePath(u"a.dwg"_s), dir.filePath(u"b.dwg"_s), dir.filePath(u"c\n.dwg"_s) };
     const SavedParts saved = saveParts(target, list, ::consecutiveParts(list.size(), 1));
-    QVERIFY(saved.error);
-    QVERIFY2(saved.error->contains(u"control character"_s), qPrintable(*saved.error));
-    QVERIFY(saved.failedFile.isEmpty());
-    QCOMPARE(saved.osError, 0);
+    QVERIFY(saved.refusal);
+    QCOMPARE(saved.refusal->row, 2);
+    QCOMPARE(saved.refusal->reason, ScriptRefusal::Reason::BreaksTheCommand);
+    QVERIFY(saved.failure.ok());
     QVERIFY(saved.written.isEmpty());
     QVERIFY(QDir(dir.path()).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
 }
@@ -257,9 +264,9 @@ void tst_ScriptParts::failedPartStopsTheSave()
     const QStringList list{ dir.filePath(u"a.dwg"_s), dir.filePath(u"b.dwg"_s), dir.filePath(u"c.dwg"_s) };
 
     const WrittenParts written = writeParts(target, list, ::consecutiveParts(list.size(), 1));
-    QVERIFY(written.saved.error);
-    QCOMPARE(written.saved.failedFile, dir.filePath(u"CISTI-2.scr"_s));
-    QVERIFY(written.saved.osError != 0);
+    QVERIFY(!written.saved.refusal);
+    QCOMPARE(written.saved.failure.path(), dir.filePath(u"CISTI-2.scr"_s));
+    QVERIFY(written.saved.failure.error() != 0);
     QCOMPARE(written.saved.written, QStringList{ dir.filePath(u"CISTI-1.scr"_s) });
     QCOMPARE(fileContent(dir.filePath(u"CISTI-1.scr"_s)), scriptOf({ list.first() }));
     // Neither is the rest written, nor an earlier run's part touched.
@@ -282,6 +289,8 @@ void tst_ScriptParts::staleParts_data()
 #ifndef Q_OS_WIN
     QTest::newRow("link to a script") << u"link"_s << false;
     QTest::newRow("link to nothing") << u"dangling link"_s << false;
+    // Looked at without waiting for a writer that never comes.
+    QTest::newRow("FIFO") << u"fifo"_s << false;
 #endif
 }
 
@@ -321,6 +330,10 @@ void tst_ScriptParts::staleParts()
         QVERIFY(QFile::link(at(u"CISTI-1.scr"_s), fourth));
     else if (kind == u"dangling link"_s)
         QVERIFY(QFile::link(at(u"nowhere.scr"_s), fourth));
+#ifndef Q_OS_WIN
+    else if (kind == u"fifo"_s)
+        QCOMPARE(::mkfifo(QFile::encodeName(fourth).constData(), 0600), 0);
+#endif
 
     const QList<StalePart> stale = removeStaleParts(at(u"CISTI.scr"_s), 2);
     QStringList seen;
@@ -340,6 +353,38 @@ void tst_ScriptParts::staleParts()
              left);
     // A link goes, if at all, never with the file it leads to.
     QVERIFY(QFileInfo::exists(at(u"CISTI-1.scr"_s)));
+}
+
+// Two runs on one target at once would leave a set mixed from both, or the
+// second would remove the first's fresh parts: the second writes nothing.
+void tst_ScriptParts::setBeingWrittenIsLeftAlone()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString target = dir.filePath(u"NOC.scr"_s);
+    const QStringList list{ dir.filePath(u"a.dwg"_s), dir.filePath(u"b.dwg"_s), dir.filePath(u"c.dwg"_s) };
+    const QByteArray first = scriptOf({ list.first() });
+    for (const int part : { 1, 2, 3 })
+        QVERIFY(writeFile(dir.filePath(u"NOC-%1.scr"_s.arg(part)), first));
+    const QStringList before = entriesOf(dir.path());
+    {
+        const PartSetLock otherRun(target);
+        QVERIFY(!otherRun.isBusy());
+        const WrittenParts written = writeParts(target, list, ::consecutiveParts(list.size(), 2));
+        QVERIFY(written.saved.busy);
+        QVERIFY(!written.saved.ok());
+        QVERIFY(written.saved.written.isEmpty());
+        QVERIFY(written.stale.isEmpty());
+        QCOMPARE(fileContent(dir.filePath(u"NOC-3.scr"_s)), first);
+    }
+    QCOMPARE(entriesOf(dir.path()), before);
+
+    // Once the other run is done, the set is written, and no lock is left.
+    const WrittenParts written = writeParts(target, list, ::consecutiveParts(list.size(), 2));
+    QVERIFY(written.saved.ok());
+    QCOMPARE(written.stale.size(), 1);
+    QCOMPARE(written.stale.first().fate, StalePart::Fate::Removed);
+    QCOMPARE(entriesOf(dir.path()), (QStringList{ u"NOC-1.scr"_s, u"NOC-2.scr"_s }));
 }
 
 QTEST_GUILESS_MAIN(tst_ScriptParts)
