@@ -886,8 +886,8 @@ QString nightRefusal(const NightRefusal &refusal)
         return u"Skript výkresu „%1“ nelze číst: %2"_s.arg(path, withFullStop(osErrorText(refusal.error.error())));
     case Reason::JobScriptOpens:
         return u"Skript výkresu „%1“ sám otevírá výkres (řádek %2)."_s.arg(path).arg(refusal.line);
-    case Reason::JobScriptNotWritten:
-        return u"Skript výkresu „%1“ nelze zapsat: %2"_s.arg(path, withFullStop(osErrorText(refusal.error.error())));
+    case Reason::JobScriptPerShare:
+        return u"Skript výkresu „%1“ nelze použít při běhu celého skriptu: každý proces dostane celý čisticí skript."_s.arg(path);
     case Reason::JournalNotWritable:
         return u"Deník běhu „%1“ nelze založit: %2"_s.arg(path, withFullStop(osErrorText(refusal.error.error())));
     case Reason::JournalUnreadable:
