@@ -241,6 +241,9 @@ QWidget *NightRunDialog::buildProgress()
     m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_table->setSelectionMode(QAbstractItemView::SingleSelection);
     m_table->verticalHeader()->hide();
+    // A row a line: a long path keeps its folder's start and its own name.
+    m_table->setWordWrap(false);
+    m_table->setTextElideMode(Qt::ElideMiddle);
     m_table->setContextMenuPolicy(Qt::CustomContextMenu);
     // Fixed widths by the font: sizing to contents measures every row.
     const QFontMetrics metrics = fontMetrics();
@@ -664,6 +667,9 @@ void NightRunDialog::setPhase(bool settingUp)
     m_rerunButton->setVisible(ended);
     m_rerunButton->setEnabled(anyFailed);
     m_reportButton->setVisible(ended);
+    // Enter starts a night only before one: after it, it closes.
+    m_startButton->setDefault(!m_runner);
+    m_closeButton->setDefault(ended);
     if (running)
         m_table->setFocus();
 }

@@ -692,7 +692,7 @@ QString cadProgramLabel()
 
 QString browseButton()
 {
-    return u"Pro&cházet…"_s;
+    return u"Pr&ocházet…"_s;
 }
 
 QString programChooserTitle()
@@ -717,7 +717,7 @@ QString perDrawingMode()
 
 QString perShareMode()
 {
-    return u"celý &skript (plná aplikace CAD)"_s;
+    return u"celý s&kript (plná aplikace CAD)"_s;
 }
 
 QString argumentsLabel()
@@ -727,7 +727,7 @@ QString argumentsLabel()
 
 QString workersLabel()
 {
-    return u"Souběžných &procesů:"_s;
+    return u"Souběžných p&rocesů:"_s;
 }
 
 QString stallLabel()
@@ -747,12 +747,12 @@ QString startButton()
 
 QString stopButton()
 {
-    return u"Za&stavit"_s;
+    return u"Zastav&it"_s;
 }
 
 QString outputButton()
 {
-    return u"&Výstup výkresu…"_s;
+    return u"Výstup výkr&esu…"_s;
 }
 
 QString failedOnlyFilter()

@@ -8,6 +8,7 @@
 
 #include <QAbstractItemModelTester>
 #include <QAction>
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
 #include <QDateTime>
@@ -166,6 +167,21 @@ void tst_NightRunDialog::commandAndFields()
     QCOMPARE(order, (QStringList{Controls::Night::Program, Controls::Night::Browse, Controls::Night::PerShare,
                                  Controls::Night::Arguments, Controls::Night::Workers, Controls::Night::Stall,
                                  Controls::Night::CadRelease, Controls::Night::Start}));
+    // Each key of the dialog's labels and buttons leads to one control.
+    QString keys;
+    const auto takeKey = [&keys](const QString &text) {
+        const qsizetype amp = text.indexOf(u'&');
+        if (amp < 0)
+            return true;
+        const QChar key = text.at(amp + 1).toLower();
+        const bool fresh = !keys.contains(key);
+        keys += key;
+        return fresh;
+    };
+    for (const QLabel *label : dialog->findChildren<QLabel *>())
+        QVERIFY2(takeKey(label->text()), qPrintable(label->text()));
+    for (const QAbstractButton *button : dialog->findChildren<QAbstractButton *>())
+        QVERIFY2(takeKey(button->text()), qPrintable(button->text()));
     // Escape closes a dialog with nothing running.
     QCOMPARE(m_driver->pressInNight(Controls::Night::Program, Qt::Key_Escape), NoBoxes);
     QVERIFY(!dialog->isVisible());
