@@ -856,7 +856,7 @@ void TForm1::offerUnfinishedNight()
             }
             QMessageBox box(QMessageBox::Question, WindowTexts::unfinishedNightTitle(),
                             WindowTexts::unfinishedNight(QDateTime::fromMSecsSinceEpoch(plan->started), left,
-                                                         plan->drawings.size()),
+                                                         plan->drawings.size(), plan->settings.command.program()),
                             QMessageBox::NoButton, this);
             box.setObjectName(u"dlgNedokoncenyBeh"_s);
             QPushButton *resume = box.addButton(WindowTexts::resumeNightButton(), QMessageBox::AcceptRole);

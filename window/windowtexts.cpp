@@ -956,11 +956,13 @@ QString unfinishedNightTitle()
     return u"Nedokončený noční běh"_s;
 }
 
-QString unfinishedNight(const QDateTime &started, qsizetype left, qsizetype total)
+QString unfinishedNight(const QDateTime &started, qsizetype left, qsizetype total, const QString &program)
 {
-    return u"Noční běh zahájený %1 nedoběhl: zbývá výkresů %2 z %3. Pokračovat v něm?"_s.arg(moment(started))
+    return u"Noční běh zahájený %1 nedoběhl: zbývá výkresů %2 z %3. Pokračovat v něm?\nProgram CAD: %4"_s
+        .arg(moment(started))
         .arg(left)
-        .arg(total);
+        .arg(total)
+        .arg(visibleText(QDir::toNativeSeparators(program)));
 }
 
 QString resumeNightButton()

@@ -226,7 +226,8 @@ QString stillRunning(qsizetype running, qsizetype waiting);
 QString stopNightButton();
 QString keepRunningButton();
 QString unfinishedNightTitle();
-QString unfinishedNight(const QDateTime &started, qsizetype left, qsizetype total);
+// Names the program the night would start, which the journal holds.
+QString unfinishedNight(const QDateTime &started, qsizetype left, qsizetype total, const QString &program);
 QString resumeNightButton();
 QString dropNightButton();
 

@@ -88,7 +88,11 @@ private:
     // The window on a fixture of drawings, every one in its list, and the
     // night's dialog open on it with the stand-in as its program.
     void openNight(const QList<StandinDrawing> &drawings, int workers = 2, int stall = 600);
-    QString inFixture(const QString &name) const { return QDir(m_dir->filePath(u"výkresy"_s)).filePath(name); }
+    // As the window shows it.
+    QString inFixture(const QString &name) const
+    {
+        return QDir::toNativeSeparators(QDir(m_dir->filePath(u"výkresy"_s)).filePath(name));
+    }
 
     std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<WindowDriver> m_driver;
@@ -426,7 +430,8 @@ void tst_NightRunDialog::closeDuringANight()
     if (!stop) {
         QVERIFY(dialog->isVisible());
         QVERIFY(dialog->isRunning());
-        QCOMPARE(standinProcesses(), 1);
+        // Counted once it has read its command line, which may be later.
+        QVERIFY(QTest::qWaitFor([] { return standinProcesses() == 1; }, NightTimeout));
         QVERIFY(m_driver->window()->isVisible());
         return;
     }
@@ -443,7 +448,7 @@ void tst_NightRunDialog::resumeAfterAKill()
     openNight({{u"Půdorys 1NP.dwg"_s, {}, 30'000}, {u"Základy.dwg"_s, "HANG", 20'000}, {u"Řez A-A.dwg"_s, {}, 10'000}},
               1, 600);
     QCOMPARE(m_driver->clickInNight(Controls::Night::Start), NoBoxes);
-    QVERIFY(QTest::qWaitFor([this] { return m_driver->nightRows().value(1).section(u'|', 1, 1) == u"běží"_s; },
+    QVERIFY(QTest::qWaitFor([this] { return m_driver->nightRows().contains(u"Základy.dwg|běží|1|"_s); },
                             NightTimeout));
     QVERIFY(!unfinishedNightJournal().isEmpty());
     // Gone without a word: the window and its runner, whose trees go with it.
@@ -457,11 +462,13 @@ void tst_NightRunDialog::resumeAfterAKill()
     m_driver->setBoxButton(Controls::Night::ResumeNight);
     const QStringList boxes = m_driver->offerUnfinishedNight();
     QCOMPARE(boxes.size(), 1);
-    QVERIFY2(boxes.first().contains(u"zbývá výkresů 2 z 3"_s), qPrintable(boxes.first()));
+    QVERIFY2(boxes.first().contains(u"zbývá výkresů 2 z 3. Pokračovat v něm?\nProgram CAD: "_s + StandIn),
+             qPrintable(boxes.first()));
     QVERIFY(m_driver->waitForNightEnd(NightTimeout));
     QStringList rows;
     for (const QString &row : m_driver->nightRows())
         rows.append(row.section(u'|', 0, 1));
+    std::sort(rows.begin(), rows.end());
     QCOMPARE(rows, (QStringList{u"Půdorys 1NP.dwg|uložen"_s, u"Základy.dwg|uložen"_s, u"Řez A-A.dwg|uložen"_s}));
     QVERIFY(unfinishedNightJournal().isEmpty());
     // Offered once: the next start has nothing to offer.
