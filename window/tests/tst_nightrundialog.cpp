@@ -305,6 +305,20 @@ void tst_NightRunDialog::mixedNightRowByRow()
     QVERIFY(notSavedLine != lines.cend());
     QVERIFY2(notSavedLine->contains(";NEULOŽEN;"), notSavedLine->constData());
     QVERIFY(unfinishedNightJournal().isEmpty());
+    // "Uložit zprávu…" saves the same report where the user asks, offered
+    // in the run's folder.
+    QStringList offered;
+    const QString saved = m_dir->filePath(u"noc.csv"_s);
+    dialog->setSaveFileChooser([&](QWidget *, const QString &folder, const QString &name) {
+        offered = {folder, name};
+        return saved;
+    });
+    QCOMPARE(m_driver->clickInNight(Controls::Night::SaveReport), NoBoxes);
+    QCOMPARE(offered, (QStringList{runFolder, u"zprava.csv"_s}));
+    QFile savedReport(saved);
+    QVERIFY(savedReport.open(QIODevice::ReadOnly));
+    QVERIFY(report.seek(0));
+    QCOMPARE(savedReport.readAll(), report.readAll());
 
     // "Výsledek běhu…" on the script the night left says the same.
     m_driver->setOpenAnswer([&runFolder](const QString &) { return QDir(runFolder).filePath(u"CISTI.scr"_s); });
@@ -462,8 +476,9 @@ void tst_NightRunDialog::resumeAfterAKill()
     m_driver->setBoxButton(Controls::Night::ResumeNight);
     const QStringList boxes = m_driver->offerUnfinishedNight();
     QCOMPARE(boxes.size(), 1);
-    QVERIFY2(boxes.first().contains(u"zbývá výkresů 2 z 3. Pokračovat v něm?\nProgram CAD: "_s + StandIn),
-             qPrintable(boxes.first()));
+    // The program as the journal holds it, resolved to its full path.
+    QVERIFY2(boxes.first().contains(u"zbývá výkresů 2 z 3. Pokračovat v něm?\nProgram CAD: "_s), qPrintable(boxes.first()));
+    QVERIFY2(boxes.first().endsWith(QFileInfo(StandIn).fileName()), qPrintable(boxes.first()));
     QVERIFY(m_driver->waitForNightEnd(NightTimeout));
     QStringList rows;
     for (const QString &row : m_driver->nightRows())
