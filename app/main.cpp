@@ -10,7 +10,7 @@
 
 // Q_OS_WIN is known once a Qt header is in.
 #ifdef Q_OS_WIN
-#include "app/runningmark.h"
+#include <windows.h>
 #endif
 
 int main(int argc, char *argv[])
@@ -20,7 +20,12 @@ int main(int argc, char *argv[])
     if (const std::optional<int> answered = StartOptions::answerInformation(argc, argv))
         return *answered;
 #ifdef Q_OS_WIN
-    markRunning();
+    // The mark of the running Tarvolin, a named mutex that Windows removes
+    // with the process: the installer and the uninstaller look for it
+    // (packaging/windows/installer.nsh, by the same name) and ask the user to
+    // close the program first, since Windows can't replace or remove a
+    // program that runs. Failing to make it only costs that question.
+    ::CreateMutexW(nullptr, FALSE, L"io.github.tarvolin.Tarvolin.running");
 #endif
     std::optional<StartOptions::PlatformStartGuard> withoutDisplay(std::in_place, argc, argv);
     QApplication application(argc, argv);

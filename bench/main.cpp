@@ -326,7 +326,7 @@ SizeResult measure(const BenchFixture &fixture, const BenchLocale &locale, int r
         const PartRows parts = balancedParts(sizes, SplitParts);
         bool partsOk = false;
         settleDisk();
-        result.partSaves.take(secondsOf([&] { partsOk = !writeParts(partsSaved, scanned, parts).saved.error; }));
+        result.partSaves.take(secondsOf([&] { partsOk = writeParts(partsSaved, scanned, parts).saved.ok(); }));
         bool oneOk = false;
         settleDisk();
         result.oneSave.take(secondsOf([&] { oneOk = saveScript(oneSaved, scanned).ok(); }));

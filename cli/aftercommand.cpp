@@ -191,7 +191,7 @@ int AfterCommand::writeRemainder(const RunOutcome &outcome) const
     // named, and nothing is written.
     if (const QList<ScriptRefusal> refusals = scriptRefusals(remainder); !refusals.isEmpty()) {
         for (const ScriptRefusal &refusal : refusals)
-            report(withFullStop(CliTexts::scriptRefusal(refusal)));
+            report(withFullStop(CliTexts::refusedPathLine(refusal)));
         return Failed;
     }
     if (m_remainder == StandardStream) {

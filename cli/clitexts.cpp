@@ -4,6 +4,7 @@
 #include "drawings/localclock.h"
 #include "script/ioerror.h"
 #include "script/listreader.h"
+#include "script/visibletext.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -57,6 +58,68 @@ QString findingText(const DrawingCheck::Finding &finding, const QString &entry,
     return QString();
 }
 
+// A script's line as a message shows it: enough of it to recognise,
+// control characters escaped.
+QString shownLine(const QString &decoded)
+{
+    if (decoded.isEmpty())
+        return QStringLiteral("an empty line");
+    constexpr qsizetype Longest = 60;
+    const bool cut = decoded.size() > Longest;
+    return u'"' + visibleText(decoded.left(Longest)) + (cut ? QStringLiteral("…\"") : QStringLiteral("\""));
+}
+
+// A line of the block's tail as a message names it.
+QString blockLineText(QByteArrayView line)
+{
+    return line.isEmpty() ? QStringLiteral("an empty line (the purge prompt's default)")
+                          : u'"' + QString::fromLatin1(line) + u'"';
+}
+
+// What is wrong in a script, without its line.
+QString scriptFaultText(const ScriptFault &fault)
+{
+    using Kind = ScriptFault::Kind;
+    const QString found = shownLine(fault.found);
+    switch (fault.kind) {
+    case Kind::LoneLineFeed: return QStringLiteral("the line ends in LF alone; the script's lines end in CR LF");
+    case Kind::CarriageReturnInLine: return QStringLiteral("a CR inside the line");
+    case Kind::FirstLineNotFiledia:
+        return QStringLiteral("expected \"filedia\" as the script's first line, found %1").arg(found);
+    case Kind::SecondLineNotZero:
+        return QStringLiteral("expected \"0\" after the first \"filedia\" (file dialogs off), found %1").arg(found);
+    case Kind::NeitherBlockNorEnd:
+        return QStringLiteral("expected \"_open\" to start a drawing's block or \"filedia\" to end the script, "
+                              "found %1")
+            .arg(found);
+    case Kind::PathNotQuoted:
+        return QStringLiteral("expected the drawing's path between double quotes after \"_open\", found %1")
+            .arg(found);
+    case Kind::QuoteInPath: return QStringLiteral("a double quote inside the drawing's path");
+    case Kind::WrongBlockLine: {
+        const auto &tail = ScriptReader::BlockTail;
+        const qsizetype at = fault.blockLine;
+        const QString after = at == 0 ? QStringLiteral("the drawing's path")
+            : tail[size_t(at - 1)].isEmpty() ? QStringLiteral("the empty line")
+                                             : blockLineText(tail[size_t(at - 1)]);
+        return QStringLiteral("expected %1 after %2, found %3").arg(blockLineText(tail[size_t(at)]), after, found);
+    }
+    case Kind::LastLineNotOne:
+        return QStringLiteral("expected \"1\" after the closing \"filedia\" (file dialogs on), found %1").arg(found);
+    case Kind::LineEndAfterLastLine: return QStringLiteral("a line end after the script's last line \"1\"");
+    case Kind::GoesOnAfterLastLine: return QStringLiteral("the script goes on after its last line \"1\"");
+    case Kind::Empty: return QStringLiteral("the script is empty");
+    case Kind::EndsInBlock:
+        return QStringLiteral("the script ends after line %1 in the middle of a drawing's block").arg(fault.lastLine);
+    case Kind::EndsWithoutLastLine:
+        return QStringLiteral("the script ends after line %1 without its last line \"1\"").arg(fault.lastLine);
+    case Kind::EndsWithoutEpilogue:
+        return QStringLiteral("the script ends after line %1 without the closing \"filedia\" and \"1\"")
+            .arg(fault.lastLine);
+    }
+    return QString();
+}
+
 // What is wrong with the line a list was refused for.
 QString listFault(const ListRefusal &refusal)
 {
@@ -73,11 +136,11 @@ QString listFault(const ListRefusal &refusal)
     case Reason::NotAbsolute: return QStringLiteral("not an absolute path");
     case Reason::NotAbsoluteLeadingBlank: return QStringLiteral("not an absolute path (it starts with a blank)");
     case Reason::BreaksTheCommand:
-        return CliTexts::scriptRefusal({-1, refusal.path, ScriptRefusal::Reason::BreaksTheCommand});
+        return CliTexts::refusedPathLine({-1, refusal.path, ScriptRefusal::Reason::BreaksTheCommand});
     case Reason::NotInEncoding:
-        return CliTexts::scriptRefusal({-1, refusal.path, ScriptRefusal::Reason::NotInEncoding});
+        return CliTexts::refusedPathLine({-1, refusal.path, ScriptRefusal::Reason::NotInEncoding});
     case Reason::NotInFileNameEncoding: return QStringLiteral("the path is not in the file system's encoding");
-    case Reason::ScriptOfAnotherShape: return refusal.scriptFault;
+    case Reason::ScriptOfAnotherShape: return scriptFaultText(refusal.scriptFault);
     }
     return QString();
 }
@@ -305,6 +368,13 @@ QString listEncodingNotice(const QString &source, const QString &encoding)
     return QStringLiteral("%1 is not UTF-8; read as %2").arg(source, encoding);
 }
 
+QString scriptFault(const ScriptFault &fault)
+{
+    if (fault.endsEarly())
+        return scriptFaultText(fault);
+    return QStringLiteral("line %1: %2").arg(fault.line).arg(scriptFaultText(fault));
+}
+
 QString listRefusal(const ListRefusal &refusal)
 {
     const QString line = QString::number(refusal.line);
@@ -362,7 +432,7 @@ QString foldersSkipped(int count)
               .arg(count);
 }
 
-QString scriptRefusal(const ScriptRefusal &refusal)
+QString refusedPathLine(const ScriptRefusal &refusal)
 {
     switch (refusal.reason) {
     case ScriptRefusal::Reason::BreaksTheCommand:

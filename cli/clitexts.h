@@ -78,6 +78,10 @@ QString namedIn(const QString &source);
 QString cannotRead(const QString &source);
 // A list that was not UTF-8 and was read in encoding.
 QString listEncodingNotice(const QString &source, const QString &encoding);
+// Why a script is no cleaning script of this program's, naming the line:
+// "line 5: expected \"_zoom\" after the drawing's path, found \"_ZOOM\"", or
+// where it ends too early.
+QString scriptFault(const ScriptFault &fault);
 // Why a list was refused, naming its line: "line 2: not UTF-8 text".
 QString listRefusal(const ListRefusal &refusal);
 QString notAListOrScript(const QString &source, const ListRefusal &refusal);
@@ -90,7 +94,8 @@ QString doesNotExist(const QString &path, const QString &from);
 // A folder below a PATH that -r could not read, and the system's reason.
 QString skippedFolder(const QString &path, const QString &reason);
 QString foldersSkipped(int count);
-QString scriptRefusal(const ScriptRefusal &refusal);
+// A path of the list that the script can't hold, as the report names it.
+QString refusedPathLine(const ScriptRefusal &refusal);
 // A file to write (-o, --csv) that is a drawing: the file as given.
 QString outputRefused(const QString &fileName, const OutputRefusal &refusal);
 

@@ -107,7 +107,7 @@ int ScriptCommand::run(const QStringList &arguments)
     // check's findings, beside all the others; the night skips it.
     if (!m_checkOnly && !m_run.isRequested()) {
         for (const ScriptRefusal &refusal : scriptRefusals(list.entries()))
-            problems.append(CliTexts::scriptRefusal(refusal));
+            problems.append(CliTexts::refusedPathLine(refusal));
     }
     if (!problems.isEmpty()) {
         for (const QString &problem : problems.mid(0, MaxProblemLines))

@@ -56,7 +56,7 @@ private:
                     QStringList &problems) const;
     // Reports what the check finds; true when it found anything.
     bool check(const QStringList &entries) const;
-    // Saves or prints the script for entries, which must pass scriptRefusal
+    // Saves or prints the script for entries, which must pass firstScriptRefusal
     // (run() reports every refusal first); the exit status, after reporting
     // why when nothing was written.
     int write(const QStringList &entries) const;

@@ -2,6 +2,7 @@
 
 #include "cli/clitexts.h"
 #include "drawings/drawingsizes.h"
+#include "script/ioerror.h"
 #include "script/scriptparts.h"
 
 #include <QCommandLineParser>
@@ -84,9 +85,11 @@ SplitWriting::Outcome SplitWriting::write(const QString &target, const QStringLi
         outcome.failed = true;
         return outcome;
     }
-    if (saved.error) {
+    if (!saved.ok()) {
+        const OsResult<> &failure = saved.failure;
         outcome.messages.append(QStringLiteral("%1; %2").arg(
-            CliTexts::saveFailure(saved.failedFile, saved.osError, *saved.error),
+            saved.refusal ? CliTexts::refusedPathLine(*saved.refusal)
+                          : CliTexts::saveFailure(failure.path(), failure.error(), ioErrorText(failure.error())),
             CliTexts::partsAftermath(saved.written.size(), parts.size())));
         for (const QString &left : written.earlierLeft)
             outcome.messages.append(CliTexts::earlierPartLeft(left));

@@ -20,10 +20,10 @@ namespace {
 QList<bool> refusedByScript(const QStringList &entries)
 {
     QList<bool> refused(entries.size(), false);
-    if (!scriptRefusal(entries))
+    if (!firstScriptRefusal(entries))
         return refused;
     for (qsizetype row = 0; row < entries.size(); ++row)
-        refused[row] = scriptRefusal({entries.at(row)}).has_value();
+        refused[row] = firstScriptRefusal({entries.at(row)}).has_value();
     return refused;
 }
 

@@ -29,7 +29,7 @@ class DrawingCheck final
 public:
     // In the order they are reported for one entry.
     enum class Problem {
-        // The script can't hold the entry's name (scriptRefusal): the save
+        // The script can't hold the entry's name (firstScriptRefusal): the save
         // refuses the whole list.
         NotInScript,
         // Windows: a path the CAD application's open fails on

@@ -5,6 +5,19 @@
 
 #include <QFileInfo>
 
+#ifdef Q_OS_WIN
+// Windows' half: QFileInfo of each entry. POSIX looks each name up in its
+// folder opened once (drawingsizes_posix.cpp).
+void readDrawingSizes(const QStringList &entries, qsizetype first, qsizetype last, qint64 *sizes)
+{
+    for (qsizetype row = first; row < last; ++row) {
+        const QFileInfo info(entries.at(row));
+        if (info.isFile())
+            sizes[row] = info.size();
+    }
+}
+#endif
+
 QList<qint64> drawingSizes(const QStringList &entries)
 {
     QList<qint64> sizes(entries.size(), 0);

@@ -11,8 +11,8 @@
 //
 // The fast path: the list is cut into slices of at least
 // DrawingSizeSliceEntries entries, each read on a thread of its own (as
-// many as there are cores, at most eight), each by the system's own calls
-// (drawingsizes_posix.cpp, drawingsizes_win.cpp). Gives what
+// many as there are cores, at most eight), on POSIX by the system's own
+// calls (drawingsizes_posix.cpp). Gives what
 // drawingSizesPlain gives for every list.
 QList<qint64> drawingSizes(const QStringList &entries);
 

@@ -1,7 +1,8 @@
 #pragma once
 
 // What drawingSizes (drawingsizes.cpp) asks of each system's half
-// (drawingsizes_posix.cpp, drawingsizes_win.cpp); not for its callers.
+// (drawingsizes_posix.cpp; on Windows, in drawingsizes.cpp itself); not for
+// its callers.
 
 #include <QStringList>
 

@@ -7,6 +7,23 @@
 #include <limits>
 #include <thread>
 
+#ifdef Q_OS_WIN
+#include <QFileInfo>
+
+// Windows' half: QFileInfo of each entry. POSIX looks each name up in its
+// folder opened once (runoutcome_posix.cpp).
+void lookAtDrawings(const QStringList &entries, qsizetype first, qsizetype last, DrawingTrace *traces)
+{
+    for (qsizetype row = first; row < last; ++row) {
+        const QFileInfo info(entries.at(row));
+        DrawingTrace &trace = traces[row];
+        trace.isFile = info.isFile();
+        if (trace.isFile)
+            trace.modified = info.lastModified().toMSecsSinceEpoch();
+    }
+}
+#endif
+
 QList<DrawingTrace> traceDrawings(const QStringList &entries)
 {
     QList<DrawingTrace> traces(entries.size());

@@ -4,9 +4,9 @@
 
 #include <QStringList>
 
-// The system's half of tracing drawings: runoutcome_posix.cpp or
-// runoutcome_win.cpp, chosen in CMake. What is made of the looks stands
-// once, in runoutcome.cpp.
+// The system's half of tracing drawings: runoutcome_posix.cpp, chosen in
+// CMake; on Windows, in runoutcome.cpp itself. What is made of the looks
+// stands once, in runoutcome.cpp.
 
 // Fills the traces of entries first to last - 1 (traces at the same rows)
 // with where each is, and when it was last changed; their lock files are

@@ -45,6 +45,15 @@ QString refusalOf(const ListReader &reader)
         .arg(refusal->line);
 }
 
+// A script's fault as a fault's detail: its kind's name and the line.
+QString faultOf(const ScriptReader &reader)
+{
+    const ScriptFault &fault = reader.fault();
+    return QStringLiteral("%1 at line %2")
+        .arg(QString::fromLatin1(QMetaEnum::fromType<ScriptFault::Kind>().valueToKey(int(fault.kind))))
+        .arg(fault.line);
+}
+
 // The reasons the writer may give for refusing an entry, stated here on their
 // own rather than borrowed from the writer.
 bool unwritable(const QString &entry)
@@ -71,7 +80,7 @@ void checkWriter(const QStringList &entries)
     for (const QString &entry : entries)
         anyUnwritable = anyUnwritable || unwritable(entry);
 
-    if (const auto refusal = scriptRefusal(entries)) {
+    if (const auto refusal = firstScriptRefusal(entries)) {
         if (!anyUnwritable)
             fault("refused a list that can be written:", refusal->path);
         if (refusal->row < 0 || refusal->row >= entries.size() || entries.at(refusal->row) != refusal->path
@@ -96,7 +105,7 @@ void checkWriter(const QStringList &entries)
 
     ScriptReader reader;
     if (!reader.read(script))
-        fault("the writer's script doesn't read back:", reader.errorString());
+        fault("the writer's script doesn't read back:", faultOf(reader));
     // The written paths must be the entries' own file-system bytes, or the
     // script would open files other than the ones listed.
     if (reader.paths() != encoded)
@@ -118,7 +127,7 @@ void checkReader(const QByteArray &data)
         if (QFile::encodeName(entries.constLast()) != path)
             return;
     }
-    if (scriptRefusal(entries))
+    if (firstScriptRefusal(entries))
         return;
     if (scriptFor(entries) != data)
         fault("the reader accepted bytes the writer would not write");
@@ -151,7 +160,7 @@ bool comesBack(const QStringList &entries)
 
 void checkListWriter(const QStringList &entries)
 {
-    if (scriptRefusal(entries) || !comesBack(entries))
+    if (firstScriptRefusal(entries) || !comesBack(entries))
         return;
     QStringList expected = entries;
     expected.removeAll(QString());
@@ -172,7 +181,7 @@ void checkListReader(const QByteArray &data)
             fault("a refusal without a reason, or with paths taken");
         return;
     }
-    if (const auto refusal = scriptRefusal(reader.paths()))
+    if (const auto refusal = firstScriptRefusal(reader.paths()))
         fault("the list reader took a path the script refuses:", refusal->path);
     for (const QString &path : reader.paths()) {
         if (!listable(path))
@@ -226,7 +235,7 @@ void checkScriptLeniency(const QByteArray &data)
         if (QFile::encodeName(paths.constLast()) != path || !listable(paths.constLast()))
             return;
     }
-    if (scriptRefusal(paths))
+    if (firstScriptRefusal(paths))
         return;
     if (!taken || lenient.paths() != paths)
         fault("the list reader refused a script the writer wrote:", refusalOf(lenient));

@@ -1,6 +1,5 @@
 #include "script/listfile.h"
 
-#include "script/ioerror.h"
 #include "script/scriptfile.h"
 #include "script/scriptwriter.h"
 
@@ -44,13 +43,10 @@ bool writeList(const QStringList &entries, QIODevice *device)
     return writeChunk(device, chunk);
 }
 
-std::optional<QString> saveList(const QString &fileName, const QStringList &entries)
+CheckedSave saveList(const QString &fileName, const QStringList &entries)
 {
-    if (auto refusal = scriptRefusal(entries))
-        return refusal;
-    const OsResult<> saved =
-        saveContent(fileName, [&entries](QIODevice *device) { return writeList(entries, device); });
-    if (!saved.ok())
-        return ioErrorText(saved.error());
-    return std::nullopt;
+    if (std::optional<ScriptRefusal> refusal = firstScriptRefusal(entries))
+        return {std::move(refusal), {}};
+    return {std::nullopt,
+            saveContent(fileName, [&entries](QIODevice *device) { return writeList(entries, device); })};
 }

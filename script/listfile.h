@@ -2,6 +2,7 @@
 
 #include "drawings/osresult.h"
 #include "script/listrefusal.h"
+#include "script/scriptfile.h"
 
 #include <QString>
 #include <QStringList>
@@ -16,15 +17,15 @@ class QIODevice;
 // ListReader reads it back, either line end (and reads cleaning scripts too);
 // it takes absolute paths only, as the window's list holds.
 
-// Writes entries (which must pass scriptRefusal) to device as a list file.
+// Writes entries (which must pass firstScriptRefusal) to device as a list file.
 // False as soon as the device refuses a write.
 bool writeList(const QStringList &entries, QIODevice *device);
 
 // Saves entries as a list file under fileName, with the script save's
-// promises and error texts (saveContent). A list holding a path the script
-// would refuse writes nothing and returns that refusal: what can't go into a
-// script has no place in a list kept for one.
-std::optional<QString> saveList(const QString &fileName, const QStringList &entries);
+// promises and codes (saveContent). A list holding a path the script would
+// refuse writes nothing and gives that refusal: what can't go into a script
+// has no place in a list kept for one.
+CheckedSave saveList(const QString &fileName, const QStringList &entries);
 
 // What a list that could be read gave: the paths in the file's order, or why
 // nothing can be taken from it. Each user interface words the refusal its

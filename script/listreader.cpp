@@ -37,7 +37,7 @@ std::optional<ListRefusal> pathRefusal(const QString &path)
         return refusalFor(!path.isEmpty() && path.front().isSpace() ? Reason::NotAbsoluteLeadingBlank
                                                                     : Reason::NotAbsolute);
     }
-    const std::optional<ScriptRefusal> refused = scriptRefusal({path});
+    const std::optional<ScriptRefusal> refused = firstScriptRefusal({path});
     if (!refused)
         return std::nullopt;
     ListRefusal refusal = refusalFor(refused->reason == ScriptRefusal::Reason::BreaksTheCommand
@@ -272,5 +272,5 @@ bool ListReader::failScript()
     ListRefusal refusal = refusalFor(Reason::ScriptOfAnotherShape);
     refusal.scriptFault = m_script.fault();
     // Counted from 0, as fail() takes it; -1 where the script ends too early.
-    return fail(m_script.errorLine() - 1, std::move(refusal));
+    return fail(refusal.scriptFault.line - 1, std::move(refusal));
 }

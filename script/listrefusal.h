@@ -1,5 +1,7 @@
 #pragma once
 
+#include "script/scriptreader.h"
+
 #include <QObject>
 #include <QString>
 
@@ -58,14 +60,12 @@ public:
 
     Reason reason = Reason::NotUtf8;
     // The line at fault, counted from 1; 0 only for a script that ends too
-    // early, which ScriptReader's fault words with the line it ends after.
+    // early, whose fault names the line it ends after.
     qsizetype line = 0;
     // BreaksTheCommand, NotInEncoding: the path as read.
     QString path;
-    // ScriptOfAnotherShape: ScriptReader's English account of the fault,
-    // without its line (ScriptReader::fault()), for the command line; the
-    // window names the line alone.
-    QString scriptFault;
+    // ScriptOfAnotherShape: how the script breaks the format.
+    ScriptFault scriptFault;
     // Set where the list was read in the fallback encoding.
     std::optional<Fallback> fallback;
 };

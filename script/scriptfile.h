@@ -1,11 +1,13 @@
 #pragma once
 
 #include "drawings/osresult.h"
+#include "script/scriptwriter.h"
 
 #include <QString>
 #include <QStringList>
 
 #include <functional>
+#include <optional>
 
 class QIODevice;
 
@@ -41,12 +43,24 @@ using ContentWriter = std::function<bool(QIODevice *device)>;
 // fails with the code of the refused creation.
 OsResult<> saveContent(const QString &fileName, const ContentWriter &write);
 
+// What a save that first looks for an entry the script can't hold came to:
+// refused, with nothing written, or what the save itself gave.
+struct CheckedSave
+{
+    std::optional<ScriptRefusal> refusal;
+    // Success, naming no path, after a refusal.
+    OsResult<> saved;
+
+    bool ok() const { return !refusal && saved.ok(); }
+};
+
 // Saves the script for entries under fileName as saveContent does. entries
-// must pass scriptRefusal: a drawing the script can't hold is no failure of
-// the system, so the caller asks first and words the refusal itself.
+// must pass firstScriptRefusal: a drawing the script can't hold is no
+// failure of the system, so the caller asks first and words the refusal
+// itself.
 OsResult<> saveScript(const QString &fileName, const QStringList &entries);
 
-// Writes the script for entries (which must pass scriptRefusal) to the
+// Writes the script for entries (which must pass firstScriptRefusal) to the
 // standard output; a failure carries its code as saveScript's does, with no
 // path.
 OsResult<> printScript(const QStringList &entries);

@@ -1,7 +1,6 @@
 #include "script/scriptparts.h"
 
 #include "drawings/parallelsort.h"
-#include "script/ioerror.h"
 #include "script/scriptfile.h"
 #include "script/scriptparts_p.h"
 #include "script/scriptreader.h"
@@ -97,7 +96,7 @@ SavedParts saveParts(const QString &target, const QStringList &entries, const Pa
 {
     SavedParts saved;
     // Refused before the first part: no set of parts that lacks one.
-    if ((saved.error = scriptRefusal(entries)))
+    if ((saved.refusal = firstScriptRefusal(entries)))
         return saved;
     QStringList partEntries;
     for (qsizetype part = 0; part < parts.size(); ++part) {
@@ -106,10 +105,8 @@ SavedParts saveParts(const QString &target, const QStringList &entries, const Pa
         for (const qsizetype row : parts.at(part))
             partEntries.append(entries.at(row));
         const QString fileName = partFileName(target, part + 1);
-        if (const OsResult<> result = saveScript(fileName, partEntries); !result.ok()) {
-            saved.osError = result.error();
-            saved.error = ioErrorText(result.error());
-            saved.failedFile = fileName;
+        if (OsResult<> result = saveScript(fileName, partEntries); !result.ok()) {
+            saved.failure = std::move(result);
             return saved;
         }
         saved.written.append(fileName);
@@ -167,13 +164,12 @@ WrittenParts writeParts(const QString &target, const QStringList &entries, const
     const PartSetLock lock(target);
     if (lock.isBusy()) {
         written.saved.busy = true;
-        written.saved.error = QString();
         return written;
     }
     written.saved = saveParts(target, entries, parts);
-    if (!written.saved.error)
+    if (written.saved.ok())
         written.stale = removeStaleParts(target, parts.size());
-    else if (!written.saved.failedFile.isEmpty())
+    else if (!written.saved.failure.ok())
         written.earlierLeft = earlierScriptsFrom(target, written.saved.written.size() + 1, parts.size());
     return written;
 }

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "drawings/osresult.h"
+#include "script/scriptwriter.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -40,22 +43,22 @@ struct SavedParts
 {
     // The files written, in the parts' order.
     QStringList written;
-    // Why the next part could not be saved (saveScript's text); the parts
-    // after it were not written either. Nothing when every part was saved.
-    std::optional<QString> error;
-    // The file that failed; empty when the list was refused before any part
-    // was written.
-    QString failedFile;
-    // The operating system's code of the failure, 0 for a refused list.
-    int osError = 0;
+    // The list's first entry the script can't hold: no part was written.
+    std::optional<ScriptRefusal> refusal;
+    // saveScript's result for the part that could not be saved, naming its
+    // file; the parts after it were not written either. Success when every
+    // part was saved or none was tried.
+    OsResult<> failure;
     // Another run was writing the same set of parts (writeParts): nothing
-    // was written, error is set and empty, failedFile empty.
+    // was written.
     bool busy = false;
+
+    bool ok() const { return !refusal && failure.ok() && !busy; }
 };
 
 // Saves each part's drawings of entries as a script of its own under
 // partFileName(target, number), one after the other, each with saveScript's
-// promises. A list that scriptRefusal refuses writes no part; a part that
+// promises. A list that firstScriptRefusal refuses writes no part; a part that
 // fails to save stops there: the parts saved before it stay, complete.
 SavedParts saveParts(const QString &target, const QStringList &entries, const PartRows &parts);
 

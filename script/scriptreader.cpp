@@ -1,40 +1,14 @@
 #include "script/scriptreader.h"
 
-#include "script/visibletext.h"
-
 #include <QFile>
 
-#include <array>
 
 namespace {
 
 constexpr QByteArrayView Filedia = "filedia";
+constexpr qsizetype LinesPerBlock = 2 + qsizetype(ScriptReader::BlockTail.size());
 
-// The block's lines after the quoted path, in order; the empty one accepts
-// the purge prompt's default.
-constexpr std::array<QByteArrayView, 8> BlockTail = {
-    "_zoom", "_E", "_PURGE", "_B", "", "_N", "_qsave", "_close",
-};
-constexpr qsizetype LinesPerBlock = 2 + qsizetype(BlockTail.size());
-
-// A line as a message shows it: enough of it to recognise, control
-// characters escaped, in the file system's encoding as the paths are.
-QString shown(QByteArrayView text)
-{
-    if (text.isEmpty())
-        return QStringLiteral("an empty line");
-    constexpr qsizetype Longest = 60;
-    const QString decoded = QFile::decodeName(text.toByteArray());
-    const bool cut = decoded.size() > Longest;
-    return u'"' + visibleText(decoded.left(Longest)) + (cut ? QStringLiteral("…\"") : QStringLiteral("\""));
-}
-
-// A line of the block's tail as the message names it.
-QString described(QByteArrayView line)
-{
-    return line.isEmpty() ? QStringLiteral("an empty line (the purge prompt's default)")
-                          : u'"' + QString::fromLatin1(line) + u'"';
-}
+using Kind = ScriptFault::Kind;
 
 } // namespace
 
@@ -59,13 +33,13 @@ std::optional<QByteArrayView> ScriptReader::addLine(QByteArrayView line)
     }
     if (!line.endsWith('\r')) {
         ++m_lines;
-        failAt(number, QStringLiteral("the line ends in LF alone; the script's lines end in CR LF"));
+        failAt(number, Kind::LoneLineFeed);
         return std::nullopt;
     }
     const std::optional<QByteArrayView> path = addText(line.chopped(1));
     // The writer ends the script with "1" itself, no line end after it.
     if (!hasFailed() && isComplete())
-        failAt(number, QStringLiteral("a line end after the script's last line \"1\""));
+        failAt(number, Kind::LineEndAfterLastLine);
     return hasFailed() ? std::nullopt : path;
 }
 
@@ -81,21 +55,19 @@ std::optional<QByteArrayView> ScriptReader::addText(QByteArrayView text)
     if (hasFailed())
         return std::nullopt;
     if (text.contains('\r')) {
-        failAt(number, QStringLiteral("a CR inside the line"));
+        failAt(number, Kind::CarriageReturnInLine);
         return std::nullopt;
     }
     switch (m_state) {
     case State::First:
         if (text != Filedia) {
-            failAt(number,
-                   QStringLiteral("expected \"filedia\" as the script's first line, found %1").arg(shown(text)));
+            failAt(number, Kind::FirstLineNotFiledia, text);
         }
         m_state = State::Second;
         break;
     case State::Second:
         if (text != "0") {
-            failAt(number, QStringLiteral("expected \"0\" after the first \"filedia\" (file dialogs off), found %1")
-                             .arg(shown(text)));
+            failAt(number, Kind::SecondLineNotZero, text);
         }
         m_state = State::BetweenBlocks;
         break;
@@ -108,22 +80,19 @@ std::optional<QByteArrayView> ScriptReader::addText(QByteArrayView text)
         } else if (text == Filedia) {
             m_state = State::Epilogue;
         } else {
-            failAt(number, QStringLiteral("expected \"_open\" to start a drawing's block or \"filedia\" to end "
-                                        "the script, found %1")
-                             .arg(shown(text)));
+            failAt(number, Kind::NeitherBlockNorEnd, text);
         }
         break;
     case State::InBlock:
         return checkBlockLine(number, text);
     case State::Epilogue:
         if (text != "1") {
-            failAt(number, QStringLiteral("expected \"1\" after the closing \"filedia\" (file dialogs on), found %1")
-                             .arg(shown(text)));
+            failAt(number, Kind::LastLineNotOne, text);
         }
         m_state = State::Ended;
         break;
     case State::Ended:
-        failAt(number, QStringLiteral("the script goes on after its last line \"1\""));
+        failAt(number, Kind::GoesOnAfterLastLine);
         break;
     }
     return std::nullopt;
@@ -131,8 +100,12 @@ std::optional<QByteArrayView> ScriptReader::addText(QByteArrayView text)
 
 bool ScriptReader::finish()
 {
-    if (!hasFailed() && !isComplete())
-        fail(endFault());
+    if (!hasFailed() && !isComplete()) {
+        ScriptFault fault;
+        fault.kind = endFault();
+        fault.lastLine = m_lines;
+        fail(std::move(fault));
+    }
     return !hasFailed();
 }
 
@@ -143,56 +116,50 @@ std::optional<QByteArrayView> ScriptReader::checkBlockLine(qsizetype line, QByte
         m_state = State::BetweenBlocks;
     if (offset == 1) {
         if (text.size() < 2 || !text.startsWith('"') || !text.endsWith('"')) {
-            failAt(line, QStringLiteral("expected the drawing's path between double quotes after \"_open\", found %1")
-                           .arg(shown(text)));
+            failAt(line, Kind::PathNotQuoted, text);
             return std::nullopt;
         }
         const QByteArrayView path = text.sliced(1, text.size() - 2);
         if (path.contains('"')) {
-            failAt(line, QStringLiteral("a double quote inside the drawing's path"));
+            failAt(line, Kind::QuoteInPath);
             return std::nullopt;
         }
         return path;
     }
     const qsizetype tail = offset - 2;
-    const QByteArrayView expected = BlockTail[size_t(tail)];
-    if (text != expected) {
-        const QString after = tail == 0 ? QStringLiteral("the drawing's path")
-            : BlockTail[size_t(tail - 1)].isEmpty() ? QStringLiteral("the empty line")
-                                                    : described(BlockTail[size_t(tail - 1)]);
-        failAt(line, QStringLiteral("expected %1 after %2, found %3").arg(described(expected), after, shown(text)));
+    if (text != BlockTail[size_t(tail)]) {
+        failAt(line, Kind::WrongBlockLine, text);
+        m_fault.blockLine = tail;
     }
     return std::nullopt;
 }
 
-QString ScriptReader::endFault() const
+ScriptFault::Kind ScriptReader::endFault() const
 {
     switch (m_state) {
-    case State::First:
-        return QStringLiteral("the script is empty");
-    case State::InBlock:
-        return QStringLiteral("the script ends after line %1 in the middle of a drawing's block").arg(m_lines);
-    case State::Epilogue:
-        return QStringLiteral("the script ends after line %1 without its last line \"1\"").arg(m_lines);
+    case State::First: return Kind::Empty;
+    case State::InBlock: return Kind::EndsInBlock;
+    case State::Epilogue: return Kind::EndsWithoutLastLine;
     case State::Second:
     case State::BetweenBlocks:
     case State::Ended:
         break;
     }
-    return QStringLiteral("the script ends after line %1 without the closing \"filedia\" and \"1\"").arg(m_lines);
+    return Kind::EndsWithoutEpilogue;
 }
 
-void ScriptReader::failAt(qsizetype line, const QString &why)
+void ScriptReader::failAt(qsizetype line, ScriptFault::Kind kind, QByteArrayView found)
 {
-    fail(why);
-    m_errorLine = line + 1;
-    m_error = QStringLiteral("line %1: %2").arg(m_errorLine).arg(why);
+    ScriptFault fault;
+    fault.kind = kind;
+    fault.line = line + 1;
+    fault.found = QFile::decodeName(found.toByteArray());
+    fail(std::move(fault));
 }
 
-void ScriptReader::fail(const QString &why)
+void ScriptReader::fail(ScriptFault fault)
 {
     m_failed = true;
     m_paths.clear();
-    m_fault = why;
-    m_error = why;
+    m_fault = std::move(fault);
 }

@@ -3,18 +3,77 @@
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QList>
+#include <QObject>
 #include <QString>
 
+#include <array>
 #include <optional>
+
+// Why ScriptReader rejected a script, as data: each user interface words it
+// its own way, the command line in English, the window in Czech.
+struct ScriptFault
+{
+    Q_GADGET
+
+public:
+    enum class Kind {
+        // A line ended by LF alone; the script's lines end in CR LF.
+        LoneLineFeed,
+        // A CR inside a line.
+        CarriageReturnInLine,
+        // found: the first line, which is not "filedia".
+        FirstLineNotFiledia,
+        // found: the second line, which is not "0" (file dialogs off).
+        SecondLineNotZero,
+        // found: where a block ("_open") or the closing "filedia" must start.
+        NeitherBlockNorEnd,
+        // found: the line after "_open", which is no path between double
+        // quotes.
+        PathNotQuoted,
+        // A double quote inside the path between the quotes.
+        QuoteInPath,
+        // found: a line of the block after the path, where
+        // ScriptReader::BlockTail[blockLine] belongs.
+        WrongBlockLine,
+        // found: the line after the closing "filedia", which is not "1"
+        // (file dialogs on).
+        LastLineNotOne,
+        // A line end after the last line "1", which the script ends in.
+        LineEndAfterLastLine,
+        // A line after the last line "1".
+        GoesOnAfterLastLine,
+        // The script ends too early: with no line at all; after lastLine in
+        // the middle of a block; after the closing "filedia" without "1";
+        // or anywhere else without the closing "filedia" and "1".
+        Empty,
+        EndsInBlock,
+        EndsWithoutLastLine,
+        EndsWithoutEpilogue,
+    };
+    Q_ENUM(Kind)
+
+    Kind kind = Kind::Empty;
+    // The line at fault, counted from 1; 0 for a script that ends too early.
+    qsizetype line = 0;
+    // A script that ends too early: the line it ends after.
+    qsizetype lastLine = 0;
+    // The line as found, for the kinds that name what was found there,
+    // decoded as a file name is, since a path is what it most likely holds.
+    QString found;
+    // WrongBlockLine: which of ScriptReader::BlockTail was expected.
+    qsizetype blockLine = 0;
+
+    // Whether the fault names no line but where the script ends.
+    bool endsEarly() const { return line == 0; }
+};
 
 // Reads a cleaning script back into the drawing paths it processes, as the
 // file system's bytes: loading a list takes an earlier script's drawings
 // this way. It knows the format independently of the writer, so a test can
 // hold one against the other: the prologue, ten-line blocks and the
 // epilogue, CR LF after every line but the last, the path between quotes.
-// Anything else is rejected, naming in plain words the first line that
-// breaks the format and what was expected there, or where the script ends
-// too early.
+// Anything else is rejected with the first line that breaks the format and
+// what was expected there, or where the script ends too early (ScriptFault).
 //
 // It reads a line at a time and holds no line, so a script of any length
 // can be read as it arrives: addLine() for each line an LF ends, finish()
@@ -30,6 +89,12 @@
 class ScriptReader final
 {
 public:
+    // A block's lines after the quoted path, in order; the empty one accepts
+    // the purge prompt's default.
+    static constexpr std::array<QByteArrayView, 8> BlockTail = {
+        "_zoom", "_E", "_PURGE", "_B", "", "_N", "_qsave", "_close",
+    };
+
     // The whole script at once: false when script is not a well-formed
     // cleaning script. Keeps its paths for paths().
     bool read(QByteArrayView script);
@@ -60,29 +125,24 @@ public:
     bool isComplete() const { return m_state == State::Ended; }
 
     // True once a line broke the format, so that no later line can change
-    // the verdict: the rest need not be read, errorString() names the line
-    // and finish() gives false.
+    // the verdict: the rest need not be read, fault() says why and finish()
+    // gives false.
     bool hasFailed() const { return m_failed; }
 
-    // Why the script was rejected, naming the line (counted from 1).
-    const QString &errorString() const { return m_error; }
-    // The same in parts, for a caller that names the line its own way: the
-    // line at fault, counted from 1, or 0 when the script ends too early
-    // (the fault then says after which line); and what is wrong there.
-    qsizetype errorLine() const { return m_errorLine; }
-    const QString &fault() const { return m_fault; }
+    // Why the script was rejected; only once hasFailed().
+    const ScriptFault &fault() const { return m_fault; }
 
 private:
     // Where the next line falls; in a block, m_blockLine says which line.
     enum class State { First, Second, BetweenBlocks, InBlock, Epilogue, Ended };
 
     std::optional<QByteArrayView> checkBlockLine(qsizetype line, QByteArrayView text);
-    // The fault of line (counted from 0).
-    void failAt(qsizetype line, const QString &why);
-    // A fault of no one line.
-    void fail(const QString &why);
+    // The fault of line (counted from 0); found: the line's text, for the
+    // kinds that name it.
+    void failAt(qsizetype line, ScriptFault::Kind kind, QByteArrayView found = {});
     // Why the script ends too early where it does.
-    QString endFault() const;
+    ScriptFault::Kind endFault() const;
+    void fail(ScriptFault fault);
 
     // Lines taken so far; the next one is line m_lines (counted from 0).
     qsizetype m_lines = 0;
@@ -93,7 +153,5 @@ private:
     bool m_failed = false;
 
     QList<QByteArray> m_paths;
-    QString m_error;
-    qsizetype m_errorLine = 0;
-    QString m_fault;
+    ScriptFault m_fault;
 };

@@ -4,7 +4,6 @@
 #include "drawings/slices.h"
 #include "script/pathcontent.h"
 #include "script/scriptwriter_p.h"
-#include "script/visibletext.h"
 
 #include <QByteArray>
 #include <QIODevice>
@@ -85,22 +84,7 @@ QList<ScriptRefusal> refusalsInSlices(const QStringList &entries, Refusals wante
 
 } // namespace
 
-ScriptRefusal::operator QString() const
-{
-    switch (reason) {
-    case Reason::BreaksTheCommand:
-        return QStringLiteral("Drawing path \"%1\" holds a control character or a double "
-                              "quote and cannot be written into the script")
-            .arg(visibleText(path));
-    case Reason::NotInEncoding:
-        return QStringLiteral("Drawing path \"%1\" holds characters that cannot be "
-                              "written unchanged into the script")
-            .arg(visibleText(path));
-    }
-    return QString();
-}
-
-std::optional<ScriptRefusal> scriptRefusal(const QStringList &entries)
+std::optional<ScriptRefusal> firstScriptRefusal(const QStringList &entries)
 {
     const QList<ScriptRefusal> refusals = refusalsInSlices(entries, Refusals::First);
     if (refusals.isEmpty())

@@ -31,20 +31,15 @@ struct ScriptRefusal
     qsizetype row = -1;
     QString path;
     Reason reason = Reason::BreaksTheCommand;
-
-    // The English wording for the save functions (saveList, writeParts),
-    // which still pass a refusal on as text: the command line shows it as
-    // it is.
-    operator QString() const;
 };
 
 // The first entry that can't be written, or nothing when every entry can.
 // A long list is looked at in slices of at least RefusalSliceEntries
 // entries, each on a thread of its own (as many as there are cores, at most
 // eight); the result is the first of scriptRefusalsPlain's.
-std::optional<ScriptRefusal> scriptRefusal(const QStringList &entries);
+std::optional<ScriptRefusal> firstScriptRefusal(const QStringList &entries);
 // Every entry that can't be written, in the list's order; in slices as
-// scriptRefusal, giving what scriptRefusalsPlain gives.
+// firstScriptRefusal, giving what scriptRefusalsPlain gives.
 QList<ScriptRefusal> scriptRefusals(const QStringList &entries);
 // The plain path: one entry after another on the caller's thread. What a
 // refusal is.
@@ -53,7 +48,7 @@ QList<ScriptRefusal> scriptRefusalsPlain(const QStringList &entries);
 // A slice shorter than this isn't worth a thread of its own.
 constexpr qsizetype RefusalSliceEntries = 16 * 1024;
 
-// Writes the whole script for entries (which must pass scriptRefusal) to
+// Writes the whole script for entries (which must pass firstScriptRefusal) to
 // device, in large chunks rather than a write per line. False as soon as the
 // device refuses a write; what reached it before stays.
 bool writeScript(const QStringList &entries, QIODevice *device);

@@ -1,5 +1,6 @@
 #include "testsupport/partcheck.h"
 
+#include "cli/clitexts.h"
 #include "script/scriptreader.h"
 #include "testsupport/testfiles.h"
 
@@ -42,7 +43,7 @@ QString partsProblem(const QStringList &partFiles, const QStringList &list, bool
     for (const QString &fileName : partFiles) {
         ScriptReader reader;
         if (!reader.read(fileContent(fileName)))
-            return QStringLiteral("%1 is no complete script: %2").arg(fileName, reader.errorString());
+            return QStringLiteral("%1 is no complete script: %2").arg(fileName, CliTexts::scriptFault(reader.fault()));
         QStringList part;
         for (const QByteArray &path : reader.paths())
             part.append(QFile::decodeName(path));

@@ -80,6 +80,16 @@ HandlerError fileError(const QString &text, const QString &fileName)
     return HandlerError(text, WindowTexts::fileDetail(path));
 }
 
+// Why a save wrote nothing or failed, as the box tells it: a drawing the
+// script can't hold in the window's words, a failure of the system in the
+// run time's own text.
+HandlerError saveError(const CheckedSave &save, const QString &fileName)
+{
+    return fileError(save.refusal ? WindowTexts::refusedDrawingMessage(*save.refusal)
+                                  : ioErrorText(save.saved.error()),
+                     fileName);
+}
+
 QFrame *sunkenPanel(const QString &name)
 {
     auto *panel = new QFrame;
@@ -581,17 +591,17 @@ void TForm1::saveScript()
         // Only the look: the dialog is the user's time, and the error box
         // must not show a wait cursor.
         const BusyCursor busy;
-        refusal = scriptRefusal(entries);
+        refusal = firstScriptRefusal(entries);
     }
     // A refused drawing too: the file named is the one left as it was.
     if (refusal)
-        throw fileError(WindowTexts::scriptRefusal(*refusal), fileName);
+        throw saveError({refusal, {}}, fileName);
     // Given up, a save ends on its own: the file then holds the old script
     // or the whole new one.
     const std::optional<OsResult<>> saved =
         savedInTurn(this, fileName, [fileName, entries] { return ::saveScript(fileName, entries); });
     if (saved && !saved->ok())
-        throw fileError(ioErrorText(saved->error()), fileName);
+        throw saveError({std::nullopt, *saved}, fileName);
 }
 
 void TForm1::quit()
@@ -681,18 +691,12 @@ void TForm1::saveList()
     if (fileName.isEmpty())
         return;
     const QStringList &entries = m_drawings->entries();
-    std::optional<ScriptRefusal> refusal;
-    {
-        const BusyCursor busy;
-        refusal = scriptRefusal(entries);
-    }
-    // What can't go into a script has no place in a list kept for one.
-    if (refusal)
-        throw fileError(WindowTexts::scriptRefusal(*refusal), fileName);
-    const std::optional<std::optional<QString>> error =
+    // What can't go into a script has no place in a list kept for one: the
+    // save looks for it before it writes anything.
+    const std::optional<CheckedSave> save =
         savedInTurn(this, fileName, [fileName, entries] { return ::saveList(fileName, entries); });
-    if (error && *error)
-        throw fileError(**error, fileName);
+    if (save && !save->ok())
+        throw saveError(*save, fileName);
 }
 
 void TForm1::saveSplitScript()
@@ -708,21 +712,18 @@ void TForm1::saveSplitScript()
     const QString fileName = m_chooseSaveFile(this, dialogFolder(), DefaultScriptName);
     if (fileName.isEmpty())
         return;
-    // Refused before any part, worded as "Ulož" words it.
-    if (const std::optional<ScriptRefusal> refusal = scriptRefusal(entries)) {
-        const HandlerError error = fileError(WindowTexts::scriptRefusal(*refusal), fileName);
-        throw HandlerError(error.text(), error.detail() + u'\n' + WindowTexts::partsAftermath(0, parts));
-    }
     const std::optional<WrittenParts> done =
         savedInTurn(this, fileName, [entries, parts, fileName] { return saveSplit(entries, parts, fileName); });
     if (!done)
         return;
     const WrittenParts &written = *done;
-    if (const SavedParts &saved = written.saved; saved.error) {
-        // A refused drawing stops the save before the first part: the
-        // file named is the one chosen.
-        const HandlerError error = fileError(saved.busy ? WindowTexts::partSetBusy() : *saved.error,
-                                             saved.failedFile.isEmpty() ? fileName : saved.failedFile);
+    if (const SavedParts &saved = written.saved; !saved.ok()) {
+        // A refused drawing stops the save before the first part, worded as
+        // "Ulož" words it, and so does another save of the same set: the file
+        // named is the one chosen.
+        const HandlerError error = saved.busy
+            ? fileError(WindowTexts::partSetBusy(), fileName)
+            : saveError({saved.refusal, saved.failure}, saved.refusal ? fileName : saved.failure.path());
         QString detail = error.detail() + u'\n' + WindowTexts::partsAftermath(saved.written.size(), parts);
         for (const QString &left : written.earlierLeft)
             detail += u'\n' + WindowTexts::earlierPartLeft(left);

@@ -80,6 +80,62 @@ QString kindCaption(Problem problem)
     return QString();
 }
 
+// A script's line as the box shows it: enough of it to recognise, control
+// characters escaped.
+QString foundLine(const QString &text)
+{
+    if (text.isEmpty())
+        return u"řádek je prázdný"_s;
+    constexpr qsizetype Longest = 60;
+    const QString shown = visibleText(text.left(Longest)) + (text.size() > Longest ? u"…"_s : QString());
+    return u"je tam „%1“"_s.arg(shown);
+}
+
+// What belongs at a line of the block after the path, and after what.
+QString blockLineExpected(qsizetype at)
+{
+    const auto &tail = ScriptReader::BlockTail;
+    const QString after = at == 0 ? u"za cestou výkresu"_s
+        : tail[size_t(at - 1)].isEmpty() ? u"za prázdným řádkem"_s
+                                         : u"za „%1“"_s.arg(QString::fromLatin1(tail[size_t(at - 1)]));
+    if (tail[size_t(at)].isEmpty())
+        return u"prázdný řádek (%1, výchozí odpověď příkazu _PURGE)"_s.arg(after);
+    return u"„%1“ (%2)"_s.arg(QString::fromLatin1(tail[size_t(at)]), after);
+}
+
+// How a hand-edited script breaks the shape this program saves it in,
+// naming the line.
+QString scriptFault(const ScriptFault &fault)
+{
+    using Kind = ScriptFault::Kind;
+    const auto expected = [&fault](const QString &what) {
+        return u"na řádku %1 má být %2, %3"_s.arg(QString::number(fault.line), what, foundLine(fault.found));
+    };
+    switch (fault.kind) {
+    case Kind::LoneLineFeed: return u"řádek %1 končí jen znakem LF, řádky skriptu končí znaky CR LF"_s.arg(fault.line);
+    case Kind::CarriageReturnInLine: return u"řádek %1 obsahuje uprostřed znak CR"_s.arg(fault.line);
+    case Kind::FirstLineNotFiledia: return expected(u"„filedia“, jímž skript začíná"_s);
+    case Kind::SecondLineNotZero: return expected(u"„0“ (vypnutí dialogů pro soubory)"_s);
+    case Kind::NeitherBlockNorEnd:
+        return expected(u"„_open“, jímž začíná blok výkresu, nebo „filedia“, jímž skript končí"_s);
+    case Kind::PathNotQuoted: return expected(u"cesta výkresu v uvozovkách (za „_open“)"_s);
+    case Kind::QuoteInPath: return u"cesta výkresu na řádku %1 obsahuje uvozovky"_s.arg(fault.line);
+    case Kind::WrongBlockLine: return expected(blockLineExpected(fault.blockLine));
+    case Kind::LastLineNotOne: return expected(u"„1“ (zapnutí dialogů pro soubory za závěrečným „filedia“)"_s);
+    case Kind::LineEndAfterLastLine:
+        return u"na řádku %1 je poslední řádek skriptu „1“, za ním však nesmí být konec řádku"_s.arg(fault.line);
+    case Kind::GoesOnAfterLastLine:
+        return u"skript pokračuje i za posledním řádkem „1“, na řádku %1"_s.arg(fault.line);
+    case Kind::Empty: return u"skript je prázdný"_s;
+    case Kind::EndsInBlock: return u"skript končí po řádku %1 uprostřed bloku výkresu"_s.arg(fault.lastLine);
+    case Kind::EndsWithoutLastLine:
+        return u"skript končí po řádku %1 bez posledního řádku „1“"_s.arg(fault.lastLine);
+    case Kind::EndsWithoutEpilogue:
+        return u"skript končí po řádku %1 bez závěrečných řádků „filedia“ a „1“"_s.arg(fault.lastLine);
+    }
+    return QString();
+}
+
 // What is wrong with the line a list was refused for, naming the line.
 // A path the script would refuse is not named: the line finds it in the
 // file, and the box stays short.
@@ -104,10 +160,7 @@ QString listFault(const ListRefusal &refusal)
     case Reason::NotInEncoding:
         return u"cesta na řádku %1 obsahuje znaky, které do skriptu nelze zapsat beze změny"_s.arg(line);
     case Reason::NotInFileNameEncoding: return u"cesta na řádku %1 není v kódování názvů souborů"_s.arg(line);
-    // ScriptReader's account is the command line's English: the line must do.
-    case Reason::ScriptOfAnotherShape:
-        return line > 0 ? u"řádek %1 neodpovídá podobě skriptu, jakou program ukládá"_s.arg(line)
-                        : u"nemá podobu skriptu, jakou program ukládá"_s;
+    case Reason::ScriptOfAnotherShape: return scriptFault(refusal.scriptFault);
     }
     return QString();
 }
@@ -431,7 +484,7 @@ QString fileDetail(const QString &path)
     return u"Soubor: %1"_s.arg(visibleText(path));
 }
 
-QString scriptRefusal(const ScriptRefusal &refusal)
+QString refusedDrawingMessage(const ScriptRefusal &refusal)
 {
     switch (refusal.reason) {
     case ScriptRefusal::Reason::BreaksTheCommand:

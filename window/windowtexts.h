@@ -110,7 +110,7 @@ QString listEncodingNotice(const QString &fileName, const QString &encoding);
 // Below a failure of a file chosen in a dialog: the file's whole path.
 QString fileDetail(const QString &path);
 // A script or list save refused before anything was written.
-QString scriptRefusal(const ScriptRefusal &refusal);
+QString refusedDrawingMessage(const ScriptRefusal &refusal);
 // A list file that could not be read; osError is the system's code.
 QString listUnreadable(int osError);
 // A file that is neither a drawing list nor a cleaning script, for the

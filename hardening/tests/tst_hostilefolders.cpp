@@ -1,3 +1,4 @@
+#include "cli/clitexts.h"
 #include "drawings/pathjoin.h"
 #include "script/scriptreader.h"
 #include "testsupport/controls.h"
@@ -202,7 +203,7 @@ void tst_HostileFolders::oddNames()
     if (boxes.isEmpty()) {
         QVERIFY2(outcome != u"refused"_s, "an unsafe name was written into the script");
         ScriptReader reader;
-        QVERIFY2(reader.read(fileContent(m_target)), qPrintable(reader.errorString()));
+        QVERIFY2(reader.read(fileContent(m_target)), qPrintable(CliTexts::scriptFault(reader.fault())));
         for (const QByteArray &path : reader.paths())
             QVERIFY2(onDisk.contains(path), "the script names a file that is not in the folder: " + path);
         QCOMPARE(sorted(reader.paths()), sorted(onDisk));

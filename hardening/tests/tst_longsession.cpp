@@ -210,7 +210,7 @@ void tst_LongSession::randomUserActions()
             if (!reference.saveEnabled() || answer.isEmpty()) {
                 // A disabled button or a cancelled dialog writes nothing.
                 QVERIFY2(boxes.isEmpty(), qPrintable(context));
-            } else if (const auto refusal = scriptRefusal(reference.entries())) {
+            } else if (const auto refusal = firstScriptRefusal(reference.entries())) {
                 ++refusals;
                 // The session's only name the script refuses holds double quotes.
                 QCOMPARE(boxes, QStringList{WindowDriver::box(

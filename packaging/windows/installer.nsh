@@ -5,7 +5,7 @@
 !include "LogicLib.nsh"
 !include "FileFunc.nsh"
 
-; tarvolin.exe holds a named mutex while it runs (app/runningmark_win.cpp).
+; tarvolin.exe holds a named mutex while it runs (app/main.cpp).
 !define TARVOLIN_RUNNING_MARK "io.github.tarvolin.Tarvolin.running"
 ; Where a run that could not go on says why: a silent run has no other
 ; place, and an interactive one keeps the same record.

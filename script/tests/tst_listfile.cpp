@@ -1,4 +1,5 @@
 #include "cli/clitexts.h"
+#include "script/ioerror.h"
 #include "script/listencoding.h"
 #include "script/listfile.h"
 #include "script/listreader.h"
@@ -312,7 +313,7 @@ void tst_ListFile::savesAtomically()
     const QString target = dir.filePath(u"seznam.txt"_s);
     QVERIFY(writeFile(target, "old list\n", 0640));
 
-    QCOMPARE(saveList(target, Czech), std::optional<QString>());
+    QVERIFY(saveList(target, Czech).ok());
     QCOMPARE(fileContent(target), listOf(Czech));
     QCOMPARE(loadList(target).value().paths, Czech);
     struct stat status {};
@@ -321,14 +322,18 @@ void tst_ListFile::savesAtomically()
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{u"seznam.txt"_s});
 
     // What the script refuses, the list refuses, and the old list stays.
-    const std::optional<QString> refused = saveList(target, {u"/a.dwg"_s, u"/b\n_erase.dwg"_s});
-    QVERIFY(refused);
-    QVERIFY2(refused->startsWith(u"Drawing path \"/b\\n_erase.dwg\""_s), qPrintable(*refused));
+    const CheckedSave refused = saveList(target, {u"/a.dwg"_s, u"/b\n_erase.dwg"_s});
+    QVERIFY(refused.refusal);
+    QCOMPARE(refused.refusal->row, 1);
+    QCOMPARE(refused.refusal->reason, ScriptRefusal::Reason::BreaksTheCommand);
     QCOMPARE(fileContent(target), listOf(Czech));
 
     // The same save as the script's: a read-only file is no target, even for root.
     QCOMPARE(::chmod(QFile::encodeName(target).constData(), 0444), 0);
-    QCOMPARE(saveList(target, {u"/x.dwg"_s}), std::optional<QString>(u"File access denied"_s));
+    const CheckedSave denied = saveList(target, {u"/x.dwg"_s});
+    QVERIFY(!denied.refusal);
+    QCOMPARE(denied.saved.path(), target);
+    QCOMPARE(ioErrorText(denied.saved.error()), u"File access denied"_s);
     QCOMPARE(fileContent(target), listOf(Czech));
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{u"seznam.txt"_s});
 }

@@ -212,7 +212,8 @@ void tst_ScriptParts::partsReadBackAsTheList()
     const QString target = at(u"out/CISTI.scr"_s);
     QVERIFY(QDir().mkpath(at(u"out"_s)));
     const SavedParts saved = saveParts(target, list, parts);
-    QVERIFY2(!saved.error, qPrintable(saved.error.value_or(QString())));
+    QVERIFY(!saved.refusal);
+    QCOMPARE(saved.failure.error(), 0);
     QCOMPARE(saved.written.size(), expectedParts);
     QStringList names;
     for (int part = 1; part <= expectedParts; ++part)
@@ -241,10 +242,10 @@ void tst_ScriptParts::refusedListWritesNoPart()
     // written before it is found.
     const QStringList list{ dir.filePath(u"a.dwg"_s), dir.filePath(u"b.dwg"_s), dir.filePath(u"c\n.dwg"_s) };
     const SavedParts saved = saveParts(target, list, ::consecutiveParts(list.size(), 1));
-    QVERIFY(saved.error);
-    QVERIFY2(saved.error->contains(u"control character"_s), qPrintable(*saved.error));
-    QVERIFY(saved.failedFile.isEmpty());
-    QCOMPARE(saved.osError, 0);
+    QVERIFY(saved.refusal);
+    QCOMPARE(saved.refusal->row, 2);
+    QCOMPARE(saved.refusal->reason, ScriptRefusal::Reason::BreaksTheCommand);
+    QVERIFY(saved.failure.ok());
     QVERIFY(saved.written.isEmpty());
     QVERIFY(QDir(dir.path()).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
 }
@@ -263,9 +264,9 @@ void tst_ScriptParts::failedPartStopsTheSave()
     const QStringList list{ dir.filePath(u"a.dwg"_s), dir.filePath(u"b.dwg"_s), dir.filePath(u"c.dwg"_s) };
 
     const WrittenParts written = writeParts(target, list, ::consecutiveParts(list.size(), 1));
-    QVERIFY(written.saved.error);
-    QCOMPARE(written.saved.failedFile, dir.filePath(u"CISTI-2.scr"_s));
-    QVERIFY(written.saved.osError != 0);
+    QVERIFY(!written.saved.refusal);
+    QCOMPARE(written.saved.failure.path(), dir.filePath(u"CISTI-2.scr"_s));
+    QVERIFY(written.saved.failure.error() != 0);
     QCOMPARE(written.saved.written, QStringList{ dir.filePath(u"CISTI-1.scr"_s) });
     QCOMPARE(fileContent(dir.filePath(u"CISTI-1.scr"_s)), scriptOf({ list.first() }));
     // Neither is the rest written, nor an earlier run's part touched.
@@ -371,7 +372,7 @@ void tst_ScriptParts::setBeingWrittenIsLeftAlone()
         QVERIFY(!otherRun.isBusy());
         const WrittenParts written = writeParts(target, list, ::consecutiveParts(list.size(), 2));
         QVERIFY(written.saved.busy);
-        QVERIFY(written.saved.error);
+        QVERIFY(!written.saved.ok());
         QVERIFY(written.saved.written.isEmpty());
         QVERIFY(written.stale.isEmpty());
         QCOMPARE(fileContent(dir.filePath(u"NOC-3.scr"_s)), first);
@@ -380,7 +381,7 @@ void tst_ScriptParts::setBeingWrittenIsLeftAlone()
 
     // Once the other run is done, the set is written, and no lock is left.
     const WrittenParts written = writeParts(target, list, ::consecutiveParts(list.size(), 2));
-    QVERIFY(!written.saved.error);
+    QVERIFY(written.saved.ok());
     QCOMPARE(written.stale.size(), 1);
     QCOMPARE(written.stale.first().fate, StalePart::Fate::Removed);
     QCOMPARE(entriesOf(dir.path()), (QStringList{ u"NOC-1.scr"_s, u"NOC-2.scr"_s }));

@@ -1,3 +1,4 @@
+#include "cli/clitexts.h"
 #include "script/scriptreader.h"
 #include "script/scriptwriter.h"
 
@@ -67,14 +68,15 @@ void tst_ScriptReader::accepts()
     QFETCH(QList<QByteArray>, paths);
 
     ScriptReader reader;
-    QVERIFY2(reader.read(script), qPrintable(reader.errorString()));
+    QVERIFY2(reader.read(script), qPrintable(CliTexts::scriptFault(reader.fault())));
     QCOMPARE(reader.paths(), paths);
 }
 
 void tst_ScriptReader::rejects_data()
 {
     QTest::addColumn<QByteArray>("script");
-    // The whole message: the first line that breaks the format, in plain words.
+    // The whole message as the command line words the fault: the first line
+    // that breaks the format, in plain words.
     QTest::addColumn<QString>("error");
 
     QTest::newRow("nothing") << QByteArray()
@@ -136,7 +138,7 @@ void tst_ScriptReader::rejects()
 
     ScriptReader reader;
     QVERIFY(!reader.read(script));
-    QCOMPARE(reader.errorString(), error);
+    QCOMPARE(CliTexts::scriptFault(reader.fault()), error);
     QVERIFY(reader.paths().isEmpty());
 }
 
@@ -159,7 +161,7 @@ void tst_ScriptReader::readsWhatTheWriterWrote_data()
 void tst_ScriptReader::readsWhatTheWriterWrote()
 {
     QFETCH(QStringList, entries);
-    QVERIFY(!scriptRefusal(entries));
+    QVERIFY(!firstScriptRefusal(entries));
 
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
@@ -169,7 +171,7 @@ void tst_ScriptReader::readsWhatTheWriterWrote()
     for (const QString &entry : entries)
         expected.append(QFile::encodeName(entry));
     ScriptReader reader;
-    QVERIFY2(reader.read(buffer.data()), qPrintable(reader.errorString()));
+    QVERIFY2(reader.read(buffer.data()), qPrintable(CliTexts::scriptFault(reader.fault())));
     QCOMPARE(reader.paths(), expected);
 }
 

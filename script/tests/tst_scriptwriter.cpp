@@ -216,7 +216,7 @@ void tst_ScriptWriter::refusal()
     }
     QCOMPARE(found, refused);
 
-    const std::optional<ScriptRefusal> first = scriptRefusal(entries);
+    const std::optional<ScriptRefusal> first = firstScriptRefusal(entries);
     QCOMPARE(first.has_value(), !refused.isEmpty());
     if (first) {
         const ScriptRefusal expected = scriptRefusals(entries).constFirst();
@@ -268,7 +268,7 @@ void tst_ScriptWriter::refusalsAsThePlainPathFindsThem()
     };
     const QList<ScriptRefusal> plain = scriptRefusalsPlain(entries);
     QCOMPARE(rowsOf(scriptRefusals(entries)), rowsOf(plain));
-    const std::optional<ScriptRefusal> first = scriptRefusal(entries);
+    const std::optional<ScriptRefusal> first = firstScriptRefusal(entries);
     QCOMPARE(first.has_value(), !plain.isEmpty());
     if (first)
         QCOMPARE(rowsOf({ *first }), rowsOf({ plain.first() }));
@@ -294,7 +294,7 @@ void tst_ScriptWriter::refusesWhatDoesNotRoundTrip()
     const QStringList entries = {u"/d/č.dwg"_s, path};
     const bool changed = path.contains(QChar::ReplacementCharacter)
         || QFile::decodeName(QFile::encodeName(path)) != path;
-    QCOMPARE(scriptRefusal(entries).has_value(), changed);
+    QCOMPARE(firstScriptRefusal(entries).has_value(), changed);
     if (!changed)
         QVERIFY(scriptOf(entries).contains("\r\n_open\r\n\"" + QFile::encodeName(path) + "\"\r\n_zoom"));
 }
@@ -337,7 +337,7 @@ void tst_ScriptWriter::everyPositionOfAPath()
         });
         const bool refused = control || path.contains(u'"')
             || path.contains(QChar::ReplacementCharacter) || QFile::decodeName(bytes) != path;
-        QCOMPARE(scriptRefusal(entries).has_value(), refused);
+        QCOMPARE(firstScriptRefusal(entries).has_value(), refused);
         if (!refused)
             QVERIFY(scriptOf(entries).contains("\r\n_open\r\n\"" + bytes + "\"\r\n_zoom"));
     }

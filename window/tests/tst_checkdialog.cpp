@@ -6,6 +6,7 @@
 #include "window/checkdialog.h"
 #include "window/checkfindingsmodel.h"
 
+#include <QAbstractItemModelTester>
 #include <QDir>
 #include <QFile>
 #include <QHeaderView>
@@ -20,6 +21,10 @@
 using namespace Qt::StringLiterals;
 
 namespace {
+
+// The findings' models are watched by Qt's own tester, which fails the test
+// on any change a model reports wrongly to its views.
+using Mode = QAbstractItemModelTester::FailureReportingMode;
 
 // The entries a table sorted by them shows, each once: where the file
 // system ignores letter case (Windows), names that differ only in case are
@@ -92,6 +97,7 @@ void tst_CheckDialog::entriesSortInTheNameOrder()
     // The row only shows which rule sorts if the locale's plain text order,
     // which the table once used, would sort otherwise.
     CheckFindingsModel findings(entries, check);
+    const QAbstractItemModelTester findingsTester(&findings, Mode::QtTest);
     QSortFilterProxyModel localeAware;
     localeAware.setSourceModel(&findings);
     localeAware.setSortLocaleAware(true);
@@ -101,7 +107,11 @@ void tst_CheckDialog::entriesSortInTheNameOrder()
     CheckDialog dialog(entries, check, NameOrder());
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
-    const QAbstractItemModel *table = dialog.findChild<QTableView *>(Controls::Check::Findings)->model();
+    QAbstractItemModel *table = dialog.findChild<QTableView *>(Controls::Check::Findings)->model();
+    // The dialog's own models, the findings and their order, through each sort.
+    const QAbstractItemModelTester tableTester(table, Mode::QtTest);
+    const QAbstractItemModelTester sourceTester(qobject_cast<QSortFilterProxyModel *>(table)->sourceModel(),
+                                                Mode::QtTest);
     clickHeader(dialog, CheckFindingsModel::EntryColumn);
     QCOMPARE(entriesOnce(table), expected);
     // A second click turns the order round.
@@ -123,6 +133,7 @@ void tst_CheckDialog::findingsSortByTheirText()
                                  dir.filePath(u"folder.dwg"_s), dir.filePath(u"text.dwg"_s)};
     const DrawingCheck check = DrawingCheck::run(entries);
     CheckFindingsModel findings(entries, check);
+    const QAbstractItemModelTester findingsTester(&findings, Mode::QtTest);
     QSortFilterProxyModel localeAware;
     localeAware.setSourceModel(&findings);
     localeAware.setSortLocaleAware(true);
@@ -134,10 +145,10 @@ void tst_CheckDialog::findingsSortByTheirText()
     CheckDialog dialog(entries, check, NameOrder());
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    QAbstractItemModel *table = dialog.findChild<QTableView *>(Controls::Check::Findings)->model();
+    const QAbstractItemModelTester tableTester(table, Mode::QtTest);
     clickHeader(dialog, CheckFindingsModel::FindingColumn);
-    QCOMPARE(rows(dialog.findChild<QTableView *>(Controls::Check::Findings)->model(),
-                  CheckFindingsModel::FindingColumn),
-             expected);
+    QCOMPARE(rows(table, CheckFindingsModel::FindingColumn), expected);
 }
 
 QTEST_MAIN(tst_CheckDialog)

@@ -1,6 +1,7 @@
 #include "drawings/pathjoin.h"
 #include "window/drawinglistmodel.h"
 
+#include <QAbstractItemModelTester>
 #include <QLocale>
 #include <QSignalSpy>
 #include <QTest>
@@ -8,6 +9,10 @@
 using namespace Qt::StringLiterals;
 
 namespace {
+
+// Every model here is watched by Qt's own tester, which fails the test on
+// any change the model reports wrongly to its views.
+using Mode = QAbstractItemModelTester::FailureReportingMode;
 
 QString p(const QString &name)
 {
@@ -25,8 +30,9 @@ QStringList paths(const QStringList &names)
 } // namespace
 
 // The window's commands on the drawing list: what each adds or removes, when
-// "Ulož" is enabled, and what the view hears of each change. The order of
-// the entries is the core's and tested there.
+// "Ulož" is enabled, and what the view hears of each change, each change
+// checked by QAbstractItemModelTester. The order of the entries is the
+// core's and tested there.
 class tst_DrawingListModel final : public QObject
 {
     Q_OBJECT
@@ -54,6 +60,7 @@ void tst_DrawingListModel::initTestCase()
 void tst_DrawingListModel::startsEmptyUnsortedAndSavable()
 {
     DrawingListModel model;
+    const QAbstractItemModelTester tester(&model, Mode::QtTest);
     QVERIFY(model.entries().isEmpty());
     QCOMPARE(model.rowCount(), 0);
     QVERIFY(!model.isSorted());
@@ -63,6 +70,7 @@ void tst_DrawingListModel::startsEmptyUnsortedAndSavable()
 void tst_DrawingListModel::addAllKeepsOrderAndDuplicates()
 {
     DrawingListModel model;
+    const QAbstractItemModelTester tester(&model, Mode::QtTest);
     model.addAll(u"/d"_s, {u"b.dwg"_s, u"a.dwg"_s});
     model.addAll(u"/e"_s, {u"b.dwg"_s});
     model.addAll(u"/d"_s, {u"b.dwg"_s});
@@ -75,6 +83,7 @@ void tst_DrawingListModel::addAllKeepsOrderAndDuplicates()
 void tst_DrawingListModel::addSelectedTakesFlaggedNamesOnly()
 {
     DrawingListModel model;
+    const QAbstractItemModelTester tester(&model, Mode::QtTest);
     model.addAll(u"/d"_s, {u"z"_s});
     model.addSelected(u"/d"_s, {u"c"_s, u"a"_s});
     QCOMPARE(model.entries(), paths({u"z"_s, u"c"_s, u"a"_s}));
@@ -83,6 +92,7 @@ void tst_DrawingListModel::addSelectedTakesFlaggedNamesOnly()
 void tst_DrawingListModel::saveAllowedFollowsEachCommand()
 {
     DrawingListModel model;
+    const QAbstractItemModelTester tester(&model, Mode::QtTest);
     QSignalSpy changes(&model, &DrawingListModel::saveAllowedChanged);
     model.clearAll();
     QVERIFY(!model.saveAllowed());
@@ -108,6 +118,7 @@ void tst_DrawingListModel::saveAllowedFollowsEachCommand()
 void tst_DrawingListModel::removeCurrent()
 {
     DrawingListModel model;
+    const QAbstractItemModelTester tester(&model, Mode::QtTest);
     model.addAll(u"/d"_s, {u"a"_s, u"b"_s, u"c"_s});
     model.clearAll();
     model.addAll(u"/d"_s, {u"a"_s, u"b"_s, u"c"_s});
@@ -125,6 +136,7 @@ void tst_DrawingListModel::removeCurrent()
 void tst_DrawingListModel::sortingChangedFollowsTheToggle()
 {
     DrawingListModel model;
+    const QAbstractItemModelTester tester(&model, Mode::QtTest);
     QSignalSpy sorting(&model, &DrawingListModel::sortingChanged);
     model.addAll(u"/d"_s, {u"c"_s, u"a"_s});
     model.toggleSorting();
@@ -143,6 +155,7 @@ void tst_DrawingListModel::sortingChangedFollowsTheToggle()
 void tst_DrawingListModel::scanReplacesTheList()
 {
     DrawingListModel model;
+    const QAbstractItemModelTester tester(&model, Mode::QtTest);
     model.addAll(u"/old"_s, {u"x.dwg"_s});
     model.replaceWithScan(u"/d"_s, {u"z.dwg"_s, u"a.dwg"_s});
     QCOMPARE(model.entries(), paths({u"z.dwg"_s, u"a.dwg"_s}));
@@ -154,6 +167,7 @@ void tst_DrawingListModel::scanReplacesTheList()
 void tst_DrawingListModel::updatesAreBatched()
 {
     DrawingListModel model;
+    const QAbstractItemModelTester tester(&model, Mode::QtTest);
     QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);
     QSignalSpy removed(&model, &QAbstractItemModel::rowsRemoved);
     QSignalSpy reset(&model, &QAbstractItemModel::modelReset);
@@ -183,6 +197,8 @@ void tst_DrawingListModel::addEntriesAddsAsAddAllDoes()
     for (const bool sorted : {false, true}) {
         DrawingListModel byName;
         DrawingListModel byPath;
+        const QAbstractItemModelTester byNameTester(&byName, Mode::QtTest);
+        const QAbstractItemModelTester byPathTester(&byPath, Mode::QtTest);
         for (DrawingListModel *model : {&byName, &byPath}) {
             model->addAll(u"/d"_s, {u"ch.dwg"_s, u"c.dwg"_s});
             if (sorted)
@@ -195,6 +211,7 @@ void tst_DrawingListModel::addEntriesAddsAsAddAllDoes()
             QCOMPARE(byPath.entries().mid(2), paths(names));
     }
     DrawingListModel model;
+    const QAbstractItemModelTester tester(&model, Mode::QtTest);
     model.clearAll();
     model.addEntries({});
     QVERIFY2(model.saveAllowed(), "adding paths enables Save as \"Vše ->\" does, even none");
@@ -203,6 +220,7 @@ void tst_DrawingListModel::addEntriesAddsAsAddAllDoes()
 void tst_DrawingListModel::removeRowsAsOneChange()
 {
     DrawingListModel model;
+    const QAbstractItemModelTester tester(&model, Mode::QtTest);
     model.addAll(u"/d"_s, {u"a"_s, u"b"_s, u"c"_s, u"b"_s, u"e"_s});
     model.clearAll();
     model.addAll(u"/d"_s, {u"a"_s, u"b"_s, u"c"_s, u"b"_s, u"e"_s});

@@ -76,6 +76,19 @@ Findings readFindings(QDialog *dialog)
     return shown;
 }
 
+// A well-formed script of two drawings, the way this program saves it,
+// with the first occurrence of from changed to to: a hand-edited script.
+QByteArray editedScript(const QByteArray &from, const QByteArray &to)
+{
+    QByteArray script = "filedia\r\n0\r\n";
+    for (const QByteArray path : {"/a.dwg", "/b.dwg"})
+        script += "_open\r\n\"" + path + "\"\r\n_zoom\r\n_E\r\n_PURGE\r\n_B\r\n\r\n_N\r\n_qsave\r\n_close\r\n";
+    script += "filedia\r\n1";
+    const qsizetype at = script.indexOf(from);
+    Q_ASSERT(at >= 0);
+    return script.replace(at, from.size(), to);
+}
+
 } // namespace
 
 class tst_ListMenu final : public QObject
@@ -604,10 +617,43 @@ void tst_ListMenu::badListRefusedWithItsLine_data()
         << QByteArray("filedia\r\n0\r\n_open\r\n\"/a\xff.dwg\"\r\n_zoom\r\n_E\r\n_PURGE\r\n_B\r\n\r\n"
                       "_N\r\n_qsave\r\n_close\r\nfiledia\r\n1")
         << neither + u"cesta na řádku 4 není v kódování názvů souborů."_s << QString();
-    QTest::newRow("script of another shape")
-        << u"foreign.scr"_s << false
-        << QByteArray("filedia\r\n0\r\n_open\r\n\"/a.dwg\"\r\n_qsave\r\nfiledia\r\n1")
-        << neither + u"řádek 5 neodpovídá podobě skriptu, jakou program ukládá."_s << QString();
+    // A hand-edited script: the line that breaks the shape and what belongs
+    // there, or where the script ends too early.
+    const auto script = [&neither](const char *row, const QByteArray &content, const QString &fault) {
+        QTest::newRow(row) << u"foreign.scr"_s << false << content << neither + fault << QString();
+    };
+    script("script of another shape", QByteArray("filedia\r\n0\r\n_open\r\n\"/a.dwg\"\r\n_qsave\r\nfiledia\r\n1"),
+           u"na řádku 5 má být „_zoom“ (za cestou výkresu), je tam „_qsave“."_s);
+    script("script's first line in capitals", editedScript("filedia\r\n0", "FILEDIA\r\n0"),
+           u"na řádku 1 má být „filedia“, jímž skript začíná, je tam „FILEDIA“."_s);
+    script("file dialogs left on", editedScript("0\r\n", "1\r\n"),
+           u"na řádku 2 má být „0“ (vypnutí dialogů pro soubory), je tam „1“."_s);
+    script("CR inside a path", editedScript("/a.dwg", "/a\r.dwg"), u"řádek 4 obsahuje uprostřed znak CR."_s);
+    script("path without quotes", editedScript("\"/a.dwg\"", "/a.dwg"),
+           u"na řádku 4 má být cesta výkresu v uvozovkách (za „_open“), je tam „/a.dwg“."_s);
+    script("quote inside a path", editedScript("/a.dwg", "/a\".dwg"),
+           u"cesta výkresu na řádku 4 obsahuje uvozovky."_s);
+    script("empty line for a command", editedScript("_zoom", ""),
+           u"na řádku 5 má být „_zoom“ (za cestou výkresu), řádek je prázdný."_s);
+    script("purge prompt answered", editedScript("_B\r\n\r\n", "_B\r\n_Y\r\n"),
+           u"na řádku 9 má být prázdný řádek (za „_B“, výchozí odpověď příkazu _PURGE), je tam „_Y“."_s);
+    script("after the empty line", editedScript("\r\n\r\n_N", "\r\n\r\n_n"),
+           u"na řádku 10 má být „_N“ (za prázdným řádkem), je tam „_n“."_s);
+    // A long line shows cut short, its control characters escaped.
+    script("long line with an escape", editedScript("_E\r\n", "\x1b" + QByteArray(70, 'x') + "\r\n"),
+           u"na řádku 6 má být „_E“ (za „_zoom“), je tam „\\x1b"_s + QString(59, u'x') + u"…“."_s);
+    script("second block misspelt", editedScript("_open\r\n\"/b", "_Open\r\n\"/b"),
+           u"na řádku 13 má být „_open“, jímž začíná blok výkresu, nebo „filedia“, jímž skript končí, je tam „_Open“."_s);
+    script("file dialogs left off", editedScript("filedia\r\n1", "filedia\r\n0"),
+           u"na řádku 24 má být „1“ (zapnutí dialogů pro soubory za závěrečným „filedia“), je tam „0“."_s);
+    script("a line after the end", editedScript("filedia\r\n1", "filedia\r\n1\r\n_open"),
+           u"skript pokračuje i za posledním řádkem „1“, na řádku 25."_s);
+    script("ends in a block", QByteArray("filedia\r\n0\r\n_open\r\n\"/a.dwg\"\r\n_zoom\r\n_E\r\n_PURGE"),
+           u"skript končí po řádku 7 uprostřed bloku výkresu."_s);
+    script("ends without its last line", QByteArray("filedia\r\n0\r\nfiledia\r\n"),
+           u"skript končí po řádku 3 bez posledního řádku „1“."_s);
+    script("ends without the closing lines", editedScript("filedia\r\n1", ""),
+           u"skript končí po řádku 22 bez závěrečných řádků „filedia“ a „1“."_s);
     QTest::newRow("line past the longest path")
         << u"long.txt"_s << false << QByteArray("/a.dwg\n/") + QByteArray(ListReader::MaxLineBytes, 'x') + "\n"
         << neither + u"řádek 2 je delší než %1 bajtů."_s.arg(ListReader::MaxLineBytes) << QString();

@@ -23,6 +23,7 @@ private slots:
     void everyReasonIsWorded_data();
     void everyReasonIsWorded();
     void reasonsAreWordedApart();
+    void scriptFaultsAreWorded();
 };
 
 namespace {
@@ -71,9 +72,9 @@ ListRefusal inFallback(ListRefusal refusal)
 std::multimap<Reason, Sample> samples()
 {
     ListRefusal script = refusal(Reason::ScriptOfAnotherShape, 7);
-    script.scriptFault = u"expected \"_zoom\" after the drawing's path, found \"_ZOOM\""_s;
+    script.scriptFault = {ScriptFault::Kind::WrongBlockLine, 7, 0, u"_ZOOM"_s, 0};
     ListRefusal scriptCutShort = refusal(Reason::ScriptOfAnotherShape, 0);
-    scriptCutShort.scriptFault = u"the script ends after line 12 in the middle of a drawing's block"_s;
+    scriptCutShort.scriptFault = {ScriptFault::Kind::EndsInBlock, 0, 12, {}, 0};
     const QStringList fallback = {u"Windows-1250"_s};
     return {
         {Reason::NulByte, {{}, refusal(Reason::NulByte, 7), {}, {}}},
@@ -97,10 +98,12 @@ std::multimap<Reason, Sample> samples()
           fallback + QStringList{HostilePath}, fallback}},
         {Reason::NotInEncoding, {{}, withPath(refusal(Reason::NotInEncoding, 7)), {HostilePath}, {}}},
         {Reason::NotInFileNameEncoding, {{}, refusal(Reason::NotInFileNameEncoding, 7), {}, {}}},
-        {Reason::ScriptOfAnotherShape, {{}, script, {script.scriptFault}, {}}},
-        // The fault names the line the script ends after; the window says
-        // only that it is no script of this program.
-        {Reason::ScriptOfAnotherShape, {u"cut short"_s, scriptCutShort, {scriptCutShort.scriptFault}, {}}},
+        {Reason::ScriptOfAnotherShape,
+         {{}, script, {u"expected \"_zoom\" after the drawing's path, found \"_ZOOM\""_s}, {u"„_ZOOM“"_s}}},
+        // The fault names the line the script ends after.
+        {Reason::ScriptOfAnotherShape,
+         {u"cut short"_s, scriptCutShort, {u"the script ends after line 12 in the middle of a drawing's block"_s},
+          {u"po řádku 12"_s}}},
     };
 }
 
@@ -186,6 +189,36 @@ void tst_ListRefusalTexts::reasonsAreWordedApart()
         QVERIFY2(czechNew, qPrintable(u"%1 reads as %2 in Czech"_s.arg(
                                QString::fromLatin1(reasons.valueToKey(int(reason))),
                                QString::fromLatin1(reasons.valueToKey(int(inCzech->second))))));
+    }
+}
+
+// Every way a hand-edited script can break the shape has words of its own in
+// both interfaces, naming the line, or the line the script ends after; a
+// kind added to ScriptFault without words fails here.
+void tst_ListRefusalTexts::scriptFaultsAreWorded()
+{
+    using Kind = ScriptFault::Kind;
+    std::map<QString, Kind> englishSeen;
+    std::map<QString, Kind> czechSeen;
+    const QMetaEnum kinds = QMetaEnum::fromType<Kind>();
+    for (int i = 0; i < kinds.keyCount(); ++i) {
+        const auto kind = Kind(kinds.value(i));
+        const bool endsEarly = kind == Kind::Empty || kind == Kind::EndsInBlock
+            || kind == Kind::EndsWithoutLastLine || kind == Kind::EndsWithoutEpilogue;
+        ListRefusal refused = refusal(Reason::ScriptOfAnotherShape, endsEarly ? 0 : 7);
+        refused.scriptFault = {kind, refused.line, endsEarly ? 12 : 0, u"_ZOOM"_s, 2};
+        const QString inEnglish = english(refused);
+        const QString inCzech = czech(refused);
+        const QString name = QString::fromLatin1(kinds.key(i));
+        if (kind != Kind::Empty) {
+            const QString line = endsEarly ? u"after line 12"_s : u"line 7: "_s;
+            QVERIFY2(inEnglish.contains(line), qPrintable(name + u": "_s + inEnglish));
+            static const QRegularExpression czechLine(u" řád(ek|ku) 7\\b"_s);
+            QVERIFY2(endsEarly ? inCzech.contains(u"po řádku 12"_s) : inCzech.contains(czechLine),
+                     qPrintable(name + u": "_s + inCzech));
+        }
+        QVERIFY2(englishSeen.emplace(inEnglish, kind).second, qPrintable(name + u" reads as another: "_s + inEnglish));
+        QVERIFY2(czechSeen.emplace(inCzech, kind).second, qPrintable(name + u" reads as another: "_s + inCzech));
     }
 }
 

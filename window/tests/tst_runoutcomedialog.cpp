@@ -3,6 +3,7 @@
 #include "testsupport/testfiles.h"
 #include "testsupport/windowdriver.h"
 
+#include <QAbstractItemModelTester>
 #include <QAction>
 #include <QApplication>
 #include <QDateTimeEdit>
@@ -13,6 +14,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
+#include <QSortFilterProxyModel>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
@@ -55,6 +57,24 @@ Shown readDialog(QDialog *dialog)
 }
 
 const QString Held = u"jnovak na PC-042 od 15. 12. 17:32"_s;
+
+// Qt's own testers over the dialog's table and the outcome model behind it,
+// for as long as the dialog is up: each fails the test on a change a model
+// reports wrongly to its views.
+struct ModelTesters
+{
+    explicit ModelTesters(QDialog *dialog)
+        : table(dialog->findChild<QTableView *>(Controls::Outcome::Drawings)->model())
+        , tableTester(table, QAbstractItemModelTester::FailureReportingMode::QtTest)
+        , outcomeTester(qobject_cast<QSortFilterProxyModel *>(table)->sourceModel(),
+                        QAbstractItemModelTester::FailureReportingMode::QtTest)
+    {
+    }
+
+    QAbstractItemModel *table;
+    QAbstractItemModelTester tableTester;
+    QAbstractItemModelTester outcomeTester;
+};
 
 } // namespace
 
@@ -114,7 +134,10 @@ void tst_RunOutcomeDialog::nightRunShown()
 {
     openWindow();
     QList<Shown> shown;
-    m_driver->setDialogHandler([&shown](QDialog *dialog) { shown.append(readDialog(dialog)); });
+    m_driver->setDialogHandler([&shown](QDialog *dialog) {
+        const ModelTesters testers(dialog);
+        shown.append(readDialog(dialog));
+    });
     QCOMPARE(m_driver->runOutcome(), NoBoxes);
     // The script is chosen as a list is, in the same dialog.
     QCOMPARE(m_openOffers, QStringList{u"c:\\000\\"_s});
@@ -152,6 +175,8 @@ void tst_RunOutcomeDialog::startChangedTellsAgain()
     openWindow();
     QList<Shown> shown;
     m_driver->setDialogHandler([&shown](QDialog *dialog) {
+        // Each new start changes every drawing's state.
+        const ModelTesters testers(dialog);
         auto *start = dialog->findChild<QDateTimeEdit *>(Controls::Outcome::Start);
         start->setDateTime(QDateTime(QDate(2026, 12, 15), QTime(12, 0)));
         shown.append(readDialog(dialog));
