@@ -514,6 +514,13 @@ QString partsWithoutFile(const QString &option)
     return QStringLiteral("Option '%1' writes files named after -o FILE; give one (not '-')").arg(option);
 }
 
+QString partsIntoFolder(const QString &option, const QString &output)
+{
+    return QStringLiteral("Option '%1' writes files named after -o FILE, and %2 names a folder; give a file's "
+                          "name in it")
+        .arg(option, quoted(output));
+}
+
 QString checkOnlyWithParts(const QString &option)
 {
     return QStringLiteral("Option 'check-only' writes no script, so '%1' has nothing to write").arg(option);
@@ -660,6 +667,11 @@ QString csvWithoutName()
 QString outputAndCsvBothPrint()
 {
     return u"Options 'o' and 'csv' can't both print to the standard output"_s;
+}
+
+QString outputAndCsvOneFile(const QString &fileName)
+{
+    return u"Options 'o' and 'csv' both name %1: the table would replace the script"_s.arg(quoted(fileName));
 }
 
 QString cannotReadModificationTime(const QString &source)

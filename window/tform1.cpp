@@ -21,12 +21,14 @@
 #include "window/focusedwheelcombobox.h"
 #include "window/folderpaths.h"
 #include "window/handlererror.h"
+#include "window/plaintextbox.h"
 #include "window/programend.h"
 #include "window/pushbutton.h"
 #include "window/runoutcomedialog.h"
 #include "window/saveturn.h"
 #include "window/splitsaving.h"
 #include "window/subfolderwalk.h"
+#include "window/visibletextdelegate.h"
 #include "window/windowplacement.h"
 #include "window/windowtexts.h"
 
@@ -185,9 +187,11 @@ auto savedInTurn(QWidget *parent, const QString &fileName, Save save)
 void tellEncoding(QWidget *parent, const QString &fileName, const LoadedList &loaded)
 {
     if (!loaded.encoding.isEmpty()) {
-        QMessageBox::information(parent, applicationTitle(QCoreApplication::applicationFilePath()),
-                                 WindowTexts::listEncodingNotice(QDir::toNativeSeparators(fileName),
-                                                                 loaded.encoding));
+        QMessageBox box(QMessageBox::Information, applicationTitle(QCoreApplication::applicationFilePath()),
+                        WindowTexts::listEncodingNotice(QDir::toNativeSeparators(fileName), loaded.encoding),
+                        QMessageBox::Ok, parent);
+        holdToPlainText(box);
+        box.exec();
     }
 }
 
@@ -316,6 +320,8 @@ QWidget *TForm1::buildMiddleBand()
     m_folderList->setObjectName(u"DirectoryListBox1"_s);
     m_fileList = new FileListBox(m_nameOrder);
     m_fileList->setObjectName(u"FileListBox1"_s);
+    for (QAbstractItemView *view : std::initializer_list<QAbstractItemView *>{m_folderList, m_fileList})
+        view->setItemDelegate(new VisibleTextDelegate(view));
 
     QFrame *transferColumn = sunkenPanel(u"Panel3"_s);
     m_addAllButton = button(u"Button1"_s, WindowTexts::addAllButton(), transferColumn, 8, 48, 57, 25);
@@ -327,6 +333,7 @@ QWidget *TForm1::buildMiddleBand()
     m_drawingView = new QListView;
     m_drawingView->setObjectName(u"lbxSoubor"_s);
     m_drawingView->setModel(m_drawings);
+    m_drawingView->setItemDelegate(new VisibleTextDelegate(m_drawingView));
     m_drawingView->setSelectionMode(QAbstractItemView::SingleSelection);
     m_drawingView->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_drawingView->setUniformItemSizes(true);
@@ -522,6 +529,7 @@ void TForm1::runHandler(const std::function<void()> &handler)
                         applicationTitle(QCoreApplication::applicationFilePath()),
                         withFullStop(error.text()), QMessageBox::Ok, this);
         box.setInformativeText(error.detail());
+        holdToPlainText(box);
         box.exec();
     }
 }
@@ -669,6 +677,7 @@ void TForm1::addFromSubFolders()
                         WindowTexts::foldersSkipped(int(tree->unreadableFolders.size())), QMessageBox::Ok,
                         this);
         box.setInformativeText(WindowTexts::skippedFolderList(tree->unreadableFolders));
+        holdToPlainText(box);
         box.exec();
     }
 }

@@ -335,6 +335,15 @@ QString cadReleaseLabel()
     return u"Verze &CAD:"_s;
 }
 
+QString cadReleaseNotKept(SettingFault fault, const QString &place)
+{
+    const QString why = fault == SettingFault::NotAFile
+        ? u"na jeho místě je odkaz, složka nebo jiný než obyčejný soubor"_s
+        : u"nastavení nelze zapsat"_s;
+    return u"Vydání CAD nelze uložit do nastavení „%1“: %2. Platí jen do konce tohoto běhu."_s.arg(
+        visibleText(QDir::toNativeSeparators(place)), why);
+}
+
 QString cadReleaseNotGiven()
 {
     return u"neuvedena"_s;

@@ -6,6 +6,7 @@
 #include "drawings/runoutcome.h"
 #include "script/listrefusal.h"
 #include "script/scriptwriter.h"
+#include "window/cadreleasesetting.h"
 
 #include <QDateTime>
 #include <QList>
@@ -69,6 +70,8 @@ QString checkDialogTitle();
 QString cadReleaseLabel();
 // The CAD release box's first item: no release chosen.
 QString cadReleaseNotGiven();
+// The release chosen could not be kept in the settings at place.
+QString cadReleaseNotKept(SettingFault fault, const QString &place);
 QString removeFoundButton();
 // The button that closes a dialog without acting.
 QString closeButton();
