@@ -126,6 +126,9 @@ QString listFault(const ListRefusal &refusal)
     using Reason = ListRefusal::Reason;
     switch (refusal.reason) {
     case Reason::NulByte: return QStringLiteral("a NUL byte: binary data, not text");
+    case Reason::Utf16Text: return QStringLiteral("UTF-16 text; save the file as UTF-8");
+    case Reason::CrLineEnds:
+        return QStringLiteral("a script whose lines end in CR alone; save it with CR LF or LF line ends");
     case Reason::LineTooLong: return QStringLiteral("longer than %1 bytes").arg(ListReader::MaxLineBytes);
     case Reason::TooManyDrawings: return QStringLiteral("more than %1 drawings").arg(ListReader::MaxDrawings);
     case Reason::ContentTooLarge:

@@ -145,6 +145,9 @@ QString listFault(const ListRefusal &refusal)
     const qsizetype line = refusal.line;
     switch (refusal.reason) {
     case Reason::NulByte: return u"řádek %1 obsahuje bajt NUL, jde o binární data"_s.arg(line);
+    case Reason::Utf16Text: return u"řádek %1 je text v kódování UTF-16, uložte soubor v UTF-8"_s.arg(line);
+    case Reason::CrLineEnds:
+        return u"řádek %1: řádky skriptu končí samotným CR, uložte ho s konci řádků CR LF nebo LF"_s.arg(line);
     case Reason::LineTooLong: return u"řádek %1 je delší než %2 bajtů"_s.arg(line).arg(ListReader::MaxLineBytes);
     case Reason::TooManyDrawings:
         return u"na řádku %1 přesahuje seznam %2 výkresů"_s.arg(line).arg(ListReader::MaxDrawings);
