@@ -41,6 +41,22 @@ QString native(const QString &path)
     return QDir::toNativeSeparators(path);
 }
 
+// Whether two names given for files to write name one: by their text, or as
+// one file that exists already (a link, another spelling).
+bool sameFile(const QString &a, const QString &b)
+{
+#ifdef Q_OS_WIN
+    constexpr Qt::CaseSensitivity Case = Qt::CaseInsensitive;
+#else
+    constexpr Qt::CaseSensitivity Case = Qt::CaseSensitive;
+#endif
+    const QFileInfo first(a);
+    const QFileInfo second(b);
+    if (QDir::cleanPath(first.absoluteFilePath()).compare(QDir::cleanPath(second.absoluteFilePath()), Case) == 0)
+        return true;
+    return first.exists() && second.exists() && first.canonicalFilePath() == second.canonicalFilePath();
+}
+
 // One row per drawing, "path;state;modified", after a header row; CR LF
 // line ends and a byte-order mark, so a spreadsheet of any locale opens it
 // as UTF-8 text.
@@ -127,6 +143,8 @@ std::optional<QString> AfterCommand::takeOptions(const QCommandLineParser &parse
         m_remainder = parser.value(OutputName);
     if (m_remainder == StandardStream && m_table == StandardStream)
         return CliTexts::outputAndCsvBothPrint();
+    if (!m_remainder.isNull() && !m_table.isNull() && m_remainder != StandardStream && sameFile(m_remainder, m_table))
+        return CliTexts::outputAndCsvOneFile(m_table);
     return std::nullopt;
 }
 

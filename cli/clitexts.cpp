@@ -126,6 +126,9 @@ QString listFault(const ListRefusal &refusal)
     using Reason = ListRefusal::Reason;
     switch (refusal.reason) {
     case Reason::NulByte: return QStringLiteral("a NUL byte: binary data, not text");
+    case Reason::Utf16Text: return QStringLiteral("UTF-16 text; save the file as UTF-8");
+    case Reason::CrLineEnds:
+        return QStringLiteral("a script whose lines end in CR alone; save it with CR LF or LF line ends");
     case Reason::LineTooLong: return QStringLiteral("longer than %1 bytes").arg(ListReader::MaxLineBytes);
     case Reason::TooManyDrawings: return QStringLiteral("more than %1 drawings").arg(ListReader::MaxDrawings);
     case Reason::ContentTooLarge:
@@ -514,6 +517,13 @@ QString partsWithoutFile(const QString &option)
     return QStringLiteral("Option '%1' writes files named after -o FILE; give one (not '-')").arg(option);
 }
 
+QString partsIntoFolder(const QString &option, const QString &output)
+{
+    return QStringLiteral("Option '%1' writes files named after -o FILE, and %2 names a folder; give a file's "
+                          "name in it")
+        .arg(option, quoted(output));
+}
+
 QString checkOnlyWithParts(const QString &option)
 {
     return QStringLiteral("Option 'check-only' writes no script, so '%1' has nothing to write").arg(option);
@@ -660,6 +670,11 @@ QString csvWithoutName()
 QString outputAndCsvBothPrint()
 {
     return u"Options 'o' and 'csv' can't both print to the standard output"_s;
+}
+
+QString outputAndCsvOneFile(const QString &fileName)
+{
+    return u"Options 'o' and 'csv' both name %1: the table would replace the script"_s.arg(quoted(fileName));
 }
 
 QString cannotReadModificationTime(const QString &source)

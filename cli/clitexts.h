@@ -113,6 +113,8 @@ QString perScriptOption();
 QString partsNotANumber(const QString &option, bool ofScripts, const QString &value);
 QString splitWithPerScript();
 QString partsWithoutFile(const QString &option);
+// -o names a folder (or ends in a separator) for parts.
+QString partsIntoFolder(const QString &option, const QString &output);
 QString checkOnlyWithParts(const QString &option);
 // Why no part was written: there is no drawing, or fewer drawings than
 // parts, and each part needs one.
@@ -156,6 +158,8 @@ QString scriptWithoutTimeWithoutSince(const QString &script);
 QString standardInputWithoutSince();
 QString csvWithoutName();
 QString outputAndCsvBothPrint();
+// -o and --csv name one file.
+QString outputAndCsvOneFile(const QString &fileName);
 
 // The run's start taken from the script (source as a message names it)
 // failed.

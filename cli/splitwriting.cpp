@@ -60,6 +60,9 @@ std::optional<QString> SplitWriting::take(const QCommandLineParser &parser, cons
         return CliTexts::checkOnlyWithParts(name);
     if (output.isEmpty() || output == u"-")
         return CliTexts::partsWithoutFile(name);
+    // "-o DIR/" would give parts named "-1", "-2" in DIR.
+    if (namesAFolder(output))
+        return CliTexts::partsIntoFolder(name, output);
     m_balanced = split;
     m_number = number;
     return std::nullopt;

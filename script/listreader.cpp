@@ -114,14 +114,44 @@ bool ListReader::finish()
     return !m_refused && takeLine(m_partial, true);
 }
 
+namespace {
+
+// Whether a content that starts so is UTF-16 text: a byte-order mark of
+// either order, or ASCII with a NUL byte after or before each character.
+bool looksLikeUtf16(QByteArrayView start)
+{
+    if (start.startsWith("\xff\xfe") || start.startsWith("\xfe\xff"))
+        return true;
+    return start.size() >= 4
+        && ((start[0] != '\0' && start[1] == '\0' && start[2] != '\0' && start[3] == '\0')
+            || (start[0] == '\0' && start[1] != '\0' && start[2] == '\0' && start[3] != '\0'));
+}
+
+// Whether a first line is a script's lines ended by CR alone.
+bool isCrOnlyScript(QByteArrayView firstLine)
+{
+    if (firstLine.startsWith(ByteOrderMark))
+        firstLine = firstLine.sliced(ByteOrderMark.size());
+    return firstLine.size() > ScriptStart.size() + 1
+        && firstLine.first(ScriptStart.size()).compare(ScriptStart, Qt::CaseInsensitive) == 0
+        && firstLine.at(ScriptStart.size()) != '\n';
+}
+
+} // namespace
+
 bool ListReader::withinBounds(QByteArrayView bytes, qsizetype lineSize)
 {
     // A NUL byte makes a list binary, and no script's first line holds one:
     // refused as soon as it arrives, so that an endless device of zeros ends.
-    if (m_kind != Kind::Script && bytes.contains('\0'))
-        return fail(m_line, refusalFor(Reason::NulByte));
-    if (lineSize > MaxLineBytes)
-        return fail(m_line, refusalFor(Reason::LineTooLong));
+    // An editor's UTF-16 is told for what it is.
+    if (m_kind != Kind::Script && bytes.contains('\0')) {
+        const bool utf16 = m_line == 0 && looksLikeUtf16(m_partial.isEmpty() ? bytes : QByteArrayView(m_partial));
+        return fail(m_line, refusalFor(utf16 ? Reason::Utf16Text : Reason::NulByte));
+    }
+    if (lineSize > MaxLineBytes) {
+        const bool crOnly = m_line == 0 && isCrOnlyScript(m_partial.isEmpty() ? bytes : QByteArrayView(m_partial));
+        return fail(m_line, refusalFor(crOnly ? Reason::CrLineEnds : Reason::LineTooLong));
+    }
     return true;
 }
 
@@ -137,6 +167,8 @@ bool ListReader::holdPart(QByteArrayView piece)
 
 bool ListReader::takeLine(QByteArrayView line, bool last)
 {
+    if (m_line == 0 && isCrOnlyScript(line))
+        return fail(m_line, refusalFor(Reason::CrLineEnds));
     if (m_kind == Kind::Undecided)
         m_kind = kindOf(line, true);
     const bool taken = m_kind == Kind::Script ? takeScriptLine(line, last) : takeListLine(line);

@@ -20,6 +20,12 @@ public:
     enum class Reason {
         // A NUL byte: binary data, no text.
         NulByte,
+        // UTF-16 text, as an editor saves "Unicode": its NUL bytes would
+        // otherwise pass for binary data. Only for the first line.
+        Utf16Text,
+        // A script whose lines end in CR alone, as an old Mac's editor saves
+        // it: all of it one line. Only for the first line.
+        CrLineEnds,
         // A line longer than ListReader::MaxLineBytes.
         LineTooLong,
         // More than ListReader::MaxDrawings drawings.

@@ -6,6 +6,8 @@
 #include "script/scriptreader.h"
 #include "script/scriptwriter.h"
 
+#include <QFileInfo>
+
 
 #include <algorithm>
 #include <queue>
@@ -90,6 +92,11 @@ QString partFileName(const QString &target, qsizetype number)
     if (dot <= start)
         return target + suffix;
     return target.left(dot) + suffix + target.mid(dot);
+}
+
+bool namesAFolder(const QString &target)
+{
+    return fileNameStart(target) == target.size() || QFileInfo(target).isDir();
 }
 
 SavedParts saveParts(const QString &target, const QStringList &entries, const PartRows &parts)

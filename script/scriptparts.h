@@ -38,6 +38,10 @@ PartRows consecutiveParts(qsizetype count, qsizetype perPart);
 // target spells it.
 QString partFileName(const QString &target, qsizetype number);
 
+// Whether target can't give the parts' names: it ends in a separator, or
+// names a folder ("-o DIR/" would give files named "-1", "-2" in DIR).
+bool namesAFolder(const QString &target);
+
 // What saveParts did.
 struct SavedParts
 {

@@ -6,7 +6,8 @@ namespace {
 
 bool needsEscape(QChar c)
 {
-    return isControlCharacter(c.unicode()) || (c.unicode() >= 0x80 && c.unicode() <= 0x9F);
+    return isControlCharacter(c.unicode()) || (c.unicode() >= 0x80 && c.unicode() <= 0x9F)
+        || isDirectionControl(c.unicode()) || isLineSeparator(c.unicode());
 }
 
 } // namespace
@@ -27,6 +28,11 @@ QString visibleText(const QString &text)
         case u'\n': visible.append(u"\\n"); break;
         case u'\t': visible.append(u"\\t"); break;
         default:
+            if (isDirectionControl(c.unicode()) || isLineSeparator(c.unicode())) {
+                visible.append(u"\\u");
+                visible.append(QString::number(c.unicode(), 16).rightJustified(4, u'0'));
+                break;
+            }
             visible.append(u"\\x");
             visible.append(QString::number(c.unicode(), 16).rightJustified(2, u'0'));
         }

@@ -1,12 +1,17 @@
 #include "window/cadreleasesetting.h"
 
+#include <QFileInfo>
 #include <QSettings>
+#include <QStandardPaths>
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
 const QString Key = u"check/cadRelease"_s;
+
+// A settings file of a few lines; anything larger is not ours to read.
+constexpr qint64 MaxSettingsBytes = 64 * 1024;
 
 } // namespace
 
@@ -17,16 +22,49 @@ QSettings userSettings()
     return QSettings(QSettings::UserScope, u"Tarvolin"_s, u"tarvolin"_s);
 }
 
+// Whether the settings' place may be read and written: nothing there yet, or
+// a regular file of a sane size, not through a link. Looked at before
+// QSettings reads, which it does as soon as it is made. No file at all on
+// Windows, where the settings are in the registry.
+bool settingsPlaceIsSound()
+{
+#ifdef Q_OS_WIN
+    return true;
+#else
+    const QFileInfo file(cadReleaseSettingPlace());
+    if (file.isSymLink())
+        return false;
+    return !file.exists() || (file.isFile() && file.size() <= MaxSettingsBytes);
+#endif
+}
+
+QString cadReleaseSettingPlace()
+{
+#ifdef Q_OS_WIN
+    return userSettings().fileName();
+#else
+    // Where QSettings keeps a user's settings, made without a QSettings,
+    // which would read the file at once.
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + u"/Tarvolin/tarvolin.conf"_s;
+#endif
+}
+
 std::optional<DwgVersion> savedCadRelease()
 {
+    if (!settingsPlaceIsSound())
+        return std::nullopt;
     return DwgVersion::ofRelease(userSettings().value(Key).toString());
 }
 
-void saveCadRelease(std::optional<DwgVersion> release)
+SettingFault saveCadRelease(std::optional<DwgVersion> release)
 {
+    if (!settingsPlaceIsSound())
+        return SettingFault::NotAFile;
     QSettings kept = userSettings();
     if (release)
         kept.setValue(Key, release->release());
     else
         kept.remove(Key);
+    kept.sync();
+    return kept.status() == QSettings::NoError ? SettingFault::None : SettingFault::NotWritten;
 }

@@ -1,15 +1,20 @@
 #include "window/checkdialog.h"
 
+#include "window/applicationtitle.h"
 #include "window/cadreleasesetting.h"
 #include "window/checkfindingsmodel.h"
 #include "window/checkfindingssortmodel.h"
+#include "window/plaintextbox.h"
+#include "window/visibletextdelegate.h"
 #include "window/windowtexts.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDialogButtonBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -54,6 +59,7 @@ CheckDialog::CheckDialog(const QStringList &entries, const DrawingCheck &check, 
     auto *table = new QTableView;
     table->setObjectName(u"tblNalezy"_s);
     table->setModel(sorted);
+    table->setItemDelegate(new VisibleTextDelegate(table));
     table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     table->setSelectionBehavior(QAbstractItemView::SelectRows);
     table->verticalHeader()->hide();
@@ -90,7 +96,12 @@ CheckDialog::CheckDialog(const QStringList &entries, const DrawingCheck &check, 
 void CheckDialog::chooseCadRelease(int index)
 {
     const std::optional<DwgVersion> release = DwgVersion::ofRelease(m_cadRelease->itemData(index).toString());
-    saveCadRelease(release);
+    if (const SettingFault fault = saveCadRelease(release); fault != SettingFault::None) {
+        QMessageBox box(QMessageBox::Warning, applicationTitle(QCoreApplication::applicationFilePath()),
+                        WindowTexts::cadReleaseNotKept(fault, cadReleaseSettingPlace()), QMessageBox::Ok, this);
+        holdToPlainText(box);
+        box.exec();
+    }
     m_check = m_check.forCadRelease(release);
     m_findings->setCheck(m_check);
     showCheck();

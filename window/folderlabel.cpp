@@ -1,11 +1,15 @@
 #include "window/folderlabel.h"
 
+#include "script/visibletext.h"
+
 #include "window/shortenedfolder.h"
 #include "window/windowtexts.h"
 
 FolderLabel::FolderLabel(QWidget *parent)
     : QLabel(parent)
 {
+    // A folder named "<b>x</b>" is a name, not markup.
+    setTextFormat(Qt::PlainText);
 }
 
 void FolderLabel::setFolder(const QString &folder)
@@ -37,7 +41,9 @@ void FolderLabel::updateText()
     if (m_folder.isEmpty())
         return;
     const QFontMetrics metrics = fontMetrics();
-    setText(shortenedFolder(m_folder, m_maximumTextWidth, [&metrics](const QString &text) {
+    // A line break or a right-to-left override in a folder's name would
+    // break the label's line or show the path reversed.
+    setText(shortenedFolder(visibleText(m_folder), m_maximumTextWidth, [&metrics](const QString &text) {
         return metrics.horizontalAdvance(text);
     }));
     adjustSize();

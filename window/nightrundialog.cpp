@@ -10,6 +10,8 @@
 #include "window/nightreport.h"
 #include "window/nightrunmodel.h"
 #include "window/nightsetting.h"
+#include "window/plaintextbox.h"
+#include "window/visibletextdelegate.h"
 #include "window/windowtexts.h"
 
 #include <QCheckBox>
@@ -203,6 +205,7 @@ QWidget *NightRunDialog::buildSettings()
     m_problem = new QLabel;
     m_problem->setObjectName(u"lblProblem"_s);
     m_problem->setWordWrap(true);
+    m_problem->setTextFormat(Qt::PlainText);
     m_problem->setTextInteractionFlags(Qt::TextSelectableByMouse);
     m_problem->setStyleSheet(u"color: #a00000; font-weight: bold"_s);
     m_problem->hide();
@@ -226,6 +229,7 @@ QWidget *NightRunDialog::buildProgress()
     m_progressBar = new QProgressBar;
     m_progressBar->setObjectName(u"pbPrubeh"_s);
     m_progressText = new QLabel;
+    m_progressText->setTextFormat(Qt::PlainText);
     m_progressText->setObjectName(u"lblPrubeh"_s);
     m_failedOnly = new QCheckBox(WindowTexts::failedOnlyFilter());
     m_failedOnly->setObjectName(u"chkJenNepovedene"_s);
@@ -237,6 +241,7 @@ QWidget *NightRunDialog::buildProgress()
     m_table = new QTableView;
     m_table->setObjectName(u"tblNocniBeh"_s);
     m_table->setModel(m_filter);
+    m_table->setItemDelegate(new VisibleTextDelegate(m_table));
     m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_table->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -269,6 +274,7 @@ QWidget *NightRunDialog::buildProgress()
     m_summary = new QLabel;
     m_summary->setObjectName(u"lblSouhrn"_s);
     m_summary->setWordWrap(true);
+    m_summary->setTextFormat(Qt::PlainText);
     m_summary->setTextInteractionFlags(Qt::TextSelectableByMouse);
 
     auto *layout = new QVBoxLayout(m_progressPane);
@@ -360,7 +366,12 @@ void NightRunDialog::startNight(const QStringList &drawings)
     request.stallSeconds = m_stall->value();
     request.cadRelease = DwgVersion::ofRelease(m_cadRelease->currentData().toString());
     request.drawings = drawings;
-    saveCadRelease(request.cadRelease);
+    if (const SettingFault fault = saveCadRelease(request.cadRelease); fault != SettingFault::None) {
+        QMessageBox box(QMessageBox::Warning, WindowTexts::nightDialogTitle(),
+                        WindowTexts::cadReleaseNotKept(fault, cadReleaseSettingPlace()), QMessageBox::Ok, this);
+        holdToPlainText(box);
+        box.exec();
+    }
     const std::optional<Prepared> prepared = waitWithProgress(
         this,
         fixedWaitWindow(u"dlgNocniBehPriprava"_s, WindowTexts::preparingNightTitle(),
@@ -510,7 +521,7 @@ void NightRunDialog::showSummary()
         [this, lines, night, reportName](Summary summary) mutable {
             lines.prepend(WindowTexts::outcomeSummary(summary.outcome));
             if (!summary.report.ok())
-                lines.append(WindowTexts::nightScriptNotWritten(reportName, summary.report.error()));
+                lines.append(WindowTexts::reportNotSaved(reportName, summary.report.error()));
             lines.append(WindowTexts::nightFolder(night.settings.runFolder));
             m_summary->setText(lines.join(u'\n'));
         });
@@ -558,8 +569,10 @@ void NightRunDialog::saveReport()
                                [&bytes](QIODevice *device) { return device->write(bytes) == bytes.size(); });
         });
     if (saved && !saved->ok()) {
-        QMessageBox::warning(this, WindowTexts::nightDialogTitle(),
-                             WindowTexts::nightScriptNotWritten(fileName, saved->error()));
+        QMessageBox box(QMessageBox::Warning, WindowTexts::nightDialogTitle(),
+                        WindowTexts::reportNotSaved(fileName, saved->error()), QMessageBox::Ok, this);
+        holdToPlainText(box);
+        box.exec();
     }
 }
 
@@ -621,6 +634,7 @@ bool NightRunDialog::askToStop()
     keep->setObjectName(u"btnNechatBezet"_s);
     box.setDefaultButton(keep);
     box.setEscapeButton(keep);
+    holdToPlainText(box);
     box.exec();
     // The night may have ended while the box was up.
     if (box.clickedButton() != stop || !isRunning())

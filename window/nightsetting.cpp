@@ -14,6 +14,8 @@ const QString JournalKey = u"night/unfinishedJournal"_s;
 
 CadProgramSetting savedCadProgram()
 {
+    if (!settingsPlaceIsSound())
+        return {};
     QSettings kept = userSettings();
     CadProgramSetting setting;
     setting.program = kept.value(ProgramKey).toString();
@@ -24,6 +26,8 @@ CadProgramSetting savedCadProgram()
 
 void saveCadProgram(const CadProgramSetting &setting)
 {
+    if (!settingsPlaceIsSound())
+        return;
     QSettings kept = userSettings();
     kept.setValue(ProgramKey, setting.program);
     if (setting.arguments.isNull())
@@ -34,11 +38,15 @@ void saveCadProgram(const CadProgramSetting &setting)
 
 QString unfinishedNightJournal()
 {
+    if (!settingsPlaceIsSound())
+        return QString();
     return userSettings().value(JournalKey).toString();
 }
 
 void saveUnfinishedNightJournal(const QString &journal)
 {
+    if (!settingsPlaceIsSound())
+        return;
     QSettings kept = userSettings();
     if (journal.isEmpty())
         kept.remove(JournalKey);

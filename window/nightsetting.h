@@ -6,7 +6,9 @@
 // the user's settings, beside "Verze CAD": the CAD program and its
 // arguments as last started, and the journal of a night that is running,
 // so that a night the program did not see to its end (killed, the machine
-// restarted) is offered to go on at the next start.
+// restarted) is offered to go on at the next start. Kept only where the
+// settings' place is sound (settingsPlaceIsSound); elsewhere nothing is
+// read and nothing written, and the night runs all the same.
 
 struct CadProgramSetting
 {

@@ -1,6 +1,7 @@
 #include "window/runoutcomedialog.h"
 
 #include "window/runoutcomemodel.h"
+#include "window/visibletextdelegate.h"
 #include "window/windowtexts.h"
 
 #include <QDateTimeEdit>
@@ -49,6 +50,7 @@ RunOutcomeDialog::RunOutcomeDialog(const QString &scriptName, RunOutcome outcome
     auto *table = new QTableView;
     table->setObjectName(u"tblVykresy"_s);
     table->setModel(sorted);
+    table->setItemDelegate(new VisibleTextDelegate(table));
     table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     table->setSelectionBehavior(QAbstractItemView::SelectRows);
     table->verticalHeader()->hide();

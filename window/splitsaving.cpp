@@ -2,6 +2,7 @@
 
 #include "drawings/drawingsizes.h"
 #include "window/applicationtitle.h"
+#include "window/plaintextbox.h"
 #include "window/windowtexts.h"
 
 #include <QCoreApplication>
@@ -58,5 +59,6 @@ void reportStaleParts(QWidget *parent, const QList<StalePart> &stale)
     QMessageBox box(left ? QMessageBox::Warning : QMessageBox::Information,
                     applicationTitle(QCoreApplication::applicationFilePath()), lines.join(u'\n'),
                     QMessageBox::Ok, parent);
+    holdToPlainText(box);
     box.exec();
 }

@@ -4,6 +4,7 @@
 #include "drawings/foldersearch.h"
 #include "drawings/pathjoin.h"
 #include "drawings/runoutcome.h"
+#include "night/nightjournal.h"
 #include "script/ioerror.h"
 #include "script/listfile.h"
 #include "script/scriptfile.h"
@@ -21,15 +22,16 @@
 #include "window/focusedwheelcombobox.h"
 #include "window/folderpaths.h"
 #include "window/handlererror.h"
-#include "night/nightjournal.h"
 #include "window/nightrundialog.h"
 #include "window/nightsetting.h"
+#include "window/plaintextbox.h"
 #include "window/programend.h"
 #include "window/pushbutton.h"
 #include "window/runoutcomedialog.h"
 #include "window/saveturn.h"
 #include "window/splitsaving.h"
 #include "window/subfolderwalk.h"
+#include "window/visibletextdelegate.h"
 #include "window/windowplacement.h"
 #include "window/windowtexts.h"
 
@@ -189,9 +191,11 @@ auto savedInTurn(QWidget *parent, const QString &fileName, Save save)
 void tellEncoding(QWidget *parent, const QString &fileName, const LoadedList &loaded)
 {
     if (!loaded.encoding.isEmpty()) {
-        QMessageBox::information(parent, applicationTitle(QCoreApplication::applicationFilePath()),
-                                 WindowTexts::listEncodingNotice(QDir::toNativeSeparators(fileName),
-                                                                 loaded.encoding));
+        QMessageBox box(QMessageBox::Information, applicationTitle(QCoreApplication::applicationFilePath()),
+                        WindowTexts::listEncodingNotice(QDir::toNativeSeparators(fileName), loaded.encoding),
+                        QMessageBox::Ok, parent);
+        holdToPlainText(box);
+        box.exec();
     }
 }
 
@@ -320,6 +324,8 @@ QWidget *TForm1::buildMiddleBand()
     m_folderList->setObjectName(u"DirectoryListBox1"_s);
     m_fileList = new FileListBox(m_nameOrder);
     m_fileList->setObjectName(u"FileListBox1"_s);
+    for (QAbstractItemView *view : std::initializer_list<QAbstractItemView *>{m_folderList, m_fileList})
+        view->setItemDelegate(new VisibleTextDelegate(view));
 
     QFrame *transferColumn = sunkenPanel(u"Panel3"_s);
     m_addAllButton = button(u"Button1"_s, WindowTexts::addAllButton(), transferColumn, 8, 48, 57, 25);
@@ -331,6 +337,7 @@ QWidget *TForm1::buildMiddleBand()
     m_drawingView = new QListView;
     m_drawingView->setObjectName(u"lbxSoubor"_s);
     m_drawingView->setModel(m_drawings);
+    m_drawingView->setItemDelegate(new VisibleTextDelegate(m_drawingView));
     m_drawingView->setSelectionMode(QAbstractItemView::SingleSelection);
     m_drawingView->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_drawingView->setUniformItemSizes(true);
@@ -538,6 +545,7 @@ void TForm1::runHandler(const std::function<void()> &handler)
                         applicationTitle(QCoreApplication::applicationFilePath()),
                         withFullStop(error.text()), QMessageBox::Ok, this);
         box.setInformativeText(error.detail());
+        holdToPlainText(box);
         box.exec();
     }
 }
@@ -706,6 +714,7 @@ void TForm1::addFromSubFolders()
                         WindowTexts::foldersSkipped(int(tree->unreadableFolders.size())), QMessageBox::Ok,
                         this);
         box.setInformativeText(WindowTexts::skippedFolderList(tree->unreadableFolders));
+        holdToPlainText(box);
         box.exec();
     }
 }
@@ -865,6 +874,7 @@ void TForm1::offerUnfinishedNight()
             drop->setObjectName(u"btnNepokracovat"_s);
             box.setDefaultButton(resume);
             box.setEscapeButton(drop);
+            holdToPlainText(box);
             box.exec();
             if (box.clickedButton() != resume) {
                 saveUnfinishedNightJournal(QString());

@@ -145,6 +145,9 @@ QString listFault(const ListRefusal &refusal)
     const qsizetype line = refusal.line;
     switch (refusal.reason) {
     case Reason::NulByte: return u"řádek %1 obsahuje bajt NUL, jde o binární data"_s.arg(line);
+    case Reason::Utf16Text: return u"řádek %1 je text v kódování UTF-16, uložte soubor v UTF-8"_s.arg(line);
+    case Reason::CrLineEnds:
+        return u"řádek %1: řádky skriptu končí samotným CR, uložte ho s konci řádků CR LF nebo LF"_s.arg(line);
     case Reason::LineTooLong: return u"řádek %1 je delší než %2 bajtů"_s.arg(line).arg(ListReader::MaxLineBytes);
     case Reason::TooManyDrawings:
         return u"na řádku %1 přesahuje seznam %2 výkresů"_s.arg(line).arg(ListReader::MaxDrawings);
@@ -344,6 +347,15 @@ QString checkDialogTitle()
 QString cadReleaseLabel()
 {
     return u"Verze &CAD:"_s;
+}
+
+QString cadReleaseNotKept(SettingFault fault, const QString &place)
+{
+    const QString why = fault == SettingFault::NotAFile
+        ? u"na jeho místě je odkaz, složka nebo jiný než obyčejný soubor"_s
+        : u"nastavení nelze zapsat"_s;
+    return u"Vydání CAD nelze uložit do nastavení „%1“: %2. Platí jen do konce tohoto běhu."_s.arg(
+        visibleText(QDir::toNativeSeparators(place)), why);
 }
 
 QString cadReleaseNotGiven()
@@ -917,6 +929,12 @@ QString nightScriptNotWritten(const QString &fileName, int osError)
 {
     return u"Seznam běhu „%1“ nelze uložit: %2"_s.arg(visibleText(QDir::toNativeSeparators(fileName)),
                                                      withFullStop(osErrorText(osError)));
+}
+
+QString reportNotSaved(const QString &fileName, int osError)
+{
+    return u"Zprávu „%1“ nelze uložit: %2"_s.arg(visibleText(QDir::toNativeSeparators(fileName)),
+                                               withFullStop(osErrorText(osError)));
 }
 
 QString outputTitle(const QString &drawing)

@@ -7,6 +7,7 @@
 #include "night/nightplan.h"
 #include "script/listrefusal.h"
 #include "script/scriptwriter.h"
+#include "window/cadreleasesetting.h"
 
 #include <QDateTime>
 #include <QList>
@@ -74,6 +75,8 @@ QString checkDialogTitle();
 QString cadReleaseLabel();
 // The CAD release box's first item: no release chosen.
 QString cadReleaseNotGiven();
+// The release chosen could not be kept in the settings at place.
+QString cadReleaseNotKept(SettingFault fault, const QString &place);
 QString removeFoundButton();
 // The button that closes a dialog without acting.
 QString closeButton();
@@ -219,6 +222,7 @@ QString nightJournalFailed(const OsResult<> &error);
 // Where the night's report, journal and outputs are.
 QString nightFolder(const QString &folder);
 QString nightScriptNotWritten(const QString &fileName, int osError);
+QString reportNotSaved(const QString &fileName, int osError);
 QString outputTitle(const QString &drawing);
 QString noOutput();
 QString stillRunningTitle();

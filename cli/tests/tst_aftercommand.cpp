@@ -238,6 +238,10 @@ void tst_AfterCommand::usageError_data()
 #endif
     QTest::newRow("both to the standard output")
         << QStringList{u"--after"_s, script, u"-o"_s, u"-"_s, u"--csv"_s, u"-"_s} << u"can't both print"_s;
+    // The table would replace the script of what is left.
+    QTest::newRow("-o and --csv one file") << QStringList{u"--after"_s, script, u"-o"_s, u"x.scr"_s, u"--csv"_s,
+                                                          u"./x.scr"_s}
+                                           << u"both name"_s;
     QTest::newRow("--after twice") << QStringList{u"--after"_s, script, u"--after"_s, script}
                                    << u"given more than once"_s;
     QTest::newRow("--after empty") << QStringList{u"--after"_s, QString()} << u"needs a file name"_s;

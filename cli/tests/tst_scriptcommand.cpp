@@ -1364,6 +1364,11 @@ void tst_ScriptCommand::hostileInvocation_data()
                         u"tarvolin-script: will not write '%1/CISTI.scr': it is drawing 1 of the list (is the "
                         "file's name missing after the option?)"_s }
         << std::optional<QStringList>();
+    // Shown reversed from the override on, the name would read otherwise.
+    QTest::newRow("right-to-left override in a missing name")
+        << exec << QStringList{ u"%1/plan\u202Egwd.exe.dwg"_s } + toTarget << QString() << 1
+        << QStringList{ u"tarvolin-script: '%1/plan\\u202egwd.exe.dwg' does not exist."_s }
+        << std::optional<QStringList>();
     QTest::newRow("escape sequence in a missing name")
         << exec << QStringList{ u"%1/a\x1b[2J\x1b]0;PWNED\x07.dwg"_s } + toTarget << QString() << 1
         << QStringList{ u"tarvolin-script: '%1/a\\x1b[2J\\x1b]0;PWNED\\x07.dwg' does not exist."_s }

@@ -257,6 +257,15 @@ void tst_SplitWriting::usageError_data()
     QTest::newRow("per-script to the standard output")
         << QStringList{ u"--per-script"_s, u"2"_s }
         << u"Option 'per-script' writes files named after -o FILE; give one (not '-')"_s;
+    // "-o DIR/" would give parts named "-1", "-2" in DIR.
+    QTest::newRow("split into a folder")
+        << QStringList{ u"--split"_s, u"2"_s, u"-o"_s, native(u"out/"_s) }
+        << u"Option 'split' writes files named after -o FILE, and '%1' names a folder; give a file's name in it."_s
+               .arg(native(u"out/"_s));
+    QTest::newRow("per-script into an existing folder")
+        << QStringList{ u"--per-script"_s, u"2"_s, u"-o"_s, u"v"_s }
+        << u"Option 'per-script' writes files named after -o FILE, and 'v' names a folder; give a file's name "
+           "in it."_s;
     QTest::newRow("split under check-only") << QStringList{ u"--check-only"_s, u"--split"_s, u"2"_s }
                                             << u"Option 'check-only' writes no script, so 'split' has nothing "
                                                "to write."_s;

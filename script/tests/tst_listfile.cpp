@@ -136,6 +136,14 @@ void tst_ListFile::refuses_data()
 
     QTest::newRow("NUL byte") << QByteArray("/a.dwg\n\x01\x02\0\x03", 11) << u"line 2: a NUL byte"_s;
     QTest::newRow("a drawing itself") << QByteArray("AC1032\0\0\0\x1f\x8b", 11) << u"line 1: a NUL byte"_s;
+    // What editors make of a script: told as such, not as binary data or a
+    // path that isn't one.
+    QTest::newRow("script saved as UTF-16") << QByteArray("\xff\xfe" "f\0i\0l\0e\0d\0i\0a\0\r\0\n\0", 20)
+                                            << u"line 1: UTF-16 text"_s;
+    QTest::newRow("script saved as UTF-16 without a byte-order mark")
+        << QByteArray("f\0i\0l\0e\0d\0i\0a\0\r\0\n\0", 18) << u"line 1: UTF-16 text"_s;
+    QTest::newRow("script with CR line ends") << QByteArray("filedia\r0\r_open\r\"/a.dwg\"\r_zoom\r")
+                                              << u"line 1: a script whose lines end in CR alone"_s;
     QTest::newRow("Windows-1250 text") << QByteArray("/a.dwg\n\n/b/V\xfdkres \xe8.dwg\n")
                                        << u"line 3: not UTF-8 text"_s;
     QTest::newRow("UTF-8 cut short at the line end") << QByteArray("/a.dwg\xc4\n/b.dwg\n")

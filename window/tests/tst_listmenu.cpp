@@ -9,6 +9,7 @@
 #include "window/applicationtitle.h"
 #include "window/backgroundwork.h"
 #include "window/cadreleasesetting.h"
+#include "window/windowtexts.h"
 
 #include <QAction>
 #include <QApplication>
@@ -116,6 +117,8 @@ private slots:
     void listSaveFailureShowsOneBox_data();
     void listSaveFailureShowsOneBox();
     void backgroundWorkKeepsEventsFlowing();
+    void keptReleaseOnlyInARegularFile_data();
+    void keptReleaseOnlyInARegularFile();
 
 private:
     void openWindow(const QString &startFolder);
@@ -857,6 +860,51 @@ void tst_ListMenu::backgroundWorkKeepsEventsFlowing()
     // A result that is a whole value, moved out.
     QCOMPARE(waitWithProgress(nullptr, window, [](std::stop_token) { return QStringList{u"a"_s, u"b"_s}; }),
              std::optional<QStringList>(QStringList{u"a"_s, u"b"_s}));
+}
+
+void tst_ListMenu::keptReleaseOnlyInARegularFile_data()
+{
+    QTest::addColumn<QString>("inPlace");
+
+    // Its target would be overwritten, and read as settings.
+    QTest::newRow("a link to another file") << u"link"_s;
+    // The setting would be lost without a word.
+    QTest::newRow("a folder") << u"folder"_s;
+}
+
+void tst_ListMenu::keptReleaseOnlyInARegularFile()
+{
+#ifdef Q_OS_WIN
+    QSKIP("the settings are in the registry on Windows");
+#else
+    QFETCH(QString, inPlace);
+
+    const QString place = cadReleaseSettingPlace();
+    QVERIFY2(place.endsWith(u"/Tarvolin/tarvolin.conf"_s), qPrintable(place));
+    QFile::remove(place);
+    const auto cleanUp = qScopeGuard([&place] {
+        QFile::remove(place);
+        QDir().rmdir(place);
+    });
+    const QString other = m_tmp->filePath(u"notes.ini"_s);
+    const QByteArray notes = "[check]\ncadRelease=2013\n";
+    if (inPlace == u"link"_s) {
+        QVERIFY(writeFile(other, notes));
+        QVERIFY(QFile::link(other, place));
+    } else {
+        QVERIFY(QDir().mkpath(place));
+    }
+
+    QCOMPARE(savedCadRelease(), std::nullopt);
+    QCOMPARE(saveCadRelease(DwgVersion::ofRelease(u"2018"_s)), SettingFault::NotAFile);
+    if (inPlace == u"link"_s) {
+        QCOMPARE(fileContent(other), notes);
+        QVERIFY(QFileInfo(place).isSymLink());
+    } else {
+        QVERIFY(QFileInfo(place).isDir());
+    }
+    QVERIFY(WindowTexts::cadReleaseNotKept(SettingFault::NotAFile, place).contains(place));
+#endif
 }
 
 QTEST_MAIN(tst_ListMenu)

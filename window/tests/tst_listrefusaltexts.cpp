@@ -78,6 +78,8 @@ std::multimap<Reason, Sample> samples()
     const QStringList fallback = {u"Windows-1250"_s};
     return {
         {Reason::NulByte, {{}, refusal(Reason::NulByte, 7), {}, {}}},
+        {Reason::Utf16Text, {{}, refusal(Reason::Utf16Text, 7), {u"UTF-8"_s}, {u"UTF-8"_s}}},
+        {Reason::CrLineEnds, {{}, refusal(Reason::CrLineEnds, 7), {u"CR LF"_s}, {u"CR LF"_s}}},
         {Reason::LineTooLong, {{}, refusal(Reason::LineTooLong, 7), {u"131072"_s}, {u"131072"_s}}},
         {Reason::TooManyDrawings, {{}, refusal(Reason::TooManyDrawings, 7), {u"2000000"_s}, {u"2000000"_s}}},
         {Reason::ContentTooLarge, {{}, refusal(Reason::ContentTooLarge, 7), {u"512 MiB"_s}, {u"512 MiB"_s}}},

@@ -24,6 +24,7 @@
 #include <QSplitter>
 #include <QStatusBar>
 #include <QTemporaryDir>
+#include <QStyledItemDelegate>
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
@@ -81,6 +82,7 @@ private slots:
     void driveChangeScansRememberedFolder();
     void rootFolderGetsTwoSeparators();
     void folderLabelFitsFolderList();
+    void hostileNamesShownVisibly();
     void saveRightAfterStart();
     void saveAfterAddAllMatchesGolden();
     void saveCancelOverwriteAndOffer();
@@ -461,6 +463,40 @@ void tst_TForm1::folderLabelFitsFolderList()
     QVERIFY(band);
     band->setSizes({900, 143});
     QTRY_COMPARE(label->text(), deep);
+}
+
+// A right-to-left override shows "plan\u202Egwd.exe.dwg" as "planexe.dwg..."
+// reversed; a line break would break a row or the label's line. The lists
+// show them escaped, the names themselves stay as they are.
+void tst_TForm1::hostileNamesShownVisibly()
+{
+#ifdef Q_OS_WIN
+    QSKIP("Windows forbids line breaks in names");
+#else
+    const QString folder = QDir(m_vol).filePath(u"a\nb\u2067c"_s);
+    const QString name = u"plan\u202Egwd.exe.dwg"_s;
+    QVERIFY(writeFile(QDir(folder).filePath(name), "x"));
+    QVERIFY(QDir(folder).mkdir(u"d\u202Ee"_s));
+    WindowDriver &driver = openWindow(folder);
+    QVERIFY(driver.addAll().isEmpty());
+    QCOMPARE(driver.entries(), QStringList{QDir(folder).filePath(name)});
+
+    const auto shown = [](QAbstractItemView *view, const QString &text) {
+        return static_cast<QStyledItemDelegate *>(view->itemDelegate())
+                                                         ->displayText(text, QLocale());
+    };
+    auto *drawings = driver.control<QAbstractItemView>(Controls::DrawingList);
+    QCOMPARE(shown(drawings, drawings->model()->index(0, 0).data().toString()),
+             m_vol + u"/a\\nb\\u2067c/plan\\u202egwd.exe.dwg"_s);
+    auto *files = driver.control<QAbstractItemView>(Controls::FileList);
+    QCOMPARE(shown(files, files->model()->index(0, 0).data().toString()), u"plan\\u202egwd.exe.dwg"_s);
+    auto *folders = driver.control<QAbstractItemView>(Controls::FolderList);
+    QCOMPARE(shown(folders, u"d\u202Ee"_s), u"d\\u202ee"_s);
+    auto *label = driver.control<QLabel>(Controls::FolderLabel);
+    QVERIFY2(!label->text().contains(u'\n') && !label->text().contains(QChar(0x2067)), qPrintable(label->text()));
+    QVERIFY2(label->text().endsWith(u"a\\nb\\u2067c"_s), qPrintable(label->text()));
+    QCOMPARE(label->textFormat(), Qt::PlainText);
+#endif
 }
 
 void tst_TForm1::saveRightAfterStart()
