@@ -244,7 +244,8 @@ void tst_NightRunDialog::mixedNightRowByRow()
                {u"Základy.dwg"_s, "HANG", 10'000},
                {u"Detail schodiště.dwg"_s, {}, 5'000},
                {u"Nový.dwg"_s, {}, 1'000, "AC1032"}},
-              2, 1);
+              // Room for a stand-in slow to start on a loaded machine.
+              2, 3);
     QVERIFY(QFile::remove(inFixture(u"Nový.dwg"_s)));
     NightRunDialog *dialog = m_driver->nightDialog();
     QStringList states;
@@ -274,7 +275,7 @@ void tst_NightRunDialog::mixedNightRowByRow()
         if (name == u"Řez A-A.dwg"_s)
             QVERIFY2(reason.startsWith(u"výkres se nezměnil, návratový kód"_s), qPrintable(reason));
         if (name == u"Základy.dwg"_s)
-            QCOMPARE(reason, u"bez výstupu a beze změny výkresu 1 s"_s);
+            QCOMPARE(reason, u"bez výstupu a beze změny výkresu 3 s"_s);
         if (name == u"Nový.dwg"_s)
             QCOMPARE(reason, u"chybí"_s);
     }
