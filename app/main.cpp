@@ -37,5 +37,6 @@ int main(int argc, char *argv[])
     TForm1 form1(options.startFolder());
     form1.placeOnScreen();
     form1.show();
+    QMetaObject::invokeMethod(&form1, &TForm1::offerUnfinishedNight, Qt::QueuedConnection);
     return application.exec();
 }

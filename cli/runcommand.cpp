@@ -7,6 +7,7 @@
 #include "night/nightjournal.h"
 #include "night/nightrunner.h"
 #include "script/ioerror.h"
+#include "script/outputtarget.h"
 #include "script/scriptfile.h"
 #include "script/scriptwriter.h"
 
@@ -260,6 +261,20 @@ int RunCommand::resume() const
 
 int RunCommand::runPlan(NightPlan plan) const
 {
+    // "-o *.dwg" would take a drawing for the script of those left: refused
+    // before anything starts, not found out after the night.
+    QStringList paths;
+    paths.reserve(plan.drawings.size());
+    for (const NightRecord &drawing : plan.drawings)
+        paths.append(drawing.path);
+    for (const QString &output : {m_remainder, m_table}) {
+        if (output.isNull() || output == StandardStream)
+            continue;
+        if (const std::optional<OutputRefusal> refusal = outputRefusal(output, paths)) {
+            report(withFullStop(CliTexts::outputRefused(output, *refusal)));
+            return Failed;
+        }
+    }
     const qsizetype total = plan.drawings.size();
     const qsizetype waiting = plan.count(NightRecord::State::Waiting);
     NightRunner runner(std::move(plan));

@@ -2,6 +2,8 @@
 
 #include <QtGlobal>
 
+#include <memory>
+
 class QProcess;
 
 // The tree of processes one job starts: the CAD program and whatever it
@@ -15,7 +17,7 @@ class QProcess;
 class ProcessTree final
 {
 public:
-    ProcessTree() = default;
+    ProcessTree();
     // Ends what is left of the tree.
     ~ProcessTree();
     ProcessTree(const ProcessTree &) = delete;
@@ -37,6 +39,9 @@ public:
 private:
 #ifdef Q_OS_WIN
     void *m_job = nullptr;
+    // What CreateProcess is given to put the program in the job as it is
+    // made.
+    std::unique_ptr<struct JobAtStart> m_start;
 #else
     qint64 m_group = 0;
 #endif

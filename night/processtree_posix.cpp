@@ -95,6 +95,8 @@ void tellGuard(pid_t message)
 
 } // namespace
 
+ProcessTree::ProcessTree() = default;
+
 ProcessTree::~ProcessTree()
 {
     kill();

@@ -5,6 +5,8 @@
 #include <windows.h>
 #include <tlhelp32.h>
 
+#include <vector>
+
 namespace {
 
 // Lets every thread of process id run: it was created suspended, so that
@@ -29,6 +31,23 @@ void resumeThreads(DWORD processId)
 
 } // namespace
 
+// The job list CreateProcess takes in its extended start-up information.
+struct JobAtStart
+{
+    std::vector<char> attributes;
+    STARTUPINFOEXW startup = {};
+    bool listed = false;
+
+    ~JobAtStart()
+    {
+        if (listed)
+            ::DeleteProcThreadAttributeList(list());
+    }
+    LPPROC_THREAD_ATTRIBUTE_LIST list() { return reinterpret_cast<LPPROC_THREAD_ATTRIBUTE_LIST>(attributes.data()); }
+};
+
+ProcessTree::ProcessTree() = default;
+
 ProcessTree::~ProcessTree()
 {
     if (m_job) {
@@ -40,26 +59,53 @@ ProcessTree::~ProcessTree()
 
 void ProcessTree::prepare(QProcess &process)
 {
-    // Suspended until it is in the job; a process group of its own, so
-    // that a Ctrl+C at the console reaches the runner alone, which ends
+    m_job = ::CreateJobObjectW(nullptr, nullptr);
+    if (m_job) {
+        // The job ends with the runner's handle, however the runner ends.
+        JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits = {};
+        limits.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE;
+        if (!::SetInformationJobObject(m_job, JobObjectExtendedLimitInformation, &limits, sizeof limits)) {
+            ::CloseHandle(m_job);
+            m_job = nullptr;
+        }
+    }
+    // Suspended until it is surely in the job; a process group of its own,
+    // so that a Ctrl+C at the console reaches the runner alone, which ends
     // the trees itself.
-    process.setCreateProcessArgumentsModifier([](QProcess::CreateProcessArguments *arguments) {
+    process.setCreateProcessArgumentsModifier([this](QProcess::CreateProcessArguments *arguments) {
         arguments->flags |= CREATE_SUSPENDED | CREATE_NEW_PROCESS_GROUP;
+        if (!m_job)
+            return;
+        // In the job from its creation: a runner killed between the
+        // creation and a later assignment would leave it behind.
+        auto start = std::make_unique<JobAtStart>();
+        SIZE_T size = 0;
+        ::InitializeProcThreadAttributeList(nullptr, 1, 0, &size);
+        start->attributes.resize(size);
+        start->listed = ::InitializeProcThreadAttributeList(start->list(), 1, 0, &size);
+        if (!start->listed
+            || !::UpdateProcThreadAttribute(start->list(), 0, PROC_THREAD_ATTRIBUTE_JOB_LIST, &m_job, sizeof m_job,
+                                            nullptr, nullptr))
+            return;
+        start->startup.StartupInfo = *arguments->startupInfo;
+        start->startup.StartupInfo.cb = sizeof start->startup;
+        start->startup.lpAttributeList = start->list();
+        arguments->startupInfo = &start->startup.StartupInfo;
+        arguments->flags |= EXTENDED_STARTUPINFO_PRESENT;
+        m_start = std::move(start);
     });
 }
 
 bool ProcessTree::adopt(QProcess &process)
 {
+    m_start.reset();
     const DWORD processId = DWORD(process.processId());
-    const HANDLE handle = ::OpenProcess(PROCESS_SET_QUOTA | PROCESS_TERMINATE, FALSE, processId);
-    m_job = ::CreateJobObjectW(nullptr, nullptr);
+    const HANDLE handle =
+        ::OpenProcess(PROCESS_SET_QUOTA | PROCESS_TERMINATE | PROCESS_QUERY_LIMITED_INFORMATION, FALSE, processId);
     bool held = false;
     if (m_job && handle) {
-        // The job ends with the runner's handle, however the runner ends.
-        JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits = {};
-        limits.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE;
-        held = ::SetInformationJobObject(m_job, JobObjectExtendedLimitInformation, &limits, sizeof limits)
-            && ::AssignProcessToJobObject(m_job, handle);
+        BOOL inJob = FALSE;
+        held = (::IsProcessInJob(handle, m_job, &inJob) && inJob) || ::AssignProcessToJobObject(m_job, handle);
     }
     if (held) {
         resumeThreads(processId);

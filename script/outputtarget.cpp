@@ -51,8 +51,14 @@ std::optional<OutputRefusal> outputRefusal(const QString &target, const QStringL
     constexpr Qt::CaseSensitivity Case = Qt::CaseSensitive;
 #endif
     const QString output = comparable(target);
+    // Only a drawing of the same file name can be the same path: the others
+    // cost no cleaning, as a list may hold a million.
+    const QString name = output.mid(output.lastIndexOf(u'/') + 1);
     for (qsizetype row = 0; row < drawings.size(); ++row) {
-        if (comparable(drawings.at(row)).compare(output, Case) == 0)
+        const QString &drawing = drawings.at(row);
+        if (!drawing.endsWith(name, Case))
+            continue;
+        if (comparable(drawing).compare(output, Case) == 0)
             return OutputRefusal{OutputRefusal::Reason::ListedDrawing, row};
     }
     if (DwgVersion::fromHead(headOf(target)))

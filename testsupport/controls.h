@@ -49,6 +49,7 @@ inline const QString LoadListCommand = QStringLiteral("NacistSeznam1");
 inline const QString SaveListCommand = QStringLiteral("UlozitSeznam1");
 inline const QString SaveSplitCommand = QStringLiteral("UlozitRozdeleny1");
 inline const QString RunOutcomeCommand = QStringLiteral("VysledekBehu1");
+inline const QString NightCommand = QStringLiteral("NocniBeh1");
 // The separators of "Seznam", from the top.
 inline const QString ListSeparator1 = QStringLiteral("N2");
 inline const QString ListSeparator2 = QStringLiteral("N3");
@@ -72,6 +73,40 @@ inline const QString Summary = QStringLiteral("lblSouhrn");
 inline const QString Drawings = QStringLiteral("tblVykresy");
 inline const QString TakeRemainder = QStringLiteral("btnZbyle");
 } // namespace Outcome
+
+// The night's dialog ("Spustit noční běh…") and its boxes.
+namespace Night {
+inline const QString Dialog = QStringLiteral("dlgNocniBeh");
+inline const QString Program = QStringLiteral("edtProgram");
+inline const QString Browse = QStringLiteral("btnProchazet");
+inline const QString PerDrawing = QStringLiteral("rbVykresPoVykresu");
+inline const QString PerShare = QStringLiteral("rbCelySkript");
+inline const QString Arguments = QStringLiteral("edtArgumenty");
+inline const QString Workers = QStringLiteral("spnProcesy");
+inline const QString Stall = QStringLiteral("spnNecinnost");
+inline const QString CadRelease = QStringLiteral("cmbVerzeCad");
+inline const QString Problem = QStringLiteral("lblProblem");
+inline const QString Progress = QStringLiteral("pbPrubeh");
+inline const QString ProgressText = QStringLiteral("lblPrubeh");
+inline const QString FailedOnly = QStringLiteral("chkJenNepovedene");
+inline const QString Table = QStringLiteral("tblNocniBeh");
+inline const QString Summary = QStringLiteral("lblSouhrn");
+inline const QString Start = QStringLiteral("btnSpustit");
+inline const QString Stop = QStringLiteral("btnZastavit");
+inline const QString Output = QStringLiteral("btnVystup");
+inline const QString TakeRemainder = QStringLiteral("btnZbyle");
+inline const QString RerunFailed = QStringLiteral("btnZnovuNepovedene");
+inline const QString SaveReport = QStringLiteral("btnUlozitZpravu");
+inline const QString Close = QStringLiteral("btnZavrit");
+inline const QString OutputView = QStringLiteral("dlgVystupVykresu");
+inline const QString OutputText = QStringLiteral("txtVystup");
+// "Noční běh ještě běží…"
+inline const QString StopNight = QStringLiteral("btnZastavitBeh");
+inline const QString KeepRunning = QStringLiteral("btnNechatBezet");
+// The offer of a night left unfinished.
+inline const QString ResumeNight = QStringLiteral("btnPokracovat");
+inline const QString DropNight = QStringLiteral("btnNepokracovat");
+} // namespace Night
 
 // The number dialog of "Uložit rozdělený…".
 inline const QString PartsDialog = QStringLiteral("dlgPocetCasti");

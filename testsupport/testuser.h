@@ -44,6 +44,21 @@ QStringList asTestUser();
 // be switched (not root, a read-only /proc/sys): a test then skips, saying
 // so with skipReason(), or tests the program's own rule where the kernel's
 // would hide it.
+// Tests that change these settings run in parallel: each holds
+// KernelGuardsLock while it has them changed, so none puts back a value
+// another one set for a moment.
+class KernelGuardsLock final
+{
+public:
+    KernelGuardsLock();
+    ~KernelGuardsLock();
+    KernelGuardsLock(const KernelGuardsLock &) = delete;
+    KernelGuardsLock &operator=(const KernelGuardsLock &) = delete;
+
+private:
+    int m_fd = -1;
+};
+
 class KernelGuardsOff final
 {
 public:
@@ -56,6 +71,7 @@ public:
     static QString skipReason();
 
 private:
+    KernelGuardsLock m_lock;
     QList<QByteArray> m_previous;
     bool m_set = false;
 };

@@ -3,7 +3,9 @@
 #include <QFile>
 #include <QStandardPaths>
 
+#include <fcntl.h>
 #include <pwd.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 using namespace Qt::StringLiterals;
@@ -49,12 +51,28 @@ std::optional<UserIds> peerUser()
     return systemUser(PeerName);
 }
 
+KernelGuardsLock::KernelGuardsLock()
+    : m_fd(::open("/tmp/tarvolin-tests-kernel-guards.lock", O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600))
+{
+    if (m_fd >= 0)
+        ::flock(m_fd, LOCK_EX);
+}
+
+KernelGuardsLock::~KernelGuardsLock()
+{
+    if (m_fd >= 0)
+        ::close(m_fd);
+}
+
 KernelGuardsOff::KernelGuardsOff()
 {
     m_set = true;
     for (const char *path : Guards) {
         m_previous.append(setting(path));
-        m_set = m_set && !m_previous.constLast().isEmpty() && setSetting(path, "0") && setting(path) == "0";
+        const QByteArray &previous = m_previous.constLast();
+        // Written only where it must change: a value put back is one this
+        // test changed.
+        m_set = m_set && !previous.isEmpty() && (previous == "0" || setSetting(path, "0")) && setting(path) == "0";
     }
 }
 

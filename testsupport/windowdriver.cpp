@@ -6,6 +6,8 @@
 #include "window/applicationtitle.h"
 #include "window/directorylistbox.h"
 #include "window/folderbrowser.h"
+#include "window/nightrundialog.h"
+#include "window/nightsetting.h"
 
 #include <QAction>
 #include <QApplication>
@@ -13,11 +15,13 @@
 #include <QDialog>
 #include <QEventLoop>
 #include <QFileInfo>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListView>
 #include <QMessageBox>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QTableView>
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
@@ -110,7 +114,11 @@ QStringList WindowDriver::act(const std::function<void()> &action)
             if (!box->informativeText().isEmpty())
                 read += u'|' + box->informativeText();
             boxes.append(read);
-            box->done(0);
+            auto *answer = m_boxButton.isEmpty() ? nullptr : box->findChild<QPushButton *>(m_boxButton);
+            if (answer)
+                answer->click();
+            else
+                box->done(0);
         } else if (auto *progress = qobject_cast<QProgressDialog *>(modal)) {
             cancelProgress(progress);
         } else if (auto *dialog = qobject_cast<QDialog *>(modal)) {
@@ -230,6 +238,94 @@ QStringList WindowDriver::saveSplit()
 QStringList WindowDriver::runOutcome()
 {
     return trigger(Controls::RunOutcomeCommand);
+}
+
+QStringList WindowDriver::nightRun()
+{
+    return trigger(Controls::NightCommand);
+}
+
+NightRunDialog *WindowDriver::nightDialog() const
+{
+    NightRunDialog *dialog = m_window->nightDialog();
+    if (!dialog)
+        qFatal("no night's dialog is open");
+    return dialog;
+}
+
+QStringList WindowDriver::clickInNight(const QString &buttonName)
+{
+    auto *button = nightDialog()->findChild<QPushButton *>(buttonName);
+    if (!button)
+        qFatal("the night's dialog has no button %s", qPrintable(buttonName));
+    return act([button] { QTest::mouseClick(button, Qt::LeftButton); });
+}
+
+QStringList WindowDriver::pressInNight(const QString &controlName, QKeyCombination key)
+{
+    NightRunDialog *dialog = nightDialog();
+    auto *control = controlName.isEmpty() ? static_cast<QWidget *>(dialog) : dialog->findChild<QWidget *>(controlName);
+    if (!control)
+        qFatal("the night's dialog has no control %s", qPrintable(controlName));
+    return act([dialog, control, key] {
+        dialog->activateWindow();
+        control->setFocus();
+        QTest::keyClick(control, key.key(), key.keyboardModifiers());
+    });
+}
+
+QStringList WindowDriver::closeNight()
+{
+    NightRunDialog *dialog = nightDialog();
+    return act([dialog] { dialog->close(); });
+}
+
+QStringList WindowDriver::closeWindow()
+{
+    return act([this] { m_window->close(); });
+}
+
+bool WindowDriver::waitForNightEnd(int milliseconds)
+{
+    NightRunDialog *dialog = nightDialog();
+    const bool ended = QTest::qWaitFor([dialog] { return !dialog->isRunning(); }, milliseconds);
+    // The summary is traced off the window's thread.
+    const auto *summary = dialog->findChild<QLabel *>(Controls::Night::Summary);
+    return ended && QTest::qWaitFor([summary] { return !summary->text().isEmpty(); }, milliseconds);
+}
+
+bool WindowDriver::waitForNightState(const QString &state, int milliseconds)
+{
+    return QTest::qWaitFor(
+        [this, &state] {
+            for (const QString &row : nightRows()) {
+                if (row.section(u'|', 1, 1) == state)
+                    return true;
+            }
+            return false;
+        },
+        milliseconds);
+}
+
+QStringList WindowDriver::nightRows() const
+{
+    const auto *table = nightDialog()->findChild<QTableView *>(Controls::Night::Table);
+    const QAbstractItemModel *model = table->model();
+    QStringList rows;
+    for (int row = 0; row < model->rowCount(); ++row) {
+        const auto cell = [&](int column) { return model->index(row, column).data().toString(); };
+        rows.append(QStringList{QFileInfo(cell(0)).fileName(), cell(1), cell(2), cell(4)}.join(u'|'));
+    }
+    return rows;
+}
+
+QStringList WindowDriver::offerUnfinishedNight()
+{
+    return act([this] {
+        m_window->offerUnfinishedNight();
+        // The journal is read off the window's thread; the offer follows.
+        QTest::qWaitFor([this] { return m_window->nightDialog() || unfinishedNightJournal().isEmpty(); }, 10'000);
+    });
 }
 
 QStringList WindowDriver::openFolder(QTreeWidgetItem *item)

@@ -11,6 +11,7 @@
 #include <optional>
 
 class DirectoryListBox;
+class NightRunDialog;
 class QDialog;
 class QListView;
 class QProgressDialog;
@@ -91,6 +92,33 @@ public:
     QStringList saveList();          // "Uložit seznam…"
     QStringList saveSplit();         // "Uložit rozdělený…"
     QStringList runOutcome();        // "Výsledek běhu…"
+    QStringList nightRun();          // "Spustit noční běh…"
+
+    // A message box the window raises that has a push button named
+    // buttonName is answered with it (still returned, read, by the
+    // action); empty: every box is closed unanswered, as until set.
+    void setBoxButton(const QString &buttonName) { m_boxButton = buttonName; }
+
+    // The night's dialog, open or not; ends the process when there is none.
+    NightRunDialog *nightDialog() const;
+    // Clicks the push button named buttonName in the night's dialog.
+    QStringList clickInNight(const QString &buttonName);
+    // Gives the night dialog's control named controlName the focus and
+    // presses key there.
+    QStringList pressInNight(const QString &controlName, QKeyCombination key);
+    // Closes the night's dialog or the window with its close box.
+    QStringList closeNight();
+    QStringList closeWindow();
+    // Waits up to milliseconds for the night's dialog to show a night
+    // ended; false when it still runs.
+    bool waitForNightEnd(int milliseconds);
+    // Waits until the night's table shows a drawing in state (its word).
+    bool waitForNightState(const QString &state, int milliseconds);
+    // The night's table as shown, a row each: "file name|state|process|reason".
+    QStringList nightRows() const;
+    // The program's start: the offer of a night left unfinished, answered
+    // through setBoxButton().
+    QStringList offerUnfinishedNight();
 
     // Opens an item of the folder list with Enter, as a change of folder.
     QStringList openFolder(QTreeWidgetItem *item);
@@ -167,6 +195,7 @@ private:
     Answer m_answer;
     OpenAnswer m_openAnswer;
     DialogHandler m_dialogHandler;
+    QString m_boxButton;
     // Set by triggerAndCancel while its action runs; what the progress
     // dialog said when it was cancelled.
     std::optional<CancelBy> m_cancelProgress;

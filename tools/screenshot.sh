@@ -5,7 +5,8 @@
 # window as designed, filled with "Vše ->"; docs/screenshot-scale2.png the
 # window at scale factor 2 on a 1280 x 900 screen and
 # docs/screenshot-minimum.png the window at its minimum size, both filled by
-# F5 in the folder list.
+# F5 in the folder list. docs/night-running.png and docs/night-end.png show
+# "Spustit noční běh…" mid-night and at its end (-scale2: at scale factor 2).
 #
 # Usage: tools/screenshot.sh [BUILD_DIR]    (default: build)
 # Installs xvfb, xauth, xdotool, x11-utils and imagemagick when missing
@@ -137,4 +138,19 @@ xvfb-run --auto-servernum --server-args="-screen 0 1280x900x24 -nolisten tcp" \
     sh "$self" --under-x-fitted "$scratch" "$program" "$PWD/docs/screenshot-scale2.png" 2
 xvfb-run --auto-servernum --server-args="-screen 0 1280x720x24 -nolisten tcp" \
     sh "$self" --under-x-fitted "$scratch" "$program" "$PWD/docs/screenshot-minimum.png" 1 minimum
-echo "wrote docs/screenshot.png, docs/screenshot-scale2.png and docs/screenshot-minimum.png"
+# The night's dialog mid-night and at its end, in a folder of drawings
+# of its own, run by the stand-in CAD program under a CAD console's name.
+shots="$(cd "$build" && pwd)/testsupport/tarvolin-night-screenshots"
+standin="$(cd "$build" && pwd)/testsupport/standincad/tarvolin-standin-cad"
+[ -x "$shots" ] && [ -x "$standin" ] || fail "no $shots or $standin: build first"
+mkdir -p /home/projektant/CAD
+cp "$standin" /home/projektant/CAD/cadconsole
+for scale in 1 2; do
+    suffix=$([ "$scale" = 1 ] && echo "" || echo "-scale2")
+    env HOME=/home/projektant LC_ALL=C.UTF-8 LANG=C.UTF-8 QT_QPA_PLATFORM=offscreen QT_SCALE_FACTOR="$scale" \
+        "$shots" "$scratch/Bytový dům Nová 12/Výkresy DWG" /home/projektant/CAD/cadconsole \
+        "$PWD/docs/night-running$suffix.png" "$PWD/docs/night-end$suffix.png"
+    rm -rf "$scratch/Bytový dům Nová 12"
+done
+echo "wrote docs/screenshot.png, docs/screenshot-scale2.png, docs/screenshot-minimum.png,"
+echo "docs/night-running.png, docs/night-end.png and their -scale2 pictures"

@@ -15,9 +15,11 @@ const QString Key = u"check/cadRelease"_s;
 // A settings file of a few lines; anything larger is not ours to read.
 constexpr qint64 MaxSettingsBytes = 64 * 1024;
 
+} // namespace
+
 // The program names no organisation of its own; named here, the settings
 // stay where they are whatever the program's file is called.
-QSettings settings()
+QSettings userSettings()
 {
     return QSettings(QSettings::UserScope, u"Tarvolin"_s, u"tarvolin"_s);
 }
@@ -26,7 +28,7 @@ QSettings settings()
 // a regular file of a sane size, not through a link. Looked at before
 // QSettings reads, which it does as soon as it is made. No file at all on
 // Windows, where the settings are in the registry.
-bool placeIsSound()
+bool settingsPlaceIsSound()
 {
 #ifdef Q_OS_WIN
     return true;
@@ -38,12 +40,10 @@ bool placeIsSound()
 #endif
 }
 
-} // namespace
-
 QString cadReleaseSettingPlace()
 {
 #ifdef Q_OS_WIN
-    return settings().fileName();
+    return userSettings().fileName();
 #else
     // Where QSettings keeps a user's settings, made without a QSettings,
     // which would read the file at once.
@@ -53,17 +53,17 @@ QString cadReleaseSettingPlace()
 
 QString savedCadRelease()
 {
-    if (!placeIsSound())
+    if (!settingsPlaceIsSound())
         return QString();
-    const QString name = settings().value(Key).toString();
+    const QString name = userSettings().value(Key).toString();
     return DwgVersion::ofRelease(name) ? name : QString();
 }
 
 SettingFault saveCadRelease(const QString &name)
 {
-    if (!placeIsSound())
+    if (!settingsPlaceIsSound())
         return SettingFault::NotAFile;
-    QSettings kept = settings();
+    QSettings kept = userSettings();
     if (!name.isEmpty())
         kept.setValue(Key, name);
     else

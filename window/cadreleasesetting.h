@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QSettings>
 #include <QString>
 
 // The CAD release the user runs the script in, as last chosen in the check's
@@ -32,3 +33,8 @@ SettingFault saveCadRelease(const QString &name);
 // Where the settings are kept, for a message: a file's path, or the
 // registry's key on Windows.
 QString cadReleaseSettingPlace();
+
+// The user's settings (tarvolin.conf), for every setting the window keeps.
+QSettings userSettings();
+// Whether their place may be read and written, as above.
+bool settingsPlaceIsSound();

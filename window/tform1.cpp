@@ -4,6 +4,7 @@
 #include "drawings/foldersearch.h"
 #include "drawings/pathjoin.h"
 #include "drawings/runoutcome.h"
+#include "night/nightjournal.h"
 #include "script/ioerror.h"
 #include "script/listfile.h"
 #include "script/scriptfile.h"
@@ -21,6 +22,8 @@
 #include "window/focusedwheelcombobox.h"
 #include "window/folderpaths.h"
 #include "window/handlererror.h"
+#include "window/nightrundialog.h"
+#include "window/nightsetting.h"
 #include "window/plaintextbox.h"
 #include "window/programend.h"
 #include "window/pushbutton.h"
@@ -33,6 +36,7 @@
 #include "window/windowtexts.h"
 
 #include <QAction>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDateTime>
@@ -419,6 +423,8 @@ void TForm1::buildMenu()
     list->addSeparator()->setObjectName(u"N4"_s);
     m_runOutcomeAction = list->addAction(WindowTexts::runOutcomeAction());
     m_runOutcomeAction->setObjectName(u"VysledekBehu1"_s);
+    m_nightAction = list->addAction(WindowTexts::nightRunAction());
+    m_nightAction->setObjectName(u"NocniBeh1"_s);
 }
 
 void TForm1::buildShortcuts()
@@ -434,6 +440,8 @@ void TForm1::buildShortcuts()
     m_saveListAction->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
     // Beside the check's F7: one looks before the run, the other after it.
     m_runOutcomeAction->setShortcut(QKeySequence(Qt::Key_F8));
+    // After both: the night itself.
+    m_nightAction->setShortcut(QKeySequence(Qt::Key_F9));
 
     // The bottom buttons by the keys a Windows user reaches for: Alt and a
     // letter of the caption (no menu of the bar takes these), and Ctrl+S for
@@ -508,6 +516,14 @@ void TForm1::connectHandlers()
     connectHandler(m_saveListAction, &QAction::triggered, [this] { saveList(); });
     connectHandler(m_saveSplitAction, &QAction::triggered, [this] { saveSplitScript(); });
     connectHandler(m_runOutcomeAction, &QAction::triggered, [this] { showRunOutcome(); });
+    connectHandler(m_nightAction, &QAction::triggered, [this] { runNight(); });
+    // A night needs drawings.
+    const auto followList = [this] { m_nightAction->setEnabled(m_drawings->rowCount() > 0); };
+    connect(m_drawings, &QAbstractItemModel::rowsInserted, this, followList);
+    connect(m_drawings, &QAbstractItemModel::rowsRemoved, this, followList);
+    connect(m_drawings, &QAbstractItemModel::modelReset, this, followList);
+    connect(m_drawings, &QAbstractItemModel::layoutChanged, this, followList);
+    followList();
     // editTextChanged comes with every keystroke and with every choice from the list.
     connectHandler(m_maskBox, &QComboBox::editTextChanged, [this] { applyMask(); });
     connect(m_driveBox, &DriveComboBox::volumeVanished, this,
@@ -629,7 +645,28 @@ void TForm1::saveScript()
 
 void TForm1::quit()
 {
-    endProgram();
+    if (mayEnd())
+        endProgram();
+}
+
+bool TForm1::mayEnd()
+{
+    if (!m_nightDialog || !m_nightDialog->isRunning())
+        return true;
+    m_nightDialog->show();
+    m_nightDialog->raise();
+    if (m_nightDialog->askToStop())
+        connect(m_nightDialog, &NightRunDialog::ended, this, &endProgram, Qt::SingleShotConnection);
+    return false;
+}
+
+void TForm1::closeEvent(QCloseEvent *event)
+{
+    // Accepted, the last window closed ends the program, as it always has.
+    if (mayEnd())
+        QMainWindow::closeEvent(event);
+    else
+        event->ignore();
 }
 
 void TForm1::applyMask()
@@ -787,4 +824,79 @@ void TForm1::showRunOutcome()
     if (m_drawings->isSorted())
         m_drawings->toggleSorting();
     m_drawings->addEntries(dialog.outcome().remainder());
+}
+
+NightRunDialog *TForm1::nightDialog() const
+{
+    return m_nightDialog;
+}
+
+NightRunDialog *TForm1::newNightDialog()
+{
+    delete m_nightDialog;
+    m_nightDialog = new NightRunDialog(m_drawings->entries(), this);
+    connect(m_nightDialog, &NightRunDialog::remainderChosen, this, [this](const QStringList &drawings) {
+        // As "Výsledek běhu…" leaves it: the list's order, not sorted.
+        m_drawings->clearAll();
+        if (m_drawings->isSorted())
+            m_drawings->toggleSorting();
+        m_drawings->addEntries(drawings);
+    });
+    return m_nightDialog;
+}
+
+void TForm1::runNight()
+{
+    // One night at a time: a night running is shown again.
+    if (!m_nightDialog || !m_nightDialog->isRunning())
+        newNightDialog();
+    m_nightDialog->show();
+    m_nightDialog->raise();
+    m_nightDialog->activateWindow();
+}
+
+void TForm1::offerUnfinishedNight()
+{
+    const QString journal = unfinishedNightJournal();
+    if (journal.isEmpty())
+        return;
+    // Read, and what changed since checked, off the window's thread: the
+    // journal may lie on a server.
+    runThenCall(
+        this,
+        [journal] {
+            auto read = NightJournal::read(journal);
+            if (auto *plan = std::get_if<NightPlan>(&read))
+                recheckWaiting(*plan);
+            return read;
+        },
+        [this, journal](std::variant<NightPlan, NightRefusal> read) {
+            auto *plan = std::get_if<NightPlan>(&read);
+            const qsizetype left = plan ? plan->count(NightRecord::State::Waiting) : 0;
+            if (left == 0 || (m_nightDialog && m_nightDialog->isRunning())) {
+                if (!m_nightDialog || !m_nightDialog->isRunning())
+                    saveUnfinishedNightJournal(QString());
+                return;
+            }
+            QMessageBox box(QMessageBox::Question, WindowTexts::unfinishedNightTitle(),
+                            WindowTexts::unfinishedNight(QDateTime::fromMSecsSinceEpoch(plan->started), left,
+                                                         plan->drawings.size(), plan->settings.command.program()),
+                            QMessageBox::NoButton, this);
+            box.setObjectName(u"dlgNedokoncenyBeh"_s);
+            QPushButton *resume = box.addButton(WindowTexts::resumeNightButton(), QMessageBox::AcceptRole);
+            resume->setObjectName(u"btnPokracovat"_s);
+            QPushButton *drop = box.addButton(WindowTexts::dropNightButton(), QMessageBox::RejectRole);
+            drop->setObjectName(u"btnNepokracovat"_s);
+            box.setDefaultButton(resume);
+            box.setEscapeButton(drop);
+            holdToPlainText(box);
+            box.exec();
+            if (box.clickedButton() != resume) {
+                saveUnfinishedNightJournal(QString());
+                return;
+            }
+            NightRunDialog *dialog = newNightDialog();
+            dialog->show();
+            dialog->resume(std::move(*plan));
+        });
 }

@@ -8,6 +8,7 @@
 #include "window/volumeprober.h"
 
 #include <QMainWindow>
+#include <QPointer>
 #include <QRect>
 #include <QString>
 #include <QStringList>
@@ -19,6 +20,7 @@ class DrawingListModel;
 class FileListBox;
 class FolderBrowser;
 class FolderLabel;
+class NightRunDialog;
 class QAction;
 class QComboBox;
 class QFrame;
@@ -61,8 +63,18 @@ public:
     // The same within area, a screen's available part.
     void placeWithin(const QRect &area);
 
+    // After the window is first shown: a night whose journal says it was
+    // cut off (the program killed, the machine restarted) is offered to go
+    // on, in the night's dialog.
+    void offerUnfinishedNight();
+    // The night's dialog, while one is open; nullptr otherwise.
+    NightRunDialog *nightDialog() const;
+
 protected:
     void moveEvent(QMoveEvent *event) override;
+    // The close box ends the program at once; while a night runs it first
+    // asks whether to stop it, and ends the program once it has stopped.
+    void closeEvent(QCloseEvent *event) override;
 
 private:
     WindowPlacement designedPlacement() const;
@@ -101,6 +113,11 @@ private:
     void saveList();
     void saveSplitScript();
     void showRunOutcome();
+    void runNight();
+    NightRunDialog *newNightDialog();
+    // Whether the program may end now: no night runs, or the user chose to
+    // stop it (the program then ends once it has stopped).
+    bool mayEnd();
     void scanFolder(const QString &folder, const OsResult<FolderContents> &contents);
 
     // The one order of names the views show, made with the window.
@@ -139,4 +156,6 @@ private:
     QAction *m_saveListAction = nullptr;
     QAction *m_saveSplitAction = nullptr;
     QAction *m_runOutcomeAction = nullptr;
+    QAction *m_nightAction = nullptr;
+    QPointer<NightRunDialog> m_nightDialog;
 };

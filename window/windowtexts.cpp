@@ -301,6 +301,11 @@ QString runOutcomeAction()
     return u"&Výsledek běhu…"_s;
 }
 
+QString nightRunAction()
+{
+    return u"Spustit noční &běh…"_s;
+}
+
 QString listFileFilter()
 {
     return u"Seznamy a skripty (*.txt *.scr);;Všechny soubory (*)"_s;
@@ -334,6 +339,12 @@ QString version(const DwgVersion &version)
 
 QString finding(const DrawingCheck &check, const DrawingCheck::Finding &finding, const QString &entry)
 {
+    return WindowTexts::finding(finding, entry, check.cadRelease());
+}
+
+QString finding(const DrawingCheck::Finding &finding, const QString &entry,
+                const std::optional<DwgVersion> &cadRelease)
+{
     switch (finding.problem) {
     case Problem::NotInScript:
         return u"název nelze zapsat do skriptu (uvozovky, řídicí znak nebo znak mimo kódovou stránku)"_s;
@@ -345,7 +356,7 @@ QString finding(const DrawingCheck &check, const DrawingCheck::Finding &finding,
     case Problem::Unreadable: return u"nelze číst: "_s + withFullStop(osErrorText(finding.read.error()));
     case Problem::Damaged: return u"poškozený (prázdný nebo bez hlavičky DWG)"_s;
     case Problem::NotADrawing: return u"není výkres DWG"_s;
-    case Problem::NewerThanCad: return u"novější než CAD %1"_s.arg(check.cadRelease()->release());
+    case Problem::NewerThanCad: return u"novější než CAD %1"_s.arg(cadRelease ? cadRelease->release() : QString());
     case Problem::InUse:
         return u"otevřen jinde (zámek %1)"_s.arg(QDir::toNativeSeparators(finding.lock.path))
             + lockDetails(finding.lock);
@@ -723,6 +734,307 @@ QString earlierPartLeft(const QString &fileName)
 QString partSetBusy()
 {
     return u"Části tohoto souboru právě ukládá jiný běh programu."_s;
+}
+
+QString nightDialogTitle()
+{
+    return u"Noční běh"_s;
+}
+
+QString cadProgramLabel()
+{
+    return u"&Program CAD:"_s;
+}
+
+QString browseButton()
+{
+    return u"Pr&ocházet…"_s;
+}
+
+QString programChooserTitle()
+{
+    return u"Program CAD"_s;
+}
+
+QString programFileFilter()
+{
+    return u"Programy (*.exe *.com *.bat);;Všechny soubory (*)"_s;
+}
+
+QString runModeLabel()
+{
+    return u"Způsob běhu:"_s;
+}
+
+QString perDrawingMode()
+{
+    return u"&výkres po výkresu (konzole CAD)"_s;
+}
+
+QString perShareMode()
+{
+    return u"celý s&kript (plná aplikace CAD)"_s;
+}
+
+QString argumentsLabel()
+{
+    return u"&Argumenty:"_s;
+}
+
+QString workersLabel()
+{
+    return u"Souběžných p&rocesů:"_s;
+}
+
+QString stallLabel()
+{
+    return u"&Bez výstupu nejdéle:"_s;
+}
+
+QString secondsSuffix()
+{
+    return u" s"_s;
+}
+
+QString startButton()
+{
+    return u"Spus&tit"_s;
+}
+
+QString stopButton()
+{
+    return u"Zastav&it"_s;
+}
+
+QString outputButton()
+{
+    return u"Výstup výkr&esu…"_s;
+}
+
+QString failedOnlyFilter()
+{
+    return u"&jen nepovedené"_s;
+}
+
+QString rerunFailedButton()
+{
+    return u"Spustit znovu &nepovedené"_s;
+}
+
+QString saveReportButton()
+{
+    return u"&Uložit zprávu…"_s;
+}
+
+QString defaultReportName()
+{
+    return u"zprava.csv"_s;
+}
+
+QString workerColumn()
+{
+    return u"Proces"_s;
+}
+
+QString timeColumn()
+{
+    return u"Čas"_s;
+}
+
+QString reasonColumn()
+{
+    return u"Důvod"_s;
+}
+
+QString preparingNightTitle()
+{
+    return u"Příprava nočního běhu"_s;
+}
+
+QString preparingNight(qsizetype count)
+{
+    return u"Kontroluji výkresy: %1"_s.arg(count);
+}
+
+QString nightProgress(qsizetype done, qsizetype total, qsizetype failed, std::optional<qint64> left)
+{
+    QString text = u"Hotovo %1 z %2 · nepovedené: %3"_s.arg(done).arg(total).arg(failed);
+    if (left && done < total)
+        text += u" · zbývá asi %1"_s.arg(duration(*left));
+    return text;
+}
+
+QString nightState(NightRecord::State state)
+{
+    using State = NightRecord::State;
+    switch (state) {
+    case State::Waiting: return u"čeká"_s;
+    case State::Running: return u"běží"_s;
+    case State::Saved: return u"uložen"_s;
+    case State::NotSaved: return u"NEULOŽEN"_s;
+    case State::Crashed: return u"SPADL"_s;
+    case State::TimedOut: return u"PŘERUŠEN ČASEM"_s;
+    case State::Damaged: return u"POŠKOZEN"_s;
+    case State::Skipped: return u"VYNECHÁN"_s;
+    case State::Duplicate: return u"uveden vícekrát"_s;
+    case State::NotRun: return u"NESPUŠTĚN"_s;
+    }
+    return QString();
+}
+
+QString nightReason(const NightRecord &drawing, const NightSettings &settings)
+{
+    using State = NightRecord::State;
+    // A clock set in whole seconds is told in them.
+    const auto clock = [](int seconds) {
+        return seconds < 60 ? u"%1 s"_s.arg(seconds) : duration(qint64(seconds) * 1000);
+    };
+    switch (drawing.state) {
+    case State::NotSaved:
+        if (drawing.startError != 0)
+            return u"program nelze spustit: "_s + withFullStop(osErrorText(drawing.startError));
+        return u"výkres se nezměnil, návratový kód %1"_s.arg(drawing.exitCode);
+    case State::Crashed:
+#ifdef Q_OS_WIN
+        return u"proces skončil výjimkou 0x%1"_s.arg(quint32(drawing.exitCode), 8, 16, u'0');
+#else
+        return u"proces ukončen signálem %1"_s.arg(drawing.exitCode);
+#endif
+    case State::TimedOut:
+        return drawing.clock == NightRecord::Clock::Stall
+            ? u"bez výstupu a beze změny výkresu %1"_s.arg(clock(settings.stallSeconds))
+            : u"překročen časový limit %1"_s.arg(clock(settings.timeLimitSeconds));
+    case State::Damaged:
+        return drawing.backup.isEmpty()
+            ? u"přepsán, ale prázdný nebo bez hlavičky DWG; záloha vedle něj není"_s
+            : u"přepsán, ale prázdný nebo bez hlavičky DWG; záloha %1"_s.arg(
+                  visibleText(QDir::toNativeSeparators(drawing.backup)));
+    case State::Skipped: return finding(drawing.finding, drawing.path, settings.cadRelease);
+    case State::Duplicate: return u"jako výkres %1, proběhne jednou"_s.arg(drawing.finding.firstRow + 1);
+    case State::NotRun: return u"noční běh byl zastaven"_s;
+    case State::Waiting:
+    case State::Running:
+    case State::Saved:
+        break;
+    }
+    return QString();
+}
+
+QString nightRefusal(const NightRefusal &refusal)
+{
+    using Reason = NightRefusal::Reason;
+    const QString path = visibleText(QDir::toNativeSeparators(refusal.error.path()));
+    switch (refusal.reason) {
+    case Reason::ProgramMissing: return u"Program CAD „%1“ neexistuje."_s.arg(path);
+    case Reason::ProgramNotExecutable: return u"Program CAD „%1“ nelze spustit: není to spustitelný soubor."_s.arg(path);
+    case Reason::RunFolderNotWritable:
+        return u"Do složky běhu „%1“ nelze zapisovat: %2"_s.arg(path, withFullStop(osErrorText(refusal.error.error())));
+    case Reason::BadTemplate:
+        switch (refusal.templateFault.fault) {
+        case CommandTemplate::Fault::UnclosedQuote: return u"V argumentech chybí zavírací uvozovky."_s;
+        case CommandTemplate::Fault::PlaceholderInArgument:
+            return u"Zástupný text musí být celý argument: „%1“."_s.arg(visibleText(refusal.templateFault.argument));
+        case CommandTemplate::Fault::NoPlaceholder:
+            return u"Argumenty musí obsahovat {drawing} nebo {script}."_s;
+        }
+        break;
+    case Reason::JobScriptUnreadable:
+        return u"Skript výkresu „%1“ nelze číst: %2"_s.arg(path, withFullStop(osErrorText(refusal.error.error())));
+    case Reason::JobScriptOpens:
+        return u"Skript výkresu „%1“ sám otevírá výkres (řádek %2)."_s.arg(path).arg(refusal.line);
+    case Reason::JobScriptPerShare:
+        return u"Skript výkresu „%1“ nelze použít při běhu celého skriptu: každý proces dostane celý čisticí skript."_s.arg(path);
+    case Reason::JournalNotWritable:
+        return u"Deník běhu „%1“ nelze založit: %2"_s.arg(path, withFullStop(osErrorText(refusal.error.error())));
+    case Reason::JournalUnreadable:
+        return u"Deník běhu „%1“ nelze číst: %2"_s.arg(path, withFullStop(osErrorText(refusal.error.error())));
+    case Reason::NotAJournal: return u"Soubor „%1“ není deník nočního běhu (řádek %2)."_s.arg(path).arg(refusal.line);
+    }
+    return QString();
+}
+
+QString nightInterrupted()
+{
+    return u"Noční běh byl zastaven; výkresy, které nedoběhly, jsou vedeny jako nespuštěné."_s;
+}
+
+QString nightJournalFailed(const OsResult<> &error)
+{
+    return u"Do deníku běhu „%1“ se nepodařilo zapsat: %2"_s.arg(
+        visibleText(QDir::toNativeSeparators(error.path())), withFullStop(osErrorText(error.error())));
+}
+
+QString nightFolder(const QString &folder)
+{
+    return u"Zpráva, deník a výstupy jsou ve složce %1"_s.arg(visibleText(QDir::toNativeSeparators(folder)));
+}
+
+QString nightScriptNotWritten(const QString &fileName, int osError)
+{
+    return u"Seznam běhu „%1“ nelze uložit: %2"_s.arg(visibleText(QDir::toNativeSeparators(fileName)),
+                                                     withFullStop(osErrorText(osError)));
+}
+
+QString reportNotSaved(const QString &fileName, int osError)
+{
+    return u"Zprávu „%1“ nelze uložit: %2"_s.arg(visibleText(QDir::toNativeSeparators(fileName)),
+                                               withFullStop(osErrorText(osError)));
+}
+
+QString outputTitle(const QString &drawing)
+{
+    return u"Výstup výkresu %1"_s.arg(visibleText(QDir::toNativeSeparators(drawing)));
+}
+
+QString noOutput()
+{
+    return u"Program k tomuto výkresu nic nevypsal."_s;
+}
+
+QString stillRunningTitle()
+{
+    return u"Noční běh"_s;
+}
+
+QString stillRunning(qsizetype running, qsizetype waiting)
+{
+    return u"Noční běh ještě běží: zpracovává se výkresů: %1, čeká: %2. Zastavit ho? Procesy CAD budou ukončeny a zbylé výkresy vedeny jako nespuštěné."_s
+        .arg(running)
+        .arg(waiting);
+}
+
+QString stopNightButton()
+{
+    return u"&Zastavit běh"_s;
+}
+
+QString keepRunningButton()
+{
+    return u"&Nechat běžet"_s;
+}
+
+QString unfinishedNightTitle()
+{
+    return u"Nedokončený noční běh"_s;
+}
+
+QString unfinishedNight(const QDateTime &started, qsizetype left, qsizetype total, const QString &program)
+{
+    return u"Noční běh zahájený %1 nedoběhl: zbývá výkresů %2 z %3. Pokračovat v něm?\nProgram CAD: %4"_s
+        .arg(moment(started))
+        .arg(left)
+        .arg(total)
+        .arg(visibleText(QDir::toNativeSeparators(program)));
+}
+
+QString resumeNightButton()
+{
+    return u"&Pokračovat"_s;
+}
+
+QString dropNightButton()
+{
+    return u"&Nepokračovat"_s;
 }
 
 } // namespace WindowTexts

@@ -4,6 +4,7 @@
 #include "drawings/lockfiles.h"
 #include "drawings/osresult.h"
 #include "drawings/runoutcome.h"
+#include "night/nightplan.h"
 #include "script/listrefusal.h"
 #include "script/scriptwriter.h"
 #include "window/cadreleasesetting.h"
@@ -45,6 +46,7 @@ QString loadListAction();
 QString saveListAction();
 QString saveSplitAction();
 QString runOutcomeAction();
+QString nightRunAction();
 
 // The open dialog's file types, in QFileDialog's filter syntax.
 QString listFileFilter();
@@ -57,6 +59,9 @@ QString entryColumn();
 QString findingColumn();
 QString versionColumn();
 QString finding(const DrawingCheck &check, const DrawingCheck::Finding &finding, const QString &entry);
+// The same for a check against cadRelease (NewerThanCad names it).
+QString finding(const DrawingCheck::Finding &finding, const QString &entry,
+                const std::optional<DwgVersion> &cadRelease);
 // A version as the table and the summary name it: "R14 (AC1014)", "2018 a
 // novější (AC1032)".
 QString version(const DwgVersion &version);
@@ -175,5 +180,59 @@ QString stalePartOtherUsers(const QString &fileName);
 QString earlierPartLeft(const QString &fileName);
 // Another run writes the parts of the same file: nothing was written.
 QString partSetBusy();
+
+// The night's dialog ("Spustit noční běh…"): its fields, buttons and
+// table, its progress line, why a night can't start, and the questions
+// on closing during a night and on a night left unfinished.
+QString nightDialogTitle();
+QString cadProgramLabel();
+QString browseButton();
+QString programChooserTitle();
+QString programFileFilter();
+QString runModeLabel();
+QString perDrawingMode();
+QString perShareMode();
+QString argumentsLabel();
+QString workersLabel();
+QString stallLabel();
+QString secondsSuffix();
+QString startButton();
+QString stopButton();
+QString outputButton();
+QString failedOnlyFilter();
+QString rerunFailedButton();
+QString saveReportButton();
+QString defaultReportName();
+QString workerColumn();
+QString timeColumn();
+QString reasonColumn();
+QString preparingNightTitle();
+QString preparingNight(qsizetype count);
+// "Hotovo 3 z 10 · nepovedené: 1 · zbývá asi 2 min 5 s"; left: none
+// until a drawing is done.
+QString nightProgress(qsizetype done, qsizetype total, qsizetype failed, std::optional<qint64> left);
+// A drawing's state in the night's table, a word each.
+QString nightState(NightRecord::State state);
+// Why drawing failed, with what is known (exit code, clock, finding);
+// empty for one not failed.
+QString nightReason(const NightRecord &drawing, const NightSettings &settings);
+QString nightRefusal(const NightRefusal &refusal);
+QString nightInterrupted();
+QString nightJournalFailed(const OsResult<> &error);
+// Where the night's report, journal and outputs are.
+QString nightFolder(const QString &folder);
+QString nightScriptNotWritten(const QString &fileName, int osError);
+QString reportNotSaved(const QString &fileName, int osError);
+QString outputTitle(const QString &drawing);
+QString noOutput();
+QString stillRunningTitle();
+QString stillRunning(qsizetype running, qsizetype waiting);
+QString stopNightButton();
+QString keepRunningButton();
+QString unfinishedNightTitle();
+// Names the program the night would start, which the journal holds.
+QString unfinishedNight(const QDateTime &started, qsizetype left, qsizetype total, const QString &program);
+QString resumeNightButton();
+QString dropNightButton();
 
 } // namespace WindowTexts

@@ -274,6 +274,8 @@ void tst_NightCommand::refusedBeforeAnythingStarts_data()
     QTest::newRow("job script per share") << QStringList{u"--cad"_s, StandIn, u"--cad-args"_s, u"/nologo /b {script}"_s,
                                                          u"--job-script"_s, u"OPENING"_s}
                                           << 1 << u"a job script is for one process per drawing"_s;
+    QTest::newRow("-o names a drawing") << QStringList{u"--cad"_s, StandIn, u"-o"_s, u"DRAWING"_s} << 1
+                                        << u"it is drawing 1 of the list"_s;
     QTest::newRow("run folder is a file") << QStringList{u"--cad"_s, StandIn, u"--run-folder"_s, u"DRAWING"_s}
                                           << 1 << u"cannot write the run's folder"_s;
     QTest::newRow("no program") << QStringList{} << 2 << u"give --cad PROGRAM"_s;
@@ -299,10 +301,12 @@ void tst_NightCommand::refusedBeforeAnythingStarts()
         else if (option == u"OPENING"_s)
             option = opening.fileName();
     }
+    const QByteArray drawing = contentOf(fixture.drawings.first());
     const ToolRun run = runProgram(Program, QStringList{u"--run"_s} + options + fixture.drawings);
     QCOMPARE(run.exitCode, exitCode);
     QVERIFY2(QString::fromLocal8Bit(run.err).contains(said), run.err.constData());
     QCOMPARE(standinProcesses(), 0);
+    QCOMPARE(contentOf(fixture.drawings.first()), drawing);
 }
 
 // A runner killed mid-night takes its whole night with it; the journal

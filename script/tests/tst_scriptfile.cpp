@@ -84,6 +84,8 @@ private:
         return file.open(QIODevice::WriteOnly) && file.write(value + '\n') == value.size() + 1;
     }
 
+    // Other tests switch these settings too, each under this lock.
+    KernelGuardsLock m_lock;
     QByteArray m_previous;
     bool m_set = false;
 };

@@ -44,5 +44,19 @@ export TARVOLIN_TEST_SHARE='\\localhost\vykresy'
 export WINEQT_FORCE_STDERR_LOGGING=1
 export WINEQT_QPA_FONTDIR='Z:\usr\share\fonts\truetype\dejavu'
 
+# The desktop's explorer.exe keeps the output of the program it was started
+# for until the desktop ends, so CTest would wait for a test that has ended
+# until no other test uses the desktop: a program of our own makes the
+# desktop first, with output that is no test's, and keeps it for the run.
+holder=$(find "$build_dir" -name tarvolin-desktop-holder.exe | head -n 1)
+[ -n "$holder" ] || { echo "tools/windows/test.sh: no tarvolin-desktop-holder.exe in $build_dir" >&2; exit 1; }
+"$WINE" "$holder" >"$scratch/desktop.log" 2>&1 </dev/null &
+waited=0
+until grep -q ready "$scratch/desktop.log" 2>/dev/null; do
+    [ "$waited" -ge 300 ] && { echo "tools/windows/test.sh: Wine's desktop did not start" >&2; exit 1; }
+    sleep 0.1
+    waited=$((waited + 1))
+done
+
 cmake "$build_dir" -DCMAKE_CROSSCOMPILING_EMULATOR="$WINE" >/dev/null
 ctest --test-dir "$build_dir" --output-on-failure -j "$jobs" "$@"

@@ -206,7 +206,8 @@ void tst_ListMenu::seznamMenuAfterProgram()
                                 Controls::ListSeparator2 + u'|',
                                 Controls::SaveSplitCommand + u"|Uložit &rozdělený…"_s,
                                 Controls::ListSeparator3 + u'|',
-                                Controls::RunOutcomeCommand + u"|&Výsledek běhu…"_s}));
+                                Controls::RunOutcomeCommand + u"|&Výsledek běhu…"_s,
+                                Controls::NightCommand + u"|Spustit noční &běh…"_s}));
 }
 
 void tst_ListMenu::seznamKeys_data()
@@ -239,11 +240,12 @@ void tst_ListMenu::seznamKeys()
     int dialogs = 0;
     m_driver->setDialogHandler([&dialogs](QDialog *) { ++dialogs; });
     const QStringList menu = {Controls::CheckCommand, Controls::SubFoldersCommand, Controls::LoadListCommand,
-                              Controls::SaveListCommand, Controls::SaveSplitCommand, Controls::RunOutcomeCommand};
+                              Controls::SaveListCommand, Controls::SaveSplitCommand, Controls::RunOutcomeCommand,
+                              Controls::NightCommand};
     QStringList shown;
     for (const QString &name : menu)
         shown.append(m_driver->control<QAction>(name)->shortcut().toString());
-    QCOMPARE(shown, (QStringList{u"F7"_s, u"Ctrl+P"_s, u"Ctrl+O"_s, u"Ctrl+Shift+S"_s, QString(), u"F8"_s}));
+    QCOMPARE(shown, (QStringList{u"F7"_s, u"Ctrl+P"_s, u"Ctrl+O"_s, u"Ctrl+Shift+S"_s, QString(), u"F8"_s, u"F9"_s}));
     // A key given twice would run neither command: Qt takes it as ambiguous.
     QStringList keys;
     for (QAction *action : m_driver->window()->findChildren<QAction *>()) {
