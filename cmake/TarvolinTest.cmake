@@ -2,20 +2,15 @@
 # Builds <name>.cpp from the calling folder into a QtTest executable and
 # registers it with CTest in a pinned, display-less environment.
 # WINE_DISPLAY: under Wine (the emulator tools/windows/test.sh sets) the test
-# runs on a virtual display of its own, as Wine draws a console's screen and
-# a message box only on one; Qt still runs offscreen. It runs alone: the
-# window station Wine's programs share takes the display of whichever starts
-# first, and a test without one starting beside it leaves it none.
+# runs on the run's virtual display (TARVOLIN_WINE_DISPLAY), the one Wine's
+# desktop is on, as Wine draws a console's screen and a message box only on
+# a display; Qt still runs offscreen. Run alone, as what it starts shows on
+# the desktop every test shares.
 function(tarvolin_test name)
     cmake_parse_arguments(ARG "WINE_DISPLAY" "" "LIBS" ${ARGN})
     add_executable(${name} ${name}.cpp)
     target_link_libraries(${name} PRIVATE Qt6::Test ${ARG_LIBS})
-    if(ARG_WINE_DISPLAY AND CMAKE_CROSSCOMPILING_EMULATOR)
-        add_test(NAME ${name} COMMAND xvfb-run -a ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:${name}>)
-        set_tests_properties(${name} PROPERTIES RUN_SERIAL ON)
-    else()
-        add_test(NAME ${name} COMMAND ${name})
-    endif()
+    add_test(NAME ${name} COMMAND ${name})
     if(WIN32)
         # A static Qt links only its default platform plugin into a program;
         # the tests need offscreen as well (it goes only into tests that use
@@ -34,4 +29,8 @@ function(tarvolin_test name)
     endif()
     # Sanitizer run-time options, empty unless TARVOLIN_SANITIZE is on.
     set_property(TEST ${name} APPEND PROPERTY ENVIRONMENT ${TARVOLIN_TEST_ENVIRONMENT})
+    if(ARG_WINE_DISPLAY AND CMAKE_CROSSCOMPILING_EMULATOR AND TARVOLIN_WINE_DISPLAY)
+        set_property(TEST ${name} APPEND PROPERTY ENVIRONMENT "DISPLAY=${TARVOLIN_WINE_DISPLAY}")
+        set_tests_properties(${name} PROPERTIES RUN_SERIAL ON)
+    endif()
 endfunction()

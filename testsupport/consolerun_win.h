@@ -5,7 +5,8 @@
 
 // Runs of a program the way a Windows user starts it, for the tests of what
 // the programs show on a console and in a box. Under Wine both need a
-// display: such tests are registered with tarvolin_test(... WINE_DISPLAY).
+// display, which tools/windows/test.sh gives the tests registered with
+// tarvolin_test(... WINE_DISPLAY).
 
 // What the run left: its exit code (-1 when it could not be started or did
 // not end within a minute) and what the user saw: the console's screen, its

@@ -5,13 +5,14 @@
 # nothing of it is left.
 # Usage: windowsinstaller.sh <cpack> <build>/CPackConfig.cmake <wine>
 # Runs in the Wine prefix of WINEPREFIX, with a Czech LANG (Windows-1250).
-# It runs on a display of its own, where a box would stay up and wait for a
-# click, as on a user's desktop: each silent run is given a time limit, so
-# a box shown in a silent run fails the test instead of passing unseen.
+# It runs on the display tools/windows/test.sh gives Wine's desktop, where a
+# box would stay up and wait for a click, as on a user's desktop: each
+# silent run is given a time limit, so a box shown in a silent run fails the
+# test instead of passing unseen.
 set -eu
-if [ -z "${TARVOLIN_INSTALLER_DISPLAY:-}" ]; then
-    export TARVOLIN_INSTALLER_DISPLAY=1
-    exec xvfb-run -a -s "-screen 0 1024x768x24" sh "$0" "$@"
+if [ -z "${DISPLAY:-}" ]; then
+    echo "FAIL: no display, where a box would wait (tools/windows/test.sh gives one)" >&2
+    exit 1
 fi
 
 cpack=$1

@@ -48,9 +48,23 @@ export WINEQT_QPA_FONTDIR='Z:\usr\share\fonts\truetype\dejavu'
 # for until the desktop ends, so CTest would wait for a test that has ended
 # until no other test uses the desktop: a program of our own makes the
 # desktop first, with output that is no test's, and keeps it for the run.
+# The desktop is on a virtual display of the run's own: the tests of what a
+# console and a message box show need one, as Wine draws those only on a
+# display, and the desktop takes the display of the program that made it.
+# Every other test stays without a display, as a user's batch job would.
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$scratch/display" >/dev/null 2>&1 &
+xvfb=$!
+trap 'kill "$xvfb" 2>/dev/null || true; stop_wine' EXIT INT TERM
+waited=0
+until [ -s "$scratch/display" ]; do
+    [ "$waited" -ge 300 ] && { echo "tools/windows/test.sh: Xvfb did not start" >&2; exit 1; }
+    sleep 0.1
+    waited=$((waited + 1))
+done
+display=":$(head -n 1 "$scratch/display")"
 holder=$(find "$build_dir" -name tarvolin-desktop-holder.exe | head -n 1)
 [ -n "$holder" ] || { echo "tools/windows/test.sh: no tarvolin-desktop-holder.exe in $build_dir" >&2; exit 1; }
-"$WINE" "$holder" >"$scratch/desktop.log" 2>&1 </dev/null &
+DISPLAY="$display" "$WINE" "$holder" >"$scratch/desktop.log" 2>&1 </dev/null &
 waited=0
 until grep -q ready "$scratch/desktop.log" 2>/dev/null; do
     [ "$waited" -ge 300 ] && { echo "tools/windows/test.sh: Wine's desktop did not start" >&2; exit 1; }
@@ -58,5 +72,5 @@ until grep -q ready "$scratch/desktop.log" 2>/dev/null; do
     waited=$((waited + 1))
 done
 
-cmake "$build_dir" -DCMAKE_CROSSCOMPILING_EMULATOR="$WINE" >/dev/null
+cmake "$build_dir" -DCMAKE_CROSSCOMPILING_EMULATOR="$WINE" -DTARVOLIN_WINE_DISPLAY="$display" >/dev/null
 ctest --test-dir "$build_dir" --output-on-failure -j "$jobs" "$@"
