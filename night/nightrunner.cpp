@@ -317,7 +317,8 @@ void NightRunner::onStartFailed(NightJob &job)
         NightRecord &drawing = m_plan.drawings[row];
         drawing.state = State::NotSaved;
         drawing.startError = error;
-        drawing.lastLines = {job.process->errorString()};
+        // The system's reason is startError: each interface words it.
+        drawing.lastLines.clear();
         drawing.worker = job.worker;
         if (drawing.started == 0)
             drawing.started = now();

@@ -109,7 +109,6 @@ private:
     QTimer m_ticker;
     bool m_running = false;
     bool m_closeWhenEnded = false;
-    QString m_problemText;
     SaveFileChooser m_chooseSaveFile = chooseSaveFileName;
     ProgramChooser m_chooseProgram;
 

@@ -20,7 +20,9 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QContextMenuEvent>
 #include <QListView>
+#include <QMenu>
 #include <QPushButton>
 #include <QSettings>
 #include <QSpinBox>
@@ -338,6 +340,19 @@ void tst_NightRunDialog::mixedNightRowByRow()
     table->setCurrentIndex(notSaved.first());
     QCOMPARE(m_driver->clickInNight(Controls::Night::Output), NoBoxes);
     auto *output = dialog->findChild<QDialog *>(Controls::Night::OutputView);
+    QVERIFY(output && output->isVisible());
+    QVERIFY(output->windowTitle().contains(u"Řez A-A.dwg"_s));
+    delete output;
+    // The same from the row's context menu.
+    QTimer::singleShot(0, this, [] {
+        QTest::qWaitFor([] { return QApplication::activePopupWidget() != nullptr; }, 5000);
+        if (auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget()))
+            menu->actions().constFirst()->trigger();
+    });
+    const QRect cell = table->visualRect(notSaved.first());
+    QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, cell.center(), table->viewport()->mapToGlobal(cell.center()));
+    QCoreApplication::sendEvent(table->viewport(), &menuEvent);
+    output = dialog->findChild<QDialog *>(Controls::Night::OutputView);
     QVERIFY(output && output->isVisible());
     QVERIFY(output->windowTitle().contains(u"Řez A-A.dwg"_s));
 }
