@@ -86,6 +86,40 @@ int printBytes(const QByteArray &bytes)
     return writeBytes(bytes, stdout);
 }
 
+bool writeTableTo(const QString &target, const QByteArray &bytes)
+{
+    if (target == StandardStream) {
+        if (const int error = printBytes(bytes)) {
+            report(CliTexts::failure(CliTexts::cannotWriteStandardOutput(), qt_error_string(error),
+                                     ioErrorText(error)));
+            return false;
+        }
+        return true;
+    }
+    const OsResult<> saved =
+        saveContent(target, [&bytes](QIODevice *device) { return device->write(bytes) == bytes.size(); });
+    if (!saved.ok()) {
+        report(CliTexts::saveFailure(target, saved.error(), ioErrorText(saved.error())));
+        return false;
+    }
+    return true;
+}
+
+bool writeRemainderTo(const QString &target, const QStringList &drawings)
+{
+    if (target == StandardStream) {
+        if (const OsResult<> printed = printScript(drawings); !printed.ok()) {
+            report(CliTexts::failure(CliTexts::cannotWriteStandardOutput(), qt_error_string(printed.error()),
+                                     ioErrorText(printed.error())));
+            return false;
+        }
+    } else if (const OsResult<> saved = saveScript(target, drawings); !saved.ok()) {
+        report(CliTexts::saveFailure(target, saved.error(), ioErrorText(saved.error())));
+        return false;
+    }
+    return true;
+}
+
 void AfterCommand::addOptions(QCommandLineParser &parser)
 {
     parser.addOption(QCommandLineOption(
@@ -212,37 +246,12 @@ int AfterCommand::writeRemainder(const RunOutcome &outcome) const
             report(withFullStop(CliTexts::refusedPathLine(refusal)));
         return Failed;
     }
-    if (m_remainder == StandardStream) {
-        if (const OsResult<> printed = printScript(remainder); !printed.ok()) {
-            report(CliTexts::failure(CliTexts::cannotWriteStandardOutput(), qt_error_string(printed.error()),
-                                     ioErrorText(printed.error())));
-            return Failed;
-        }
-    } else if (const OsResult<> saved = saveScript(m_remainder, remainder); !saved.ok()) {
-        report(CliTexts::saveFailure(m_remainder, saved.error(), ioErrorText(saved.error())));
-        return Failed;
-    }
-    return 0;
+    return writeRemainderTo(m_remainder, remainder) ? 0 : Failed;
 }
 
 int AfterCommand::writeTable(const RunOutcome &outcome) const
 {
-    const QByteArray bytes = tableBytes(outcome);
-    if (m_table == StandardStream) {
-        if (const int error = printBytes(bytes)) {
-            report(CliTexts::failure(CliTexts::cannotWriteStandardOutput(), qt_error_string(error),
-                                     ioErrorText(error)));
-            return Failed;
-        }
-        return 0;
-    }
-    const OsResult<> saved =
-        saveContent(m_table, [&bytes](QIODevice *device) { return device->write(bytes) == bytes.size(); });
-    if (!saved.ok()) {
-        report(CliTexts::saveFailure(m_table, saved.error(), ioErrorText(saved.error())));
-        return Failed;
-    }
-    return 0;
+    return writeTableTo(m_table, tableBytes(outcome)) ? 0 : Failed;
 }
 
 // Whatever a spreadsheet may be told to split on: the table's own ';',

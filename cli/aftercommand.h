@@ -64,6 +64,12 @@ QString csvField(const QString &text);
 // 0, or the errno of the write that failed.
 int printBytes(const QByteArray &bytes);
 
+// What a report writes beside its lines, to target: the standard output for
+// "-", else a file saved as every script is. False once a failure was
+// reported in CliTexts' words.
+bool writeTableTo(const QString &target, const QByteArray &bytes);
+bool writeRemainderTo(const QString &target, const QStringList &drawings);
+
 // TIME as --since takes it: ISO 8601 ("2026-12-15T22:00", with seconds,
 // fractions, "Z" or an offset such as "+01:00") or the local
 // "2026-12-15 22:00"; without an offset it is a local time, which must name

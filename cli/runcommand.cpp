@@ -354,22 +354,7 @@ int RunCommand::runPlan(NightPlan plan) const
 
 int RunCommand::writeTable(const NightPlan &plan) const
 {
-    const QByteArray bytes = tableBytes(plan);
-    if (m_table == StandardStream) {
-        if (const int error = printBytes(bytes)) {
-            report(CliTexts::failure(CliTexts::cannotWriteStandardOutput(), qt_error_string(error),
-                                     ioErrorText(error)));
-            return Failed;
-        }
-        return 0;
-    }
-    const OsResult<> saved =
-        saveContent(m_table, [&bytes](QIODevice *device) { return device->write(bytes) == bytes.size(); });
-    if (!saved.ok()) {
-        report(CliTexts::saveFailure(m_table, saved.error(), ioErrorText(saved.error())));
-        return Failed;
-    }
-    return 0;
+    return writeTableTo(m_table, tableBytes(plan)) ? 0 : Failed;
 }
 
 int RunCommand::writeRemainder(const NightPlan &plan) const
@@ -379,15 +364,5 @@ int RunCommand::writeRemainder(const NightPlan &plan) const
         if (drawing.failed() && fitsAScript(drawing))
             remainder.append(drawing.path);
     }
-    if (m_remainder == StandardStream) {
-        if (const OsResult<> printed = printScript(remainder); !printed.ok()) {
-            report(CliTexts::failure(CliTexts::cannotWriteStandardOutput(), qt_error_string(printed.error()),
-                                     ioErrorText(printed.error())));
-            return Failed;
-        }
-    } else if (const OsResult<> saved = saveScript(m_remainder, remainder); !saved.ok()) {
-        report(CliTexts::saveFailure(m_remainder, saved.error(), ioErrorText(saved.error())));
-        return Failed;
-    }
-    return 0;
+    return writeRemainderTo(m_remainder, remainder) ? 0 : Failed;
 }

@@ -324,7 +324,8 @@ QStringList WindowDriver::offerUnfinishedNight()
     return act([this] {
         m_window->offerUnfinishedNight();
         // The journal is read off the window's thread; the offer follows.
-        QTest::qWaitFor([this] { return m_window->nightDialog() || unfinishedNightJournal().isEmpty(); }, 10'000);
+        // What the offer did is what the caller checks.
+        (void)QTest::qWaitFor([this] { return m_window->nightDialog() || unfinishedNightJournal().isEmpty(); }, 10'000);
     });
 }
 

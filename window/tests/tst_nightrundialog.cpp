@@ -345,7 +345,8 @@ void tst_NightRunDialog::mixedNightRowByRow()
     delete output;
     // The same from the row's context menu.
     QTimer::singleShot(0, this, [] {
-        QTest::qWaitFor([] { return QApplication::activePopupWidget() != nullptr; }, 5000);
+        // The menu not showing fails the check of the output below.
+        (void)QTest::qWaitFor([] { return QApplication::activePopupWidget() != nullptr; }, 5000);
         if (auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget()))
             menu->actions().constFirst()->trigger();
     });
