@@ -143,7 +143,12 @@ NightRunDialog::NightRunDialog(const QStringList &entries, QWidget *parent)
     m_program->setFocus();
 }
 
-NightRunDialog::~NightRunDialog() = default;
+NightRunDialog::~NightRunDialog()
+{
+    // The runner goes before the table: the dialog's own end hides the
+    // table, which asks the model for rows of the runner's plan.
+    m_model->setPlan(nullptr);
+}
 
 QWidget *NightRunDialog::buildSettings()
 {
