@@ -8,12 +8,16 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
 
 #ifndef Q_OS_WIN
 #include <csignal>
+#include <cstdlib>
+#include <fcntl.h>
+#include <unistd.h>
 #endif
 
 using namespace Qt::StringLiterals;
@@ -99,6 +103,8 @@ private slots:
     void refusedBeforeAnythingStarts_data();
     void refusedBeforeAnythingStarts();
     void killedThenResumed();
+    void statusLineOnATerminal_data();
+    void statusLineOnATerminal();
     void interrupted_data();
     void interrupted();
 
@@ -358,6 +364,61 @@ void tst_NightCommand::killedThenResumed()
             QCOMPARE(after.value(row), before.value(row));
     }
     QVERIFY(QString::fromLocal8Bit(resumed.err).contains(u"resuming the night of 7 drawings"_s));
+}
+
+void tst_NightCommand::statusLineOnATerminal_data()
+{
+#ifdef Q_OS_WIN
+    QSKIP("a pseudo-terminal of POSIX");
+#else
+    QTest::addColumn<bool>("terminal");
+    QTest::newRow("a terminal") << true;
+    QTest::newRow("a pipe") << false;
+#endif
+}
+
+// On a terminal, a line under the progress lines says how far the night is,
+// and each progress line first wipes it; a pipe or a file gets the progress
+// lines alone.
+void tst_NightCommand::statusLineOnATerminal()
+{
+#ifndef Q_OS_WIN
+    QFETCH(bool, terminal);
+    const NightFixture fixture = NightFixture::create(
+        m_dir->filePath(u"drawings"_s), {{u"a.dwg"_s, "SLOW=300", 1024 * 1024}, {u"b.dwg"_s, {}, 1024}});
+    QVERIFY(!fixture.folder.isEmpty());
+    QProcess runner;
+    runner.setProgram(Program);
+    runner.setArguments(QStringList{u"--run"_s, u"--cad"_s, StandIn, u"--workers"_s, u"1"_s, u"--run-folder"_s,
+                                    m_dir->filePath(u"run"_s)}
+                        + fixture.drawings);
+    int master = -1;
+    if (terminal) {
+        master = ::posix_openpt(O_RDWR | O_NOCTTY);
+        QVERIFY(master >= 0);
+        QVERIFY(::grantpt(master) == 0 && ::unlockpt(master) == 0);
+        runner.setStandardErrorFile(QString::fromLocal8Bit(::ptsname(master)));
+    }
+    runner.start();
+    QVERIFY(runner.waitForFinished(30'000));
+    QCOMPARE(runner.exitCode(), 0);
+    QByteArray err = runner.readAllStandardError();
+    if (terminal) {
+        ::fcntl(master, F_SETFL, O_NONBLOCK);
+        char buffer[4096];
+        for (ssize_t got; (got = ::read(master, buffer, sizeof buffer)) > 0;)
+            err.append(buffer, got);
+        ::close(master);
+    }
+    const QString said = QString::fromLocal8Bit(err);
+    QVERIFY2(said.contains(u"[2/2] "_s), err.constData());
+    QCOMPARE(said.contains(u"\r1/2 done, 0 failed, about "_s), terminal);
+    QCOMPARE(said.contains(u"\r2/2 done, 0 failed"_s), terminal);
+    // The line before a progress line is wiped, not left beside it.
+    if (terminal)
+        QVERIFY2(said.contains(QRegularExpression(u"\r +\r\\[2/2\\] "_s)), err.constData());
+    QVERIFY(noStandInWithin(3000));
+#endif
 }
 
 void tst_NightCommand::interrupted_data()
