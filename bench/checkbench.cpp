@@ -2,6 +2,7 @@
 #include "barelocks.h"
 
 #include "resulttable.h"
+#include "timing.h"
 
 #include "testsupport/slowmount.h"
 
@@ -51,14 +52,6 @@ constexpr int ServerDrawings = ServerFolders * DrawingsPerFolder;
 constexpr int ServerCallMs = 2;
 constexpr double ServerLimit = 0.3;
 
-template <typename Action>
-double secondsOf(Action action)
-{
-    const auto start = std::chrono::steady_clock::now();
-    action();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
 bool writeFile(int folder, const std::string &name, const char *content, mode_t mode)
 {
     const int fd = ::openat(folder, name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, mode);
@@ -99,6 +92,19 @@ bool buildTree(const QString &root, int groups = Groups, int foldersPerGroup = F
     return true;
 }
 
+// A drawing opened without touching its access time, its first six bytes
+// read and closed: whether they begin as a DWG header does.
+bool bareHeaderRead(const QByteArray &path)
+{
+    const int fd = ::open(path.constData(), O_RDONLY | O_NOCTTY | O_NONBLOCK | O_NOATIME | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    char head[6];
+    const bool drawing = ::read(fd, head, sizeof head) == ssize_t(sizeof head) && std::memcmp(head, "AC10", 4) == 0;
+    ::close(fd);
+    return drawing;
+}
+
 // The check's system calls for each path, with nothing around them: stat,
 // open without touching the access time, read of six bytes, close, access,
 // and each folder read once for its lock files, matched in ASCII letter case
@@ -115,12 +121,8 @@ int bareCheckLoop(const QList<QByteArray> &paths)
             ++found;
             continue;
         }
-        const int fd = ::open(path.constData(), O_RDONLY | O_NOCTTY | O_NONBLOCK | O_NOATIME | O_CLOEXEC);
-        char head[6];
-        if (fd < 0 || ::read(fd, head, sizeof head) != ssize_t(sizeof head) || std::memcmp(head, "AC10", 4) != 0)
+        if (!bareHeaderRead(path))
             ++found;
-        if (fd >= 0)
-            ::close(fd);
         const char *slash = std::strrchr(path.constData(), '/');
         const size_t nameStart = slash ? size_t(slash - path.constData()) + 1 : 0;
         if (std::string_view(path.constData(), nameStart) != folder) {
@@ -158,12 +160,8 @@ int bareOpenReadLoop(const QList<QByteArray> &paths)
 {
     int found = 0;
     for (const QByteArray &path : paths) {
-        const int fd = ::open(path.constData(), O_RDONLY | O_NOCTTY | O_NONBLOCK | O_NOATIME | O_CLOEXEC);
-        char head[6];
-        if (fd < 0 || ::read(fd, head, sizeof head) != ssize_t(sizeof head) || std::memcmp(head, "AC10", 4) != 0)
+        if (!bareHeaderRead(path))
             ++found;
-        if (fd >= 0)
-            ::close(fd);
     }
     return found;
 }
@@ -179,12 +177,8 @@ int bareServerLoop(const QList<QByteArray> &paths)
             ++found;
             continue;
         }
-        const int fd = ::open(path.constData(), O_RDONLY | O_NOCTTY | O_NONBLOCK | O_NOATIME | O_CLOEXEC);
-        char head[6];
-        if (fd < 0 || ::read(fd, head, sizeof head) != ssize_t(sizeof head) || std::memcmp(head, "AC10", 4) != 0)
+        if (!bareHeaderRead(path))
             ++found;
-        if (fd >= 0)
-            ::close(fd);
     }
     return found;
 }
@@ -256,12 +250,6 @@ int bareWalk(std::string &path)
         path.resize(size);
     }
     return matches;
-}
-
-QString duration(double seconds)
-{
-    return seconds < 1 ? QString::number(seconds * 1e3, 'f', 1) + u" ms"_s
-                       : QString::number(seconds, 'f', 2) + u" s"_s;
 }
 
 struct ServerTimes

@@ -17,6 +17,7 @@
 #include "peakmemory.h"
 #include "resulttable.h"
 #include "runbench.h"
+#include "timing.h"
 
 #include "drawings/drawingsizes.h"
 #include "drawings/heapsetup.h"
@@ -78,21 +79,6 @@ QTextStream &out()
     std::exit(2);
 }
 
-template <typename Action>
-double secondsOf(Action action)
-{
-    const auto start = std::chrono::steady_clock::now();
-    action();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
-// Best of the repetitions: the machine is shared and only ever slows us down.
-struct Best
-{
-    double seconds = std::numeric_limits<double>::infinity();
-    void take(double s) { seconds = std::min(seconds, s); }
-};
-
 // Processor time, user and system, of this thread (RUSAGE_THREAD) or of the
 // children waited for (RUSAGE_CHILDREN).
 double processorSeconds(int who)
@@ -105,6 +91,9 @@ double processorSeconds(int who)
 
 // The wall time of action, run on this thread, and its processor time
 // into cpu.
+// Beside the plain wall time of timing.h.
+using ::secondsOf;
+
 template <typename Action>
 double secondsOf(Action action, Best &cpu)
 {
@@ -171,23 +160,9 @@ struct SizeResult
     QString childNote;
 };
 
-QString duration(double seconds)
-{
-    if (seconds < 1e-3)
-        return QString::number(seconds * 1e6, 'f', 1) + u" µs"_s;
-    if (seconds < 1)
-        return QString::number(seconds * 1e3, 'f', 1) + u" ms"_s;
-    return QString::number(seconds, 'f', 2) + u" s"_s;
-}
-
 QString perEntry(double seconds, int entries)
 {
     return QString::number(seconds / entries * 1e9, 'f', 1) + u" ns/entry"_s;
-}
-
-QString mib(double value)
-{
-    return QString::number(value, 'f', 1) + u" MiB"_s;
 }
 
 QByteArray scriptBytes(const QStringList &entries)

@@ -2,6 +2,7 @@
 
 #include "measuredrun.h"
 #include "resulttable.h"
+#include "timing.h"
 
 #include "testsupport/nightfixture.h"
 
@@ -44,34 +45,6 @@ constexpr double MiB = 1024.0 * 1024.0;
 // The per-drawing script the bare loop gives each process: the cleaning
 // block's commands, as the runner writes its own.
 const QByteArray JobScript = "_zoom\r\n_E\r\n_PURGE\r\n_B\r\n\r\n_N\r\n_qsave\r\n";
-
-QString duration(double seconds)
-{
-    if (seconds < 1e-3)
-        return QString::number(seconds * 1e6, 'f', 1) + u" µs"_s;
-    if (seconds < 1)
-        return QString::number(seconds * 1e3, 'f', 1) + u" ms"_s;
-    return QString::number(seconds, 'f', 2) + u" s"_s;
-}
-
-QString mib(double value)
-{
-    return QString::number(value, 'f', 1) + u" MiB"_s;
-}
-
-template <typename Action>
-double secondsOf(Action action)
-{
-    const auto start = std::chrono::steady_clock::now();
-    action();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
-struct Best
-{
-    double seconds = std::numeric_limits<double>::infinity();
-    void take(double s) { seconds = std::min(seconds, s); }
-};
 
 // A folder of drawings for the runner, made once per row.
 class NightFolder
