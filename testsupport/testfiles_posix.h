@@ -9,3 +9,7 @@
 // permission bits mode (chmod's, so the umask doesn't change them); false
 // when it can't.
 [[nodiscard]] bool writeFile(const QString &path, const QByteArray &content, mode_t mode);
+
+// Sets or clears the immutable attribute of a file or folder; false where
+// the file system or the process can't.
+bool setImmutable(const QString &path, bool on);

@@ -3,6 +3,7 @@
 #include "testsupport/testfiles.h"
 #include "testsupport/toolrun.h"
 #ifndef Q_OS_WIN
+#include "testsupport/testfiles_posix.h"
 #include "testsupport/testuser.h"
 #endif
 
@@ -16,8 +17,6 @@
 #include <QScopeGuard>
 
 #include <fcntl.h>
-#include <linux/fs.h>
-#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
@@ -51,25 +50,6 @@ QString native(const QString &path)
 {
     return QDir::toNativeSeparators(path);
 }
-
-#ifndef Q_OS_WIN
-// Sets or clears a file's immutable attribute; false where the file system
-// or the process can't.
-bool setImmutable(const QString &path, bool on)
-{
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    int flags = 0;
-    bool done = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
-    if (done) {
-        flags = on ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL;
-        done = ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
-    }
-    ::close(fd);
-    return done;
-}
-#endif
 
 // The drawings of a script the tool printed, or of one it saved; none when
 // it is no complete script.
