@@ -42,7 +42,9 @@ ToolRun runProcess(QProcess &process, const QString &program, const QStringList 
         qWarning("%s %s: %s (code 0x%x); it wrote %lld bytes to its standard output, and to its standard error:\n%s",
                  qPrintable(program), what, qPrintable(process.errorString()), unsigned(process.exitCode()),
                  qlonglong(out.size()), err.constData());
-        if (!finished) {
+        // A program that could not be started has not finished either: it
+        // is the case to try again, not a hang to kill.
+        if (!finished && !didNotStart) {
             process.kill();
             process.waitForFinished();
         } else if (attempt == 1 && (didNotStart || (out.isEmpty() && err.isEmpty()))) {
